@@ -1,0 +1,36 @@
+// Files of the local file system and their asynchronous reading.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zelmcore/Futures.h"
+#include "zelmcore/Strings.h"
+
+namespace zelm {
+
+// Storage type of a File: 0 is the local file system, the only one here.
+inline constexpr int kStorageTypeLocal = 0;
+
+class File {
+ public:
+  File(const UTF16String& path, int storageType) : path_(path), storageType_(storageType) {}
+
+  const UTF16String& Path() const noexcept { return path_; }
+  int StorageType() const noexcept { return storageType_; }
+  // std::filesystem::absolute of the path as given.
+  UTF16String FullPath() const;
+
+ private:
+  UTF16String path_;
+  int storageType_;
+};
+
+using RecycledMemory = std::vector<std::uint8_t, STLAllocator<std::uint8_t>>;
+
+// Starts reading the whole file on a thread of the default executor. The
+// future fails with a zelm_exception whose code is the negated errno (for
+// example -2 for a missing file, -21 for a folder).
+Future<RecycledMemory> ReadFileToRecycledMemory(const File& file);
+
+}  // namespace zelm

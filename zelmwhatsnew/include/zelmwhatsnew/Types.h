@@ -1,0 +1,40 @@
+// Types shared by the public headers of zelmwhatsnew.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "zelmcore/Flags.h"
+#include "zelmcore/Guid.h"
+#include "zelmcore/Strings.h"
+
+namespace zelmwhatsnew {
+
+using zelm::Guid;
+using zelm::UTF16String;
+using zelm::UTF8String;
+
+// The one-byte display flags.
+using Flags = zelm::Flags<unsigned char>;
+
+inline constexpr unsigned char kFlagNewChangesOnly = 0x01;
+inline constexpr unsigned char kFlagPlatformFilter = 0x02;
+inline constexpr unsigned char kFlagRelevanceFilter = 0x04;
+inline constexpr unsigned char kFlagSalienceFilter = 0x08;
+inline constexpr unsigned char kFlagRatingMode = 0x10;
+
+using GuidSet = std::unordered_set<Guid>;
+using VersionSet = std::unordered_set<UTF8String, zelm::UTF8StringHash>;
+
+// Reads the persisted store: key -> stored value.
+using GetFunction = std::function<UTF8String(const UTF8String& key)>;
+// Writes the persisted store.
+using SetFunction = std::function<void(const UTF8String& key, const UTF8String& value)>;
+
+// Text fields of items and change lines, keyed by the field key constants.
+using FieldMap = std::unordered_map<std::string, UTF8String>;
+
+}  // namespace zelmwhatsnew

@@ -1,0 +1,83 @@
+// One change line of a What's New list: the ten fields of its row and the
+// two marks the loader leaves for the review annotations. Internal.
+#pragma once
+
+#include <string>
+
+#include "zelmwhatsnew/Types.h"
+
+namespace zelmwhatsnew {
+
+class FeatureListDetail {
+ public:
+  // The ten fields, in the order of the key constants below.
+  FeatureListDetail(const UTF8String& description, const UTF8String& versionAdded,
+                    const UTF8String& jiraEpicID, const UTF8String& jiraStoryBugTaskID,
+                    const UTF8String& salience, const UTF8String& relevantFirstVersion,
+                    const UTF8String& relevantPlatform, const UTF8String& requestFeedback,
+                    const UTF8String& viewMoreURL, const UTF8String& shaNum);
+
+  const UTF8String& GetDescription() const { return fields.at(kKeyDescription); }
+  const UTF8String& GetVersionAdded() const { return fields.at(kKeyVersionAdded); }
+  const UTF8String& GetJIRAEpicID() const { return fields.at(kKeyJIRAEpicID); }
+  const UTF8String& GetJIRAStoryBugTaskID() const { return fields.at(kKeyJIRAStoryBugTaskID); }
+  const UTF8String& GetSalience() const { return fields.at(kKeySalienceOptional); }
+  const UTF8String& GetRelevantFirstVersion() const {
+    return fields.at(kKeyRelevantFirstVersionOptional);
+  }
+  const UTF8String& GetRelevantPlatform() const { return fields.at(kKeyRelevantPlatformOptional); }
+  const UTF8String& GetRequestFeedback() const { return fields.at(kKeyRequestFeedbackOptional); }
+  const UTF8String& GetViewMoreURL() const { return fields.at(kKeyViewMoreURL); }
+  const UTF8String& GetSHANum() const { return fields.at(kKeySHANum); }
+  const FieldMap& GetFields() const { return fields; }
+
+  bool HasUnknownGroupingID() const { return unknownGroupingID; }
+  bool HasDuplicateViewMoreURL() const { return duplicateViewMoreURL; }
+  void SetUnknownGroupingID(bool value) { unknownGroupingID = value; }
+  void SetDuplicateViewMoreURL(bool value) { duplicateViewMoreURL = value; }
+
+  // Salience tests, ignoring case.
+  bool IsHideBetaFeature() const;
+  bool IsHideBetaFeatureFromExternal() const;
+  bool IsUnhideBetaFeature() const;
+  bool IsUnreviewed() const;
+
+  // A platform other than empty, "Mac" or "Win" (ignoring case).
+  bool HasMalformedPlatform() const;
+  // A salience other than empty or one of the seven keywords (ignoring case).
+  bool HasMalformedSalience() const;
+  // False only for an address that begins with "https://" exactly.
+  bool HasMalformedViewMoreURL() const;
+
+  // A dotted version as a number: the last part counts 1, the one before it
+  // 1000, and so on; parts that are no decimal number count 0. Wraps on overflow.
+  static std::int64_t VersionToNumber(const UTF8String& version);
+
+  // The change filter: whether the user sees this change for the flags.
+  bool ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
+                              const VersionSet& versions) const;
+
+  // Content identities, recomputed at every call.
+  Guid GetChangeSeenGuid() const;
+  Guid GetChangeRatedGuid() const;
+  bool ChangeHasBeenSeen(const GuidSet& seen) const;
+  void MixChangeIntoGuid(zelm::MixHashGuidT<zelm::Murmur3MixerState>& mixer) const;
+
+  static const std::string kKeyDescription;
+  static const std::string kKeyVersionAdded;
+  static const std::string kKeyJIRAEpicID;
+  static const std::string kKeyJIRAStoryBugTaskID;
+  static const std::string kKeySalienceOptional;
+  static const std::string kKeyRelevantFirstVersionOptional;
+  static const std::string kKeyRelevantPlatformOptional;
+  static const std::string kKeyRequestFeedbackOptional;
+  static const std::string kKeyViewMoreURL;
+  static const std::string kKeySHANum;
+
+ private:
+  bool unknownGroupingID = false;
+  bool duplicateViewMoreURL = false;
+  FieldMap fields;
+};
+
+}  // namespace zelmwhatsnew
