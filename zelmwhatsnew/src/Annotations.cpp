@@ -1,0 +1,114 @@
+// Links and review annotations of the internal view.
+#include <string_view>
+
+#include "Display.h"
+#include "Sections.h"
+#include "Text.h"
+#include "zelmcore/DebugDatabase.h"
+
+namespace zelmwhatsnew {
+
+namespace {
+
+// Issue keys of the family's own project are the only ones with links.
+constexpr std::u16string_view kLinkedIssuePrefix = u"ZELM";
+constexpr std::size_t kShortChangeListLength = 7;
+
+UTF16String SettingOrDefault(const char* key, const char* defaultValue) {
+  return zelm::UTF8to16(zelm::DebugDatabase::Instance().GetEntry(key, defaultValue));
+}
+
+// A value as one URL path segment: every UTF-8 byte other than an unreserved
+// character becomes %XX, so a key or an ID cannot change where the link goes.
+UTF16String PercentEncoded(const UTF16String& value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  UTF16String encoded;
+  for (const char byte : zelm::UTF16to8(value)) {
+    const auto c = static_cast<unsigned char>(byte);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      encoded += static_cast<char16_t>(c);
+    } else {
+      encoded += u'%';
+      encoded += static_cast<char16_t>(kHex[c >> 4]);
+      encoded += static_cast<char16_t>(kHex[c & 0x0F]);
+    }
+  }
+  return encoded;
+}
+
+// The base is prepended after filling, so that an "@" in a configured base
+// is never taken for a placeholder.
+UTF16String Address(const UTF16String& base, const char16_t* pathTemplate,
+                    const UTF16String& value) {
+  return base + Fill(UTF16String(pathTemplate), PercentEncoded(value));
+}
+
+UTF16String ViewMoreReason(const FeatureListDetail& change, const UTF8String& itemKey) {
+  UTF16String reason;
+  auto add = [&reason](const UTF16String& part) {
+    if (!reason.empty()) reason += u" and ";
+    reason += part;
+  };
+  if (change.HasDuplicateViewMoreURL()) add(u"duplicate");
+  if (change.HasMalformedViewMoreURL()) add(u"malformed");
+  if (IsSectionKey(View(itemKey)) && !change.HasUnknownGroupingID()) {
+    add(Fill(UTF16String(u"in @0 section"), zelm::UTF8to16(itemKey)));
+  }
+  return reason;
+}
+
+}  // namespace
+
+LinkSettings LinkSettings::Read() {
+  return {SettingOrDefault("zelmwhatsnew.issueLinkBase", "https://issues.example.com"),
+          SettingOrDefault("zelmwhatsnew.commitLinkBase", "https://source.example.com/zelm/app"),
+          SettingOrDefault("zelmwhatsnew.privacyPageAddress", "https://www.example.com/privacy")};
+}
+
+Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts& texts,
+               const LinkSettings& links) {
+  if (!internalView) return {};
+  const UTF16String key = zelm::UpperCase(zelm::UTF8to16(issueKey));
+  if (std::u16string_view(key.data(), key.size()).substr(0, kLinkedIssuePrefix.size()) !=
+      kLinkedIssuePrefix) {
+    return {};
+  }
+  return {Fill(texts.issueKeyTemplate, key), Address(links.issueLinkBase, u"/browse/@0", key)};
+}
+
+Link CommitLink(const UTF8String& changeListID, const LinkSettings& links) {
+  const UTF16String id = zelm::UTF8to16(changeListID);
+  if (id.empty()) return {};
+  return {Fill(UTF16String(u" @0"), id.substr(0, kShortChangeListLength)),
+          Address(links.commitLinkBase, u"/commit/@0", id)};
+}
+
+// Each annotation names a value that the line leaves out. The platform and
+// salience annotations stand on every change line of the internal view.
+std::vector<UTF16String> ReviewAnnotations(const FeatureListDetail& change,
+                                           const UTF8String& itemKey) {
+  std::vector<UTF16String> annotations;
+  if (change.HasUnknownGroupingID()) {
+    annotations.push_back(
+        Fill(UTF16String(u"(Unknown Jira Issue @0) "), zelm::UTF8to16(change.GetJIRAEpicID())));
+  }
+  if (!change.GetViewMoreURL().empty()) {
+    const UTF16String reason = ViewMoreReason(change, itemKey);
+    if (!reason.empty()) {
+      annotations.push_back(Fill(UTF16String(u"(View More URL ignored: @0) "), reason));
+    }
+  }
+  if (change.HasMalformedPlatform()) {
+    annotations.push_back(Fill(UTF16String(u"(Malformed platform ignored: @0) "),
+                               zelm::UTF8to16(change.GetRelevantPlatform())));
+  }
+  if (change.HasMalformedSalience()) {
+    annotations.push_back(Fill(UTF16String(u"(Malformed salience ignored: @0) "),
+                               zelm::UTF8to16(change.GetSalience())));
+  }
+  return annotations;
+}
+
+}  // namespace zelmwhatsnew

@@ -1,0 +1,142 @@
+// The headline, description and change lines of a shown item.
+#include "Display.h"
+#include "Sections.h"
+#include "Templates.h"
+#include "Text.h"
+#include "zelmappsupport/BetaFeatures.h"
+#include "zelmcore/Client.h"
+
+namespace zelmwhatsnew {
+
+WorkingTexts WorkingTexts::Resolve(const UTF16String& separator) {
+  WorkingTexts texts;
+  texts.unlocked = Localize(templates::kUnlocked);
+  texts.torvaOnly = Localize(templates::kTorvaOnly);
+  texts.tab = Localize(templates::kTab);
+  texts.marker = Localize(templates::kMarker);
+  texts.platformTemplate = LocalizeUTF8(templates::kPlatform);
+  texts.versionAddedTemplate = Localize(templates::kVersionAdded);
+  texts.versionRangeTemplate = Localize(templates::kVersionRange);
+  texts.issueKeyTemplate = Localize(templates::kJiraID);
+  texts.newline = Localize(templates::kNewline);
+  texts.open = u"\uFEFF\uFEFF";
+  if (!separator.empty()) texts.separatorBlock = texts.newline + separator + texts.newline;
+  return texts;
+}
+
+UTF16String ItemLines::DisplayName(const FeatureListItem& item) {
+  UTF16String name = FeatureListData::LocalizeIfNecessary(item.GetFeatureName());
+  if (name.empty()) name = zelm::UTF8to16(item.GetFeatureJiraIDKey());
+  return name;
+}
+
+UTF16String ItemLines::StatusLabel(const FeatureListItem& item) const {
+  const UTF8String key = item.GetFeatureJiraIDKey();
+  UTF16String label;
+  if (IsInternalSectionKey(View(key))) label = texts_.torvaOnly;
+  if (IsSectionKey(View(key))) return label;
+
+  const std::string betaKey = item.GetBetaFeatureInternalKey();
+  const auto& registry = zelm::feature::GetConstBetaFeatureMap();
+  const auto feature = registry.find(betaKey);
+  if (feature == registry.end()) return label;
+  const auto stage = feature->second.GetStage();
+  if (stage == zelm::feature::kFeatureStagePublicBeta) {
+    const bool off =
+        SimulateShowingAllOffFeatures() && !zelm::feature::IsFeatureEnabled(betaKey.c_str());
+    return off ? Localize(templates::kOff) : texts_.unlocked;
+  }
+  if (stage == zelm::feature::kFeatureStageInternal || item.IsItemInternalOverride()) {
+    return internalView_ ? texts_.torvaOnly : texts_.unlocked;
+  }
+  if (stage == zelm::feature::kFeatureStageInDevelopment)
+    return Localize(templates::kInDevelopment);
+  return label;
+}
+
+void ItemLines::WriteHeadline(const FeatureListItem& item, const UTF16String& name) {
+  writer_.Styled(kStyleItemName, name);
+  const std::string betaKey = item.GetBetaFeatureInternalKey();
+  if (SimulateShowingAllUnlockCodes() && !betaKey.empty() && !IsSectionKey(betaKey)) {
+    if (!name.empty()) writer_.Styled(kStyleAside, Localize(templates::kSpaceWitDash));
+    writer_.Styled(kStyleAside,
+                   Fill(Localize(templates::kParenthesizedCode), zelm::Std8ToUTF16String(betaKey)));
+  }
+  const UTF16String label = StatusLabel(item);
+  if (!label.empty()) {
+    writer_.Append(texts_.tab);
+    writer_.Run(kStyleStatusLabel, label);
+    writer_.Run(kStyleStatusLabelSecondary, label);
+    writer_.Append(label);
+  }
+  writer_.Append(texts_.newline);
+}
+
+void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String& description) {
+  const UTF8String key = item.GetFeatureJiraIDKey();
+  const bool section = IsSectionKey(View(key));
+  writer_.Append(texts_.open + texts_.tab);
+  writer_.Styled(kStyleItemDescription, description);
+  if (!section) {
+    const Link issue = IssueLink(key, internalView_, texts_, links_);
+    if (!issue.text.empty()) {
+      writer_.Run(kStyleIssueLink, issue.text, 1, -1, issue.address);
+      writer_.Append(issue.text);
+    }
+    const UTF16String viewMoreAddress = zelm::UTF8to16(item.GetFeatureViewMoreURL());
+    if (!viewMoreAddress.empty()) {
+      writer_.Append(texts_.tab);
+      const UTF16String viewMore = Localize(templates::kViewMore);
+      writer_.Run(kStyleLink, viewMore, 0, 0, viewMoreAddress);
+      writer_.Append(viewMore);
+    }
+  }
+  writer_.Append(texts_.newline);
+}
+
+// "Win" names the client's own platform; a malformed value gives no text.
+UTF16String ItemLines::PlatformText(const FeatureListDetail& change) const {
+  UTF8String platform = change.GetRelevantPlatform();
+  if (platform.empty() || change.HasMalformedPlatform()) return {};
+  if (equalsIgnoringCase(View(platform), "Win")) {
+    platform = zelm::GetClientPlatform();
+  } else if (equalsIgnoringCase(View(platform), "Mac")) {
+    platform = "macOS";
+  }
+  return zelm::UTF8to16(Fill(texts_.platformTemplate, platform));
+}
+
+UTF16String ItemLines::VersionText(const FeatureListDetail& change) const {
+  const UTF16String added = FeatureListData::LocalizeIfNecessary(change.GetVersionAdded());
+  if (added.empty()) return {};
+  const UTF16String first = FeatureListData::LocalizeIfNecessary(change.GetRelevantFirstVersion());
+  if (first.empty()) return Fill(texts_.versionAddedTemplate, added);
+  return Fill(texts_.versionRangeTemplate, first, added);
+}
+
+void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail& change) {
+  writer_.Styled(kStyleChangeText, texts_.tab + texts_.marker + texts_.tab);
+  if (internalView_) {
+    for (const UTF16String& note : ReviewAnnotations(change, item.GetFeatureJiraIDKey())) {
+      writer_.Styled(kStyleReviewNote, note);
+    }
+  }
+  if (!change.HasMalformedPlatform()) writer_.Styled(kStyleChangeText, PlatformText(change));
+  writer_.Styled(kStyleChangeText, FeatureListData::LocalizeIfNecessary(change.GetDescription()));
+  writer_.Styled(kStyleAside, VersionText(change));
+  if (internalView_) {
+    const Link issue = IssueLink(change.GetJIRAStoryBugTaskID(), true, texts_, links_);
+    if (!issue.text.empty()) {
+      writer_.Run(kStyleIssueLink, issue.text, 1, -1, issue.address);
+      writer_.Append(issue.text);
+    }
+    const Link commit = CommitLink(change.GetSHANum(), links_);
+    if (!commit.text.empty()) {
+      writer_.Run(kStyleCommitLink, commit.text, 1, -1, commit.address);
+      writer_.Append(commit.text);
+    }
+  }
+  writer_.Append(texts_.newline);
+}
+
+}  // namespace zelmwhatsnew

@@ -1,0 +1,110 @@
+// Content identities of items and change lines. Users' applications store
+// them, so the tag texts, the order of the updates and their bytes must stay
+// exactly as they are: any change makes every stored identity stale.
+#include <string_view>
+
+#include "FeatureListDetail.h"
+#include "Templates.h"
+#include "Text.h"
+#include "zelmwhatsnew/FeatureListItem.h"
+
+namespace zelmwhatsnew {
+
+namespace {
+
+using Mixer = zelm::MixHashGuidT<zelm::Murmur3MixerState>;
+
+constexpr std::string_view kChangeSeenTag = "FeatureChangeList";
+constexpr std::string_view kChangeRatedTag = "FeatureChangeRatedList";
+constexpr std::string_view kItemSeenTag = "FeatureItemSeenList";
+constexpr std::string_view kItemRatedTag = "FeatureItemRatedList";
+
+void MixText(Mixer& mixer, std::string_view text) { mixer.Update(text.data(), text.size()); }
+
+void MixKey(Mixer& mixer, const UTF8String& value) {
+  const UTF8String key = GetLocalizationKey(value);
+  mixer.Update(key.data(), key.size());
+}
+
+void MixGuid(Mixer& mixer, const Guid& guid) {
+  std::uint8_t bytes[16];
+  guid.GuidToBytes(bytes);
+  mixer.Update(bytes, sizeof bytes);
+}
+
+Guid ResultOf(const Mixer& mixer) {
+  Guid result;
+  mixer.GetResult(result);
+  return result;
+}
+
+}  // namespace
+
+void FeatureListDetail::MixChangeIntoGuid(Mixer& mixer) const {
+  MixKey(mixer, GetDescription());
+  MixKey(mixer, GetVersionAdded());
+  MixKey(mixer, GetJIRAEpicID());
+  MixKey(mixer, GetJIRAStoryBugTaskID());
+  MixKey(mixer, GetSalience());
+  MixKey(mixer, GetRelevantFirstVersion());
+  MixKey(mixer, GetRelevantPlatform());
+  MixKey(mixer, GetViewMoreURL());
+  MixKey(mixer, GetSHANum());
+}
+
+Guid FeatureListDetail::GetChangeSeenGuid() const {
+  Mixer mixer;
+  MixText(mixer, kChangeSeenTag);
+  MixChangeIntoGuid(mixer);
+  return ResultOf(mixer);
+}
+
+Guid FeatureListDetail::GetChangeRatedGuid() const {
+  Mixer mixer;
+  MixText(mixer, kChangeRatedTag);
+  MixKey(mixer, GetRequestFeedback());
+  return ResultOf(mixer);
+}
+
+bool FeatureListDetail::ChangeHasBeenSeen(const GuidSet& seen) const {
+  return seen.count(GetChangeSeenGuid()) != 0;
+}
+
+void FeatureListItem::MixFeatureIntoGuid(Mixer& mixer) const {
+  MixText(mixer, View(jiraIDKey));
+  MixText(mixer, betaFeatureInternalKey);
+  MixKey(mixer, GetFeatureName());
+  MixKey(mixer, GetFeatureDescription());
+  MixKey(mixer, GetFeatureViewMoreURL());
+  MixKey(mixer, GetFeaturePrefsUI());
+}
+
+const Guid FeatureListItem::GetItemSeenGuid() const {
+  Mixer mixer;
+  MixText(mixer, kItemSeenTag);
+  MixFeatureIntoGuid(mixer);
+  for (const auto& change : changes) {
+    if (!change->GetDescription().empty()) MixGuid(mixer, change->GetChangeSeenGuid());
+  }
+  return ResultOf(mixer);
+}
+
+const Guid FeatureListItem::GetItemRatedGuid() const {
+  Mixer mixer;
+  MixText(mixer, kItemRatedTag);
+  MixText(mixer, betaFeatureInternalKey);
+  for (const auto& change : changes) {
+    if (!change->GetRequestFeedback().empty()) MixGuid(mixer, change->GetChangeRatedGuid());
+  }
+  return ResultOf(mixer);
+}
+
+bool FeatureListItem::ItemHasBeenSeen(const GuidSet& seen) const {
+  return seen.count(GetItemSeenGuid()) != 0;
+}
+
+bool FeatureListItem::ItemHasBeenRated(const GuidSet& seen) const {
+  return seen.count(GetItemRatedGuid()) != 0;
+}
+
+}  // namespace zelmwhatsnew

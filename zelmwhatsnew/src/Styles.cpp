@@ -1,0 +1,58 @@
+// Style runs of the display text and the layout constants for the host's view.
+#include "Display.h"
+#include "zelmcore/Strings.h"
+#include "zelmwhatsnew/WhatsNew.h"
+
+namespace zelmwhatsnew {
+
+const float kFontSize_Title = 28.0F;
+const float kFontSize_Header = 18.0F;
+const float kFontSize_Buttons = 20.0F;
+const float kFontSize_Normal = 18.0F;
+const float kFontSize_NormalSmall = 16.0F;
+const float kFontSize_HotSpot = 16.0F;
+const float kFontSize_HotSpotCopy = 16.0F;
+const int kTabWidth = 6;
+const int kRightMargin = 26;
+
+namespace {
+
+void AddRun(StyleMap& styleMap, StyleID style, std::size_t start, std::size_t length,
+            int startOffset, int lengthOffset, const UTF16String& target) {
+  styleMap[style].push_back(
+      {{static_cast<std::int32_t>(static_cast<std::int64_t>(start) + startOffset),
+        static_cast<std::int32_t>(static_cast<std::int64_t>(length) + lengthOffset)},
+       target});
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+void FeatureListData::CaptureStyle(StyleID style, const UTF16String& text, const UTF16String& run,
+                                   int startOffset, int lengthOffset, const UTF16String& target,
+                                   StyleMap& styleMap) const {
+  AddRun(styleMap, style, zelm::UTF8LengthOf(text), zelm::UTF8LengthOf(run), startOffset,
+         lengthOffset, target);
+}
+
+// The UTF-8 length of the text grows by that of each piece, except where an
+// unpaired high surrogate at the end meets a low surrogate at the start of
+// the piece: the two then form one four-byte character instead of two
+// three-byte replacement characters.
+void DisplayWriter::Append(const UTF16String& piece) {
+  if (piece.empty()) return;
+  utf8Length_ += zelm::UTF8LengthOf(piece);
+  if (!text_.empty() && IsHighSurrogate(text_.back()) && IsLowSurrogate(piece.front())) {
+    utf8Length_ -= 2;
+  }
+  text_ += piece;
+}
+
+void DisplayWriter::Run(StyleID style, const UTF16String& run, int startOffset, int lengthOffset,
+                        const UTF16String& target) {
+  AddRun(styles_, style, utf8Length_, zelm::UTF8LengthOf(run), startOffset, lengthOffset, target);
+}
+
+}  // namespace zelmwhatsnew

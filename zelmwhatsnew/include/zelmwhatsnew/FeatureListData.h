@@ -39,7 +39,8 @@ enum StyleID : int {
 using StyleRun = std::pair<std::pair<std::int32_t, std::int32_t>, UTF16String>;
 using StyleMap = std::unordered_map<StyleID, std::vector<StyleRun>>;
 
-using ItemMap = std::unordered_map<UTF8String, std::shared_ptr<FeatureListItem>, zelm::UTF8StringHash>;
+using ItemMap =
+    std::unordered_map<UTF8String, std::shared_ptr<FeatureListItem>, zelm::UTF8StringHash>;
 using KeyList = std::vector<UTF8String>;
 using ShownItems = std::shared_ptr<ItemMap>;
 
@@ -78,8 +79,8 @@ class FeatureListData {
   // and keys without an item are ignored and write nothing.
   ZELMWHATSNEW_EXPORT void MarkItemHasBeenRated(const UTF8String& key);
 
-  ZELMWHATSNEW_EXPORT const bool IsAnythingNew(const Flags& flags) const;
-  ZELMWHATSNEW_EXPORT const bool IsAnythingNeedingRating() const;
+  ZELMWHATSNEW_EXPORT bool IsAnythingNew(const Flags& flags) const;
+  ZELMWHATSNEW_EXPORT bool IsAnythingNeedingRating() const;
 
   // Renders the list, fills styleMap with the runs of the text and, when
   // shownItems holds a map, copies of the shown items; records what was
@@ -92,9 +93,8 @@ class FeatureListData {
   // Appends the run ((UTF-8 length of text + startOffset, UTF-8 length of
   // run + lengthOffset), target) to the style's runs.
   ZELMWHATSNEW_EXPORT void CaptureStyle(StyleID style, const UTF16String& text,
-                                        const UTF16String& run, int startOffset,
-                                        int lengthOffset, const UTF16String& target,
-                                        StyleMap& styleMap) const;
+                                        const UTF16String& run, int startOffset, int lengthOffset,
+                                        const UTF16String& target, StyleMap& styleMap) const;
 
   // A "$$$/" template resolved through the localizer; any other text
   // converted to UTF-16 unchanged.

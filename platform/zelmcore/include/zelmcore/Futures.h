@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -102,7 +103,9 @@ class Future : public UntypedFuture {
       : UntypedFuture(state), typed_(std::move(state)) {}
 
   // The value; rethrows the future's error. Only valid once ready.
-  const T& Get() const {
+  template <typename Value = T>
+    requires(!std::is_void_v<Value>)
+  const Value& Get() const {
     if (auto error = GetError()) std::rethrow_exception(error);
     return typed_->Value();
   }

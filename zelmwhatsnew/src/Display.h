@@ -1,0 +1,106 @@
+// The pieces of the display text: working texts, links and annotations of
+// the internal view, and the writer that appends text with its style runs.
+#pragma once
+
+#include <vector>
+
+#include "FeatureListDetail.h"
+#include "zelmwhatsnew/FeatureListData.h"
+
+namespace zelmwhatsnew {
+
+// The texts every display call resolves once, at its start.
+struct WorkingTexts {
+  UTF16String unlocked;
+  UTF16String torvaOnly;
+  UTF16String tab;
+  UTF16String marker;
+  UTF16String newline;
+  UTF16String open;  // two U+FEFF: the opening of a description line
+  UTF8String platformTemplate;
+  UTF16String versionAddedTemplate;
+  UTF16String versionRangeTemplate;
+  UTF16String issueKeyTemplate;
+  UTF16String separatorBlock;  // newline, separator, newline; empty for no separator
+
+  static WorkingTexts Resolve(const UTF16String& separator);
+};
+
+// Where the links of the internal view and the opted-out message point. Host
+// settings, read from the debug database with built-in defaults.
+struct LinkSettings {
+  UTF16String issueLinkBase;
+  UTF16String commitLinkBase;
+  UTF16String privacyPageAddress;
+
+  static LinkSettings Read();
+};
+
+// A link text with its address; both empty for no link.
+struct Link {
+  UTF16String text;
+  UTF16String address;
+};
+
+// The issue link of an issue key: in the internal view, for keys that begin
+// with "ZELM" once upper-cased, the key text " KEY" and the issue address.
+Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts& texts,
+               const LinkSettings& links);
+// The commit link of a change-list ID: " " and its first seven characters,
+// and the commit address of the whole ID. No link for an empty ID.
+Link CommitLink(const UTF8String& changeListID, const LinkSettings& links);
+// The review annotations of a change line of the item with the given key, in
+// their order.
+std::vector<UTF16String> ReviewAnnotations(const FeatureListDetail& change,
+                                           const UTF8String& itemKey);
+
+// Appends text to the display text and records style runs just before the
+// text they cover. Keeps the UTF-8 length of the text as it grows, so that
+// recording a run does not convert the whole text again.
+class DisplayWriter {
+ public:
+  explicit DisplayWriter(StyleMap& styles) : styles_(styles) {}
+
+  void Append(const UTF16String& piece);
+  // Records a run over the text that is appended next.
+  void Run(StyleID style, const UTF16String& run, int startOffset = 0, int lengthOffset = 0,
+           const UTF16String& target = {});
+  // Records a run and appends its text.
+  void Styled(StyleID style, const UTF16String& run) {
+    Run(style, run);
+    Append(run);
+  }
+  const UTF16String& Text() const { return text_; }
+
+ private:
+  StyleMap& styles_;
+  UTF16String text_;
+  std::size_t utf8Length_ = 0;
+};
+
+// The lines of one shown item.
+class ItemLines {
+ public:
+  ItemLines(DisplayWriter& writer, const WorkingTexts& texts, const LinkSettings& links,
+            bool internalView)
+      : writer_(writer), texts_(texts), links_(links), internalView_(internalView) {}
+
+  // The name as shown: the resolved name, or the key when that is empty.
+  static UTF16String DisplayName(const FeatureListItem& item);
+  UTF16String StatusLabel(const FeatureListItem& item) const;
+
+  void WriteHeadline(const FeatureListItem& item, const UTF16String& name);
+  void WriteDescription(const FeatureListItem& item, const UTF16String& description);
+  void WriteChange(const FeatureListItem& item, const FeatureListDetail& change);
+
+ private:
+  UTF16String PlatformText(const FeatureListDetail& change) const;
+  UTF16String VersionText(const FeatureListDetail& change) const;
+
+  DisplayWriter& writer_;
+  const WorkingTexts& texts_;
+  const LinkSettings& links_;
+  bool internalView_;
+};
+
+}  // namespace zelmwhatsnew
