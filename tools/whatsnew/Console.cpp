@@ -1,0 +1,69 @@
+#include "Console.h"
+
+#include <iostream>
+
+#include "Error.h"
+#include "Host.h"
+#include "zelmcore/Module.h"
+
+namespace whatsnew {
+namespace {
+
+// Runs a registered command; its output goes to stdout as UTF-8 at every
+// flush and is also returned.
+std::string RunCommand(const std::string& name, const std::string& arguments) {
+  std::string written;
+  int ignoredResult = 0;
+  bool found = false;
+  {
+    zelm::UTF16OutputStream output([&written](const zelm::UTF16String& text) {
+      const std::string utf8 = ToStd(text);
+      written += utf8;
+      std::cout << utf8 << std::flush;
+    });
+    found = zelm::CommandRegistry::RunCommand(
+        zelm::UTF8to16(ToUTF8(name)), zelm::UTF8to16(ToUTF8(arguments)), output, ignoredResult);
+  }
+  if (!found) throw Error("whatsnew: console: no command " + name);
+  return written;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+void ListCommands() {
+  for (const auto& command : zelm::CommandRegistry::GetCommands()) {
+    const std::string name = ToStd(command.name);
+    const std::string help = ToStd(command.help);
+    // Help texts normally begin with the command's name.
+    std::cout << (StartsWith(help, name) ? help : name + " - " + help) << "\n";
+  }
+}
+
+}  // namespace
+
+int RunValidate(const std::string& file) {
+  const std::string written = RunCommand("ValidateWhatsNew", file);
+  if (file.empty()) throw Error("whatsnew: validate: no file given");
+  if (StartsWith(written, "Failed to read")) {
+    throw Error("whatsnew: validate: cannot read " + file);
+  }
+  if (!StartsWith(written, "Reading What's New file at")) {
+    throw Error("whatsnew: validate: " + file + " could not be loaded");
+  }
+  return 0;
+}
+
+int RunConsole(const std::optional<std::string>& command, const std::vector<std::string>& args) {
+  if (!command) {
+    ListCommands();
+    return 0;
+  }
+  std::string arguments;
+  for (std::size_t i = 0; i < args.size(); ++i) arguments += (i == 0 ? "" : " ") + args[i];
+  RunCommand(*command, arguments);
+  return 0;
+}
+
+}  // namespace whatsnew

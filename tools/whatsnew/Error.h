@@ -1,0 +1,17 @@
+// The one kind of failure the program reports: bad usage or unreadable input.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace whatsnew {
+
+// what() is the whole one-line message for stderr, such as
+// "profile.json: betaFeatures.ZX.stage: expected an integer". main prints it
+// and exits with status 2.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace whatsnew

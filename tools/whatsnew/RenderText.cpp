@@ -1,0 +1,7 @@
+#include "RenderFormats.h"
+
+namespace whatsnew {
+
+std::string RenderText(const RenderResult& result) { return result.text; }
+
+}  // namespace whatsnew
