@@ -1,0 +1,6 @@
+# Tests of the display text: templates in place, whole texts and style maps
+# in the normal, internal and rating views, and the store writes at the end.
+zelm_add_test(display_tests
+  SOURCES display/DisplaySupport.cpp
+          display/CaptureStyleTest.cpp
+  LIBS zelmwhatsnew_internal)
