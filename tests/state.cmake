@@ -1,0 +1,17 @@
+# Templates, identities, seen and rated state, and visibility.
+set(ZELM_STATE_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/state/StateSupport.cpp)
+
+zelm_add_test(state_tests
+  SOURCES ${ZELM_STATE_SUPPORT}
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/TemplatesTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/IdentityTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenStateTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/ChangeFilterTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/VisibilityTest.cpp
+  LIBS zelmwhatsnew_internal PkgConfig::MURMURHASH)
+
+# Puts recording versions of the host's questions in front of the stand-ins,
+# so it is a program of its own.
+zelm_add_test(state_call_order
+  SOURCES ${ZELM_STATE_SUPPORT} ${CMAKE_CURRENT_SOURCE_DIR}/state/CallOrderTest.cpp
+  LIBS zelmwhatsnew_internal PkgConfig::MURMURHASH ${CMAKE_DL_LIBS})
