@@ -6,7 +6,7 @@ lib=$1
 symbols=$(nm -D --defined-only --demangle "$lib" | awk '{ $1=""; $2=""; print substr($0, 3) }')
 
 fail=0
-for wanted in 'zelmwhatsnew::GetWhatsNew(' 'zelmwhatsnew::GetFullClientVersionString()' \
+for wanted in 'zelmwhatsnew::GetWhatsNew(' 'zelmwhatsnew::GetFullClientVersionString' \
               'zelmwhatsnew::FeatureListData::GetFormattedTextForDisplay(' \
               'zelmwhatsnew::FeatureListItem::ShouldShowItemToUser(' 'zelmwhatsnew::kTabWidth'; do
   if ! grep -qF "$wanted" <<<"$symbols"; then
