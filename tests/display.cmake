@@ -3,4 +3,5 @@
 zelm_add_test(display_tests
   SOURCES display/DisplaySupport.cpp
           display/CaptureStyleTest.cpp
+          display/NormalModeTest.cpp
   LIBS zelmwhatsnew_internal)
