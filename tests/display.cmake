@@ -4,4 +4,5 @@ zelm_add_test(display_tests
   SOURCES display/DisplaySupport.cpp
           display/CaptureStyleTest.cpp
           display/NormalModeTest.cpp
+          display/InternalViewTest.cpp
   LIBS zelmwhatsnew_internal)

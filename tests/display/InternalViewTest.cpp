@@ -1,0 +1,244 @@
+// The internal view: issue and commit links with their addresses, and the
+// review annotations of change lines; and that none of them shows outside it.
+#include <gtest/gtest.h>
+
+#include "DisplaySupport.h"
+#include "zelmappsupport/HostConfig.h"
+
+namespace displaytest {
+namespace {
+
+using zelmwhatsnew::kStyleAside;
+using zelmwhatsnew::kStyleChangeText;
+using zelmwhatsnew::kStyleCommitLink;
+using zelmwhatsnew::kStyleIssueLink;
+using zelmwhatsnew::kStyleItemDescription;
+using zelmwhatsnew::kStyleLink;
+using zelmwhatsnew::kStyleReviewNote;
+
+using InternalViewTest = DisplayTest;
+
+UTF8String LinkTestText() {
+  return WhatsNewText({
+      {.version = "25.2",
+       .grouping = "ZELM-1",
+       .story = "ZELM-101",
+       .url = "https://forum.example.com/a",
+       .sha = "0123456789abcdef0123456789abcdef01234567",
+       .message = "First"},
+      {.version = "25.2",
+       .grouping = "ZELM-1",
+       .story = "zelm 5/\xC3\xA9",
+       .sha = "a b/c",
+       .message = "Second"},
+      {.version = "25.2", .grouping = "ZELM-1", .sha = "abc", .message = "Third"},
+      {.version = "25.2", .grouping = "zelm-9", .story = "zelm_1.a~b-c", .message = "Ninth"},
+      {.version = "25.2", .grouping = "ABC-2", .story = "abc-3", .message = "Other change"},
+  });
+}
+
+TEST_F(InternalViewTest, IssueAndCommitLinks) {
+  struct Case {
+    const char* name;
+    bool internal;
+    bool customLinks;
+    std::u16string issues;   // expected issue link base
+    std::u16string commits;  // expected commit link base
+  } cases[] = {
+      {"internal view, default addresses", true, false, u"https://issues.example.com",
+       u"https://source.example.com/zelm/app"},
+      {"internal view, configured addresses", true, true, u"https://tracker.test",
+       u"https://git.test/zelm/app"},
+      {"outside the internal view", false, true, u"", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zelmtest::ResetStandIns();
+    zelm::config::SetInternalFeaturesAllowed(c.internal);
+    if (c.customLinks) {
+      SetDebugEntry("zelmwhatsnew.issueLinkBase", "https://tracker.test");
+      SetDebugEntry("zelmwhatsnew.commitLinkBase", "https://git.test/zelm/app");
+    }
+    Register("betaA", "ZELM-1", u"Alpha", u"Alpha desc", 0, true);
+    Register("betaB", "zelm-9", u"Nine", u"Nine desc", 0, true);
+    Register("betaC", "ABC-2", u"Other", u"Other desc", 0, true);
+    Load(LinkTestText());
+
+    const UTF16String text = Show(0);
+
+    const auto issue = [&](std::u16string_view path) {
+      return c.issues + u"/browse/" + std::u16string(path);
+    };
+    const auto commit = [&](std::u16string_view path) {
+      return c.commits + u"/commit/" + std::u16string(path);
+    };
+    const auto changeStart = [](Expected& e, std::u16string_view message) {
+      ChangeOpening(e);
+      e.Styled(kStyleChangeText, u"")
+          .Styled(kStyleChangeText, message)
+          .Styled(kStyleAside, u" (v25.2)");
+    };
+    Expected e;
+    Heading(e, u"");
+    Headline(e, u"Alpha", u"UNLOCKED");
+    e.Add(kDescriptionOpening).Styled(kStyleItemDescription, u"Alpha desc");
+    if (c.internal) e.Link(kStyleIssueLink, u" ZELM-1", issue(u"ZELM-1"));
+    e.Add(u"\t").Styled(kStyleLink, u"View more", u"https://forum.example.com/a").Add(u"\n");
+    changeStart(e, u"First");
+    if (c.internal) {
+      e.Link(kStyleIssueLink, u" ZELM-101", issue(u"ZELM-101"))
+          .Link(kStyleCommitLink, u" 0123456", commit(u"0123456789abcdef0123456789abcdef01234567"));
+    }
+    e.Add(u"\n");
+    changeStart(e, u"Second");
+    if (c.internal) {
+      e.Link(kStyleIssueLink, u" ZELM 5/\u00e9", issue(u"ZELM%205%2F%C3%A9"))
+          .Link(kStyleCommitLink, u" a b/c", commit(u"a%20b%2Fc"));
+    }
+    e.Add(u"\n");
+    changeStart(e, u"Third");  // no issue key: no issue link
+    if (c.internal) e.Link(kStyleCommitLink, u" abc", commit(u"abc"));
+    e.Add(u"\n\n");
+
+    Headline(e, u"Nine", u"UNLOCKED");
+    e.Add(kDescriptionOpening).Styled(kStyleItemDescription, u"Nine desc");
+    if (c.internal) e.Link(kStyleIssueLink, u" ZELM-9", issue(u"ZELM-9"));
+    e.Add(u"\n");
+    changeStart(e, u"Ninth");
+    if (c.internal) e.Link(kStyleIssueLink, u" ZELM_1.A~B-C", issue(u"ZELM_1.A~B-C"));
+    e.Add(u"\n\n");
+
+    // Keys that do not begin with ZELM get no issue links.
+    Headline(e, u"Other", u"UNLOCKED");
+    e.Add(kDescriptionOpening).Styled(kStyleItemDescription, u"Other desc").Add(u"\n");
+    changeStart(e, u"Other change");
+    e.Add(u"\n\n");
+    ExpectDisplay(text, styles, e);
+  }
+}
+
+UTF8String AnnotationTestText() {
+  return WhatsNewText({
+      // Feature ZELM-1: the first usable address becomes the item's.
+      {.version = "25.2",
+       .grouping = "ZELM-1",
+       .url = "https://forum.example.com/a",
+       .message = "First"},
+      {.version = "25.2",
+       .grouping = "ZELM-1",
+       .url = "https://forum.example.com/b",
+       .message = "Second"},
+      {.version = "25.2",
+       .grouping = "ZELM-1",
+       .salience = "Sparkly",
+       .platform = "Linux",
+       .url = "http://plain.example.com",
+       .message = "Third"},
+      // Section MISC, named by the rows themselves.
+      {.version = "25.2",
+       .grouping = "MISC",
+       .platform = "win",
+       .url = "ftp://files.example.com",
+       .message = "Misc note"},
+      {.version = "25.2",
+       .grouping = "MISC",
+       .url = "https://forum.example.com/m",
+       .message = "Misc link"},
+      // Unknown grouping IDs end up under INTERNAL.
+      {.version = "25.2", .grouping = "NOPE-7", .url = "not a url", .message = "Orphan"},
+      {.version = "25.2",
+       .grouping = "Nope-8",
+       .url = "https://forum.example.com/o",
+       .message = "Orphan two"},
+      {.version = "25.2",
+       .grouping = "internal",
+       .salience = "RequestRating",
+       .firstVersion = "24.0",
+       .platform = "MAC",
+       .message = "Staff only"},
+      // Unreviewed goes to UNREVIEWED whatever its grouping ID says.
+      {.version = "25.2",
+       .grouping = "ZELM-1",
+       .salience = "Unreviewed",
+       .platform = "bsd",
+       .url = "https://forum.example.com/u",
+       .message = "Pending"},
+  });
+}
+
+TEST_F(InternalViewTest, ReviewAnnotations) {
+  for (bool internal : {true, false}) {
+    SCOPED_TRACE(internal ? "internal view" : "outside the internal view");
+    zelmtest::ResetStandIns();
+    zelm::config::SetInternalFeaturesAllowed(internal);
+    Register("betaA", "ZELM-1", u"Alpha", u"", 0, true);
+    Load(AnnotationTestText());
+
+    const UTF16String text = Show(0);
+
+    const auto note = [&](Expected& e, std::u16string_view annotation) {
+      if (internal) e.Styled(kStyleReviewNote, annotation);
+    };
+    const auto finish = [](Expected& e, std::u16string_view message,
+                           std::u16string_view version = u" (v25.2)") {
+      e.Styled(kStyleChangeText, message).Styled(kStyleAside, version).Add(u"\n");
+    };
+    Expected e;
+    Heading(e, u"");
+    if (internal) {
+      Headline(e, u"Unreviewed", u"TORVA ONLY");
+      ChangeOpening(e);
+      note(e, u"(View More URL ignored: in UNREVIEWED section) ");
+      note(e, u"(Malformed platform ignored: bsd) ");
+      finish(e, u"Pending");  // a malformed platform has no platform run
+      e.Add(u"\n");
+    }
+    Headline(e, u"Alpha", u"UNLOCKED");
+    ChangeOpening(e);
+    e.Styled(kStyleChangeText, u"");
+    finish(e, u"First");
+    ChangeOpening(e);
+    note(e, u"(View More URL ignored: duplicate) ");
+    e.Styled(kStyleChangeText, u"");
+    finish(e, u"Second");
+    ChangeOpening(e);
+    note(e, u"(View More URL ignored: duplicate and malformed) ");
+    note(e, u"(Malformed platform ignored: linux) ");
+    note(e, u"(Malformed salience ignored: sparkly) ");
+    finish(e, u"Third");
+    e.Add(u"\n");
+
+    Headline(e, u"Miscellaneous", u"");
+    ChangeOpening(e);
+    note(e, u"(View More URL ignored: malformed and in MISC section) ");
+    e.Styled(kStyleChangeText, u"(Windows only) ");
+    finish(e, u"Misc note");
+    ChangeOpening(e);
+    note(e, u"(View More URL ignored: in MISC section) ");
+    e.Styled(kStyleChangeText, u"");
+    finish(e, u"Misc link");
+    e.Add(u"\n");
+
+    if (internal) {
+      Headline(e, u"Internal notes", u"TORVA ONLY");
+      ChangeOpening(e);
+      note(e, u"(Unknown Jira Issue nope-7) ");
+      note(e, u"(View More URL ignored: malformed) ");
+      e.Styled(kStyleChangeText, u"");
+      finish(e, u"Orphan");
+      ChangeOpening(e);
+      note(e, u"(Unknown Jira Issue nope-8) ");
+      e.Styled(kStyleChangeText, u"");
+      finish(e, u"Orphan two");
+      ChangeOpening(e);
+      note(e, u"(Malformed salience ignored: requestrating) ");
+      e.Styled(kStyleChangeText, u"(macOS only) ");
+      finish(e, u"Staff only", u" (v24.0-v25.2)");
+      e.Add(u"\n");
+    }
+    ExpectDisplay(text, styles, e);
+  }
+}
+
+}  // namespace
+}  // namespace displaytest
