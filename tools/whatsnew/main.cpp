@@ -24,18 +24,21 @@ constexpr int kExitBadInput = 2;
 using Run = std::function<int()>;
 
 void AddHostOptions(CLI::App& command, HostOptions& host) {
-  command.add_option("file", host.file, "The What's New file (CSV)")->required();
-  command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform");
-  command.add_option("--state", host.state,
-                     "SQLite file holding the persisted store, created when missing; without "
-                     "it the store lives in memory, seeded from the profile's \"store\"");
+  command.add_option("FILE", host.file, "The What's New file (CSV)")->required();
+  command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform")
+      ->type_name("PROFILE.json");
+  command
+      .add_option("--state", host.state,
+                  "SQLite file holding the persisted store, created when missing; without "
+                  "it the store lives in memory, seeded from the profile's \"store\"")
+      ->type_name("STORE.sqlite");
 }
 
 void AddValidate(CLI::App& app, Run& run) {
   auto* command = app.add_subcommand(
       "validate", "Run the console command ValidateWhatsNew on FILE and print what it writes");
   auto file = std::make_shared<std::string>();
-  command->add_option("file", *file, "The What's New file, used whole as the argument text")
+  command->add_option("FILE", *file, "The What's New file, used whole as the argument text")
       ->required();
   command->callback([&run, file] { run = [file] { return RunValidate(*file); }; });
 }
@@ -45,7 +48,7 @@ void AddConsole(CLI::App& app, Run& run) {
       "console", "Run a registered console command (ARGS joined by blanks); list them without one");
   command->prefix_command();  // everything after COMMAND is its arguments, dashes included
   auto name = std::make_shared<std::optional<std::string>>();
-  command->add_option("command", *name, "The console command");
+  command->add_option("COMMAND", *name, "The console command; the words after it are its ARGS");
   command->callback([&run, command, name] {
     run = [name, args = command->remaining()] { return RunConsole(*name, args); };
   });
@@ -58,7 +61,7 @@ CLI::Validator FlagsValidator() {
                    ? std::string()
                    : "expected a decimal or 0x-hex number from 0 to 255, not '" + text + "'";
       },
-      "N");
+      "");
 }
 
 void AddRender(CLI::App& app, Run& run) {
@@ -69,14 +72,18 @@ void AddRender(CLI::App& app, Run& run) {
   auto flags = std::make_shared<std::string>("0");
   AddHostOptions(*command, options->host);
   command->add_option("--flags", *flags, "Display flags, decimal or 0x-hex (default 0)")
+      ->type_name("N")
       ->check(FlagsValidator());
-  command->add_option("--separator", options->separator, "Text placed after every shown item");
+  command->add_option("--separator", options->separator, "Text placed after every shown item")
+      ->type_name("TEXT");
   command->add_option("--rate", options->rate, "Mark the item KEY as rated first (repeatable)")
+      ->type_name("KEY")
       ->allow_extra_args(false);
   command->add_flag("--shown-items", options->shownItems, "Add the shown items to json output");
   std::vector<std::string> formats;
   for (const auto& format : RenderFormats()) formats.emplace_back(format.name);
   command->add_option("--format", options->format, "Output format (default text)")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember(formats));
   command->callback([&run, options, flags] {
     options->flags = *ParseFlags(*flags);
@@ -108,7 +115,12 @@ int Main(int argc, char** argv) {
   } catch (const CLI::Success& success) {  // --help
     return app.exit(success);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "whatsnew: " << error.what() << "\n";
+    // CLI11 reports a mistyped command only as a missing one.
+    const bool unknownCommand = app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-';
+    std::cerr << "whatsnew: "
+              << (unknownCommand ? std::string("no command ") + argv[1] + " (see whatsnew --help)"
+                                 : std::string(error.what()))
+              << "\n";
     return kExitBadInput;
   }
   try {

@@ -1,0 +1,12 @@
+# The module's console command, and the whatsnew program run as a process.
+zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
+  LIBS zelmwhatsnew_internal)
+
+if(TARGET whatsnew)
+  find_package(nlohmann_json 3.10 REQUIRED)
+  zelm_add_test(cli_whatsnew_program_test SOURCES cli/WhatsnewProgramTest.cpp
+    LIBS nlohmann_json::nlohmann_json)
+  add_dependencies(cli_whatsnew_program_test whatsnew)
+  target_compile_definitions(cli_whatsnew_program_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
+endif()

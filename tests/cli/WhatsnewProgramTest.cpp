@@ -1,0 +1,381 @@
+// The whatsnew program, run as a separate process on fixture files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(ZELM_FIXTURES_DIR) + "/cli/" + name;
+}
+
+class WhatsnewProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("zelm-whatsnew-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs the program with the arguments, stdin from /dev/null.
+  Outcome Run(const std::vector<std::string>& args) {
+    const std::string out = (folder_ / "stdout").string();
+    const std::string err = (folder_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> words{WHATSNEW_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, WHATSNEW_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << WHATSNEW_BINARY;
+      return outcome;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = ReadAll(out);
+    outcome.err = ReadAll(err);
+    return outcome;
+  }
+
+  // Runs and parses stdout as JSON; expects status 0.
+  json RunJson(const std::vector<std::string>& args) {
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    try {
+      return json::parse(outcome.out);
+    } catch (const json::exception& error) {
+      ADD_FAILURE() << error.what() << "\n" << outcome.out;
+      return json();
+    }
+  }
+
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::string State() const { return (folder_ / "state.sqlite").string(); }
+
+  fs::path folder_;
+};
+
+std::multiset<std::string> Words(const std::string& text) {
+  std::multiset<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.insert(word);
+  return words;
+}
+
+// One line on stderr, holding the fragment, and nothing on stdout.
+void ExpectRefused(const Outcome& outcome, const std::string& fragment) {
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find(fragment), std::string::npos) << outcome.err;
+  ASSERT_FALSE(outcome.err.empty());
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "not one line: " << outcome.err;
+}
+
+TEST_F(WhatsnewProgramTest, RenderJsonForAUser) {
+  const json result = RunJson({"render", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"),
+                               "--format", "json", "--shown-items"});
+  const std::string heading = "\n\tChanges since v25.1\n\n";
+  const std::string headline = "Tagging\tUNLOCKED\n";
+  const std::string description = "Suggests tags \u2014 for every photo.";
+  const std::string text = result.at("text");
+  EXPECT_EQ(text.substr(0, heading.size() + headline.size()), heading + headline);
+  EXPECT_NE(text.find("\tThe start screen lists recent libraries."), std::string::npos);
+  EXPECT_EQ(text.find("Shortcuts"), std::string::npos) << "an unknown grouping is internal";
+  EXPECT_TRUE(result.at("isAnythingNew"));
+  EXPECT_FALSE(result.at("isAnythingNeedingRating"));
+
+  const json& styles = result.at("styles");
+  EXPECT_EQ(styles.at("kStyleMessage").at(0), json::array({0, heading.size(), ""}));
+  EXPECT_EQ(styles.at("kStyleItemName").at(0), json::array({heading.size(), 7, ""}));
+  // The description line opens with two U+FEFF (6 bytes) and a tab; the em
+  // dash counts 3 bytes.
+  const auto descriptionStart = heading.size() + headline.size() + 6 + 1;
+  EXPECT_EQ(styles.at("kStyleItemDescription").at(0),
+            json::array({descriptionStart, description.size(), ""}));
+  EXPECT_EQ(text.substr(descriptionStart, description.size()), description);
+  EXPECT_EQ(styles.at("kStyleLink").at(0).at(2), "https://forum.example.com/t/1");
+  EXPECT_FALSE(styles.contains("kStyleIssueLink")) << "no issue links outside the internal view";
+
+  const json& shown = result.at("shownItems");
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown.at("ZELM-100"), (json{{"betaKey", "Tagging"},
+                                        {"name", "Tagging"},
+                                        {"description", description},
+                                        {"customRating", ""}}));
+  EXPECT_EQ(shown.at("MISC").at("name"), "Miscellaneous");
+  EXPECT_TRUE(shown.contains("BUGFIX"));
+
+  const json& store = result.at("store");
+  EXPECT_EQ(store.at("WhatsNew.LastVersionSeenWhatsNew"), "25.2.0.45");
+  EXPECT_EQ(store.at("WhatsNew.AllVersionSeenWhatsNew"), "25.2.0.45");
+  // Three items and their four shown changes.
+  const std::string seen = store.at("WhatsNew.AllSeenItems");
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), ' '), 6) << seen;
+}
+
+TEST_F(WhatsnewProgramTest, RenderJsonKeepsTheDocumentedShape) {
+  const Outcome outcome = Run({"render", Fixture("WhatsNew.csv"), "--format", "json"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind("{\"text\": \"\\n\\tChanges since v25.1\\n\\n", 0), 0u)
+      << outcome.out;
+  const auto keys = {"\"text\": ",
+                     ", \"isAnythingNew\": ",
+                     ", \"isAnythingNeedingRating\": ",
+                     ", \"styles\": {\"kStyleItemName\": [[",
+                     "\"kStyleMessage\": [[0, ",
+                     ", \"store\": {"};
+  std::size_t at = 0;
+  for (const char* key : keys) {
+    const auto found = outcome.out.find(key, at);
+    EXPECT_NE(found, std::string::npos) << key;
+    at = found == std::string::npos ? at : found;
+  }
+  EXPECT_EQ(outcome.out.find("shownItems"), std::string::npos) << "only with --shown-items";
+  EXPECT_EQ(outcome.out.back(), '\n');
+}
+
+TEST_F(WhatsnewProgramTest, TextFormatPrintsTheDisplayText) {
+  const json result = RunJson({"render", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"),
+                               "--format", "json", "--separator", "~~"});
+  const Outcome text =
+      Run({"render", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"), "--separator", "~~"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, result.at("text").get<std::string>());
+  EXPECT_EQ(result.at("styles").at("kStyleSeparator").size(), 3u) << "one per shown item";
+}
+
+TEST_F(WhatsnewProgramTest, AuthorSeesLinksAndAnnotations) {
+  const json result = RunJson(
+      {"render", Fixture("WhatsNew.csv"), "--host", Fixture("author.json"), "--format", "json"});
+  const std::string text = result.at("text");
+  EXPECT_NE(text.find("(Unknown Jira Issue misc) Shortcuts are in the Help menu."),
+            std::string::npos)
+      << text;
+  const json& issues = result.at("styles").at("kStyleIssueLink");
+  EXPECT_EQ(issues.at(0).at(2), "https://tracker.test/browse/ZELM-100");
+  const json& first = issues.at(0);
+  EXPECT_EQ(text.substr(first.at(0).get<std::size_t>(), first.at(1).get<std::size_t>()),
+            "ZELM-100");
+  const json& commit = result.at("styles").at("kStyleCommitLink").at(0);
+  EXPECT_EQ(commit.at(2), "https://code.test/zelm/commit/abcdef1234567");
+  EXPECT_EQ(text.substr(commit.at(0).get<std::size_t>(), commit.at(1).get<std::size_t>()),
+            "abcdef1");
+  EXPECT_EQ(result.at("store").at("WhatsNew.LastVersionSeenWhatsNew"), "25.2.0.52");
+}
+
+TEST_F(WhatsnewProgramTest, StateFileCarriesWhatWasSeenAndRated) {
+  const std::vector<std::string> base{"render",   Fixture("WhatsNew.csv"),
+                                      "--host",   Fixture("user.json"),
+                                      "--state",  State(),
+                                      "--format", "json"};
+  auto with = [&base](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return more;
+  };
+  const json first = RunJson(with({"--flags", "1"}));
+  EXPECT_TRUE(first.at("isAnythingNew"));
+  EXPECT_NE(first.at("text").get<std::string>().find("Tagging"), std::string::npos);
+
+  const json second = RunJson(with({"--flags", "0x01"}));
+  EXPECT_FALSE(second.at("isAnythingNew"));
+  EXPECT_EQ(second.at("text"),
+            "\n\tChanges since last opened in v25.2.0.45\n\n\tYou\u2019re all caught up.\n\n");
+  // Nothing new was seen: the same identities, in whatever order the set gives.
+  EXPECT_EQ(Words(second.at("store").at("WhatsNew.AllSeenItems")),
+            Words(first.at("store").at("WhatsNew.AllSeenItems")));
+  EXPECT_EQ(second.at("store").at("WhatsNew.AllVersionSeenWhatsNew"), "25.2.0.45");
+
+  const json rating = RunJson(with({"--flags", "16", "--shown-items"}));
+  EXPECT_TRUE(rating.at("isAnythingNeedingRating"));
+  EXPECT_EQ(rating.at("shownItems").at("ZELM-100").at("customRating"), "How useful are tags?");
+
+  const json rated = RunJson(with({"--flags", "16", "--rate", "ZELM-100", "--rate", "MISC"}));
+  EXPECT_FALSE(rated.at("isAnythingNeedingRating"));
+  EXPECT_EQ(rated.at("text"), "\n\n\tNo features need rating right now.");
+
+  // inspect reads the same file: the item's identities are in the seen set.
+  const json list = RunJson(
+      {"inspect", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"), "--state", State()});
+  const auto& seen = list.at("seenGuids");
+  for (const auto& item : list.at("items")) {
+    if (item.at("key") != "ZELM-100") continue;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), item.at("seenGuid")), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), item.at("ratedGuid")), seen.end());
+  }
+  EXPECT_EQ(list.at("lastSeenAppVersion"), "25.2.0.45");
+}
+
+TEST_F(WhatsnewProgramTest, InspectShowsTheLoadedList) {
+  const json list = RunJson({"inspect", Fixture("WhatsNew.csv"), "--host", Fixture("user.json")});
+  EXPECT_EQ(list.at("currentAppVersion"), "25.2.0.45");
+  EXPECT_EQ(list.at("lastSeenAppVersion"), "");
+  EXPECT_EQ(list.at("changesSinceVersion"), "25.1");
+  EXPECT_EQ(list.at("seenAppVersions"), json::array({"25.2.0.45"}));
+  EXPECT_EQ(list.at("seenGuids"), json::array());
+  EXPECT_EQ(list.at("orderedFeatureKeys"),
+            json::array({"UNREVIEWED", "ZELM-100", "MISC", "BUGFIX", "INTERNAL"}));
+
+  const json& items = list.at("items");
+  std::vector<std::string> keys;
+  for (const auto& item : items) keys.push_back(item.at("key"));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"BUGFIX", "INTERNAL", "MISC", "UNREVIEWED", "ZELM-100"}));
+
+  const json& feature = items.at(4);
+  EXPECT_EQ(feature.at("betaKey"), "Tagging");
+  EXPECT_EQ(feature.at("fields").at("kFeatureViewMoreURL"), "https://forum.example.com/t/1");
+  ASSERT_EQ(feature.at("changes").size(), 2u);
+  const json& change = feature.at("changes").at(0);
+  EXPECT_EQ(change.at("fields").at("kJIRAEpicID"), "zelm-100");
+  EXPECT_EQ(change.at("fields").at("kSalienceOptional"), "headline");
+  EXPECT_EQ(change.at("fields").size(), 10u);
+  EXPECT_FALSE(change.at("unknownGroupingID"));
+  EXPECT_EQ(change.at("seenGuid").get<std::string>().size(), 36u);
+
+  const json& internal = items.at(1).at("changes");
+  ASSERT_EQ(internal.size(), 1u);
+  EXPECT_TRUE(internal.at(0).at("unknownGroupingID"));
+  EXPECT_EQ(internal.at(0).at("fields").at("kJIRAEpicID"), "misc");
+}
+
+TEST_F(WhatsnewProgramTest, ProfileErrorsNameTheKey) {
+  struct Case {
+    const char* name;
+    std::string profile;
+    std::string message;  // after "PATH: "
+  } cases[] = {
+      {"unknown top-level key", R"({"colour": "blue"})", "colour: unknown key"},
+      {"unknown nested key", R"({"betaFeatures": {"ZX": {"stag": 1}}})",
+       "betaFeatures.ZX.stag: unknown key"},
+      {"string for an integer", R"({"betaFeatures": {"ZX": {"stage": "1"}}})",
+       "betaFeatures.ZX.stage: expected an integer"},
+      {"fraction for an integer", R"({"betaFeatures": {"ZX": {"visibility": 1.5}}})",
+       "betaFeatures.ZX.visibility: expected an integer"},
+      {"integer out of range", R"({"betaFeatures": {"ZX": {"stage": 4294967296}}})",
+       "betaFeatures.ZX.stage: expected an integer from"},
+      {"string for a boolean", R"({"usageLogging": "yes"})", "usageLogging: expected a boolean"},
+      {"number for a string", R"({"client": {"version": 25.2}})",
+       "client.version: expected a string"},
+      {"array for an object", R"({"store": []})", "store: expected an object"},
+      {"unknown link", R"({"links": {"wiki": "https://w.test"}})", "links.wiki: unknown key"},
+      {"bad JSON", "{\n  \"client\": }", "parse error at line 2, column 13"},
+      {"not an object", "[]", "expected a JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path profile = Write("profile.json", c.profile);
+    const Outcome outcome = Run({"render", Fixture("WhatsNew.csv"), "--host", profile.string()});
+    ExpectRefused(outcome, profile.string() + ": " + c.message);
+  }
+}
+
+TEST_F(WhatsnewProgramTest, RefusesUnreadableInput) {
+  const fs::path missing = folder_ / "missing.csv";
+  ExpectRefused(Run({"render", missing.string()}), missing.string() + ": cannot read");
+  ExpectRefused(Run({"inspect", folder_.string()}), folder_.string() + ": cannot read");
+  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--host", missing.string()}),
+                missing.string() + ": cannot read");
+}
+
+TEST_F(WhatsnewProgramTest, ForeignStateFileIsRefusedAndLeftAsItIs) {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += "key=value line " + std::to_string(i) + "\n";
+  const fs::path state = Write("notes.sqlite", bytes);
+  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--state", state.string()}),
+                "not a SQLite database");
+  EXPECT_EQ(ReadAll(state), bytes);
+  EXPECT_FALSE(fs::exists(state.string() + "-journal"));
+}
+
+TEST_F(WhatsnewProgramTest, FlagsAreDecimalOrHexUpTo255) {
+  for (const char* bad : {"256", "-1", "+1", "0x100", "abc", "0x", "1.5", "", " 1", "0x-1"}) {
+    SCOPED_TRACE(bad);
+    ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--flags", bad}), "--flags");
+  }
+  for (const char* good : {"0", "255", "0xff", "0X1F", "007"}) {
+    SCOPED_TRACE(good);
+    EXPECT_EQ(Run({"render", Fixture("WhatsNew.csv"), "--flags", good}).status, 0);
+  }
+}
+
+TEST_F(WhatsnewProgramTest, ValidateAndConsoleRunTheRegisteredCommand) {
+  const std::string file = Fixture("WhatsNew.csv");
+  const Outcome valid = Run({"validate", file});
+  EXPECT_EQ(valid.status, 0) << valid.err;
+  EXPECT_EQ(valid.out,
+            "Reading What's New file at \"" + fs::absolute(file).string() + "\" finished\r\n");
+
+  const fs::path missing = folder_ / "missing.csv";
+  const Outcome failed = Run({"validate", missing.string()});
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out,
+            "Failed to read What's New file at \"" + missing.string() + "\" with result: -2\r\n");
+  EXPECT_NE(failed.err.find("cannot read"), std::string::npos);
+
+  const Outcome joined = Run({"console", "ValidateWhatsNew", "a", "-b", "c"});
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, "Failed to read What's New file at \"" + fs::absolute("a -b c").string() +
+                            "\" with result: -2\r\n");
+
+  const Outcome listed = Run({"console"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.out.find("ValidateWhatsNew filepath - Parse a What's New file"),
+            std::string::npos);
+
+  ExpectRefused(Run({"console", "NoSuchCommand"}), "NoSuchCommand");
+}
+
+TEST_F(WhatsnewProgramTest, BadUsageIsOneLine) {
+  ExpectRefused(Run({}), "subcommand is required");
+  ExpectRefused(Run({"render"}), "FILE is required");
+  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--format", "ansi"}), "--format");
+  ExpectRefused(Run({"frobnicate"}), "frobnicate");
+}
+
+}  // namespace
