@@ -1,0 +1,113 @@
+// Runs one operation of the list once on a prepared scenario, for a
+// profiler. The operation alone runs inside zelmbench::MeasuredOperation, so
+// that valgrind's --toggle-collect=zelmbench::MeasuredOperation* leaves the
+// generation of the text and the preparation of the list out.
+//
+//   zelmwhatsnew_profile OPERATION [rows [features]]
+//
+// OPERATION: load, anything-new, display-normal, display-internal,
+// display-rating, refresh (with a seen list of 100,000 identities), and
+// tokenize: the rows and fields of the text split as the loader splits
+// them, and nothing else.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FileFormat.h"
+#include "Generator.h"
+#include "Scenarios.h"
+#include "Store.h"
+
+namespace zelmbench {
+
+[[gnu::noinline]] void MeasuredOperation(const std::function<void()>& operation) { operation(); }
+
+}  // namespace zelmbench
+
+namespace {
+
+using zelmbench::Scenario;
+using zelmbench::SeenState;
+using zelmbench::Viewer;
+using zelmwhatsnew::FeatureListData;
+using zelmwhatsnew::Flags;
+
+void Display(const Scenario& scenario, unsigned char flags, bool withShownItems) {
+  FeatureListData& list = zelmbench::PreparedList(scenario);
+  zelmwhatsnew::StyleMap styles;
+  auto shown = withShownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
+  const zelm::UTF16String separator(zelmbench::kSeparator);
+  std::size_t length = 0;
+  zelmbench::MeasuredOperation([&] {
+    length = list.GetFormattedTextForDisplay(Flags(flags), separator, styles, shown).size();
+  });
+  std::printf("display: %zu UTF-16 units\n", length);
+}
+
+void Tokenize(const zelm::UTF8String& text) {
+  namespace ff = zelmwhatsnew::file_format;
+  std::size_t fields = 0;
+  zelmbench::MeasuredOperation([&] {
+    const ff::Tokenizer rowTokens(text, ff::RowSeparator());
+    for (auto row = rowTokens.begin(); row != rowTokens.end(); ++row) {
+      const ff::Tokenizer fieldTokens(*row, ff::FieldSeparator());
+      for (auto field = fieldTokens.begin(); field != fieldTokens.end(); ++field) ++fields;
+    }
+  });
+  std::printf("tokenize: %zu fields\n", fields);
+}
+
+int Run(std::string_view operation, std::size_t rows, std::size_t features) {
+  if (operation == "tokenize") {
+    Tokenize(zelmbench::Text(rows, features));
+  } else if (operation == "load") {
+    zelmbench::ConfigureHost(features, Viewer::kExternal);
+    const zelm::UTF8String& text = zelmbench::Text(rows, features);
+    const zelmbench::MemoryStore store;
+    std::optional<FeatureListData> list;
+    zelmbench::MeasuredOperation([&] { list.emplace(text, store.Get(), store.Set()); });
+    std::printf("load: %zu items\n", list->GetFeatureItems().size());
+  } else if (operation == "anything-new") {
+    const FeatureListData& list =
+        zelmbench::PreparedList({rows, features, Viewer::kExternal, SeenState::kAllSeen});
+    bool anything = true;
+    zelmbench::MeasuredOperation(
+        [&] { anything = list.IsAnythingNew(Flags(zelmbench::kHostPanelFlags)); });
+    std::printf("anything new: %d\n", anything ? 1 : 0);
+  } else if (operation == "display-normal") {
+    Display({rows, features, Viewer::kExternal, SeenState::kFresh}, zelmbench::kHostPanelFlags,
+            false);
+  } else if (operation == "display-internal") {
+    Display({rows, features, Viewer::kInternal, SeenState::kFresh}, zelmbench::kNoFlags, false);
+  } else if (operation == "display-rating") {
+    Display({rows, features, Viewer::kExternal, SeenState::kAllSeen}, zelmwhatsnew::kFlagRatingMode,
+            true);
+  } else if (operation == "refresh") {
+    zelmbench::ConfigureHost(features, Viewer::kExternal);
+    zelmbench::MemoryStore store;
+    store.Put("WhatsNew.AllSeenItems", zelmbench::GenerateSeenList(100000));
+    FeatureListData list(zelmbench::Text(rows, features), store.Get(), store.Set());
+    zelmbench::MeasuredOperation([&] { list.RefreshInternalSeenState(); });
+    std::printf("refresh: %zu identities\n", list.GetSeenGuids().size());
+  } else {
+    std::fprintf(stderr, "unknown operation: %.*s\n", static_cast<int>(operation.size()),
+                 operation.data());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OPERATION [rows [features]]\n", argv[0]);
+    return 2;
+  }
+  const std::size_t rows = argc > 2 ? std::stoul(argv[2]) : 10000;
+  const std::size_t features = argc > 3 ? std::stoul(argv[3]) : 50;
+  return Run(argv[1], rows, features);
+}
