@@ -1,0 +1,14 @@
+# Tests of loading a What's New list: the data model, construction and
+# loading, the file format and parser, change lines, the beta feature merge
+# and the item order, and loading arbitrary bytes.
+function(zelm_add_library_test name source)
+  zelm_add_test(${name} SOURCES library/${source} library/LibraryTestSupport.cpp
+                LIBS zelmwhatsnew_internal)
+endfunction()
+
+zelm_add_library_test(library_data_model_test DataModelTest.cpp)
+zelm_add_library_test(library_loading_test LoadingTest.cpp)
+zelm_add_library_test(library_parser_test ParserTest.cpp)
+zelm_add_library_test(library_feature_detail_test FeatureDetailTest.cpp)
+zelm_add_library_test(library_beta_merge_test BetaMergeTest.cpp)
+zelm_add_library_test(library_robustness_test RobustnessTest.cpp)
