@@ -5,4 +5,6 @@ zelm_add_test(display_tests
           display/CaptureStyleTest.cpp
           display/NormalModeTest.cpp
           display/InternalViewTest.cpp
+          display/RatingModeTest.cpp
+          display/BookkeepingTest.cpp
   LIBS zelmwhatsnew_internal)

@@ -240,5 +240,37 @@ TEST_F(InternalViewTest, ReviewAnnotations) {
   }
 }
 
+// A registry entry whose key reads "misc" counts as a section everywhere:
+// no label, no item-level links, and its change addresses are reported.
+TEST_F(InternalViewTest, FeatureKeyedLikeASectionIsTreatedAsOne) {
+  for (bool internal : {true, false}) {
+    SCOPED_TRACE(internal ? "internal view" : "outside the internal view");
+    zelmtest::ResetStandIns();
+    zelm::config::SetInternalFeaturesAllowed(internal);
+    Register("oddKey", "misc", u"Odd one", u"Misc desc", 0, true);
+    Load(WhatsNewText({{.version = "25.2",
+                        .grouping = "misc",
+                        .url = "https://forum.example.com/odd",
+                        .message = "Looks like a section"}}));
+    ASSERT_EQ(
+        zelmtest::ToStd(data->GetFeatureItems().at(zelmtest::U8("misc"))->GetFeatureViewMoreURL()),
+        "https://forum.example.com/odd");
+
+    const UTF16String text = Show(0);
+
+    Expected e;
+    Heading(e, u"");
+    Headline(e, u"Odd one", u"");
+    e.Add(kDescriptionOpening).Styled(kStyleItemDescription, u"Misc desc").Add(u"\n");
+    ChangeOpening(e);
+    if (internal) e.Styled(kStyleReviewNote, u"(View More URL ignored: in misc section) ");
+    e.Styled(kStyleChangeText, u"")
+        .Styled(kStyleChangeText, u"Looks like a section")
+        .Styled(kStyleAside, u" (v25.2)")
+        .Add(u"\n\n");
+    ExpectDisplay(text, styles, e);
+  }
+}
+
 }  // namespace
 }  // namespace displaytest
