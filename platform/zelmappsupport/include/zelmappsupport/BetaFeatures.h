@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "zelmcore/Strings.h"
 
@@ -54,9 +55,11 @@ using BetaFeatureMap = std::map<std::string, BetaFeature>;
 // the host next changes the registry.
 const BetaFeatureMap& GetConstBetaFeatureMap();
 
-// True when the feature is switched on for this user; false for unknown keys.
+// True when the feature is switched on for this user; false for unknown keys
+// (and for null).
 bool IsFeatureEnabled(const char* key);
-// True when this user may switch the feature on; false for unknown keys.
+// True when this user may switch the feature on; false for unknown keys (and
+// for null).
 bool IsAvailableForUserEnablement(const char* key);
 // True when this user may see internal features.
 bool IsEntitlementSetToInternalFeaturesAllowed();

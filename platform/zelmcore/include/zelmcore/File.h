@@ -18,7 +18,8 @@ class File {
 
   const UTF16String& Path() const noexcept { return path_; }
   int StorageType() const noexcept { return storageType_; }
-  // std::filesystem::absolute of the path as given.
+  // std::filesystem::absolute of the path as given (not normalized; throws
+  // std::filesystem::filesystem_error for an empty path).
   UTF16String FullPath() const;
 
  private:
@@ -30,7 +31,12 @@ using RecycledMemory = std::vector<std::uint8_t, STLAllocator<std::uint8_t>>;
 
 // Starts reading the whole file on a thread of the default executor. The
 // future fails with a zelm_exception whose code is the negated errno (for
-// example -2 for a missing file, -21 for a folder).
+// example -2 for a missing file, -21 for a folder). Reading never waits for
+// another process: the file is opened without blocking, and a FIFO (named
+// pipe) fails with -EAGAIN (-11) at once, with or without a writer, since
+// reading it to its end would wait for its writer to close it. A path that
+// holds U+0000 fails with -EINVAL (-22), as does a storage type other than
+// kStorageTypeLocal (that future has failed already when it is returned).
 Future<RecycledMemory> ReadFileToRecycledMemory(const File& file);
 
 }  // namespace zelm

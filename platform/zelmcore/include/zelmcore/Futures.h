@@ -24,13 +24,17 @@ class Executor {
   virtual void Post(std::function<void()> task) = 0;
 };
 
-// The process-wide executor; its threads are started on first use.
+// The process-wide executor: a few worker threads, started on first use. At
+// process exit the workers finish the tasks already queued and are joined (a
+// task that never ends therefore holds up the exit); a task posted after that
+// runs at once on the posting thread.
 Executor& GetDefaultExecutor();
 
 namespace detail {
 
-// Completion state shared by a future and whoever fulfils it.
-class FutureStateBase {
+// Completion state shared by a future and whoever fulfils it. Always owned by
+// a shared_ptr (Promise makes it so). Only the first completion counts.
+class FutureStateBase : public std::enable_shared_from_this<FutureStateBase> {
  public:
   bool IsReady() const;
   // Blocks until ready or until the deadline; true when ready.
@@ -38,11 +42,14 @@ class FutureStateBase {
   std::exception_ptr GetError() const;
 
   // Runs callback once the state is ready: at once on this thread when it
-  // already is, otherwise on a thread of the default executor.
+  // already is (an exception then reaches the caller), otherwise on a thread
+  // of the default executor (an exception then goes to LogException). The
+  // executor's task keeps the state alive until the callback has run.
   void OnReady(std::function<void()> callback);
 
  protected:
-  // Marks the state ready (error may be null) and schedules the callbacks.
+  // Marks the state ready (error may be null), wakes the waiters and posts
+  // the callbacks to the default executor. Does nothing once ready.
   void Complete(std::exception_ptr error);
 
   mutable std::mutex mutex_;
@@ -58,6 +65,7 @@ class FutureState : public FutureStateBase {
   void SetValue(T value) {
     {
       std::lock_guard lock(mutex_);
+      if (ready_ || value_) return;  // already fulfilled: readers may hold the value
       value_.emplace(std::move(value));
     }
     Complete(nullptr);
@@ -83,7 +91,8 @@ class FutureState<void> : public FutureStateBase {
 class UntypedFuture {
  public:
   UntypedFuture() = default;
-  explicit UntypedFuture(std::shared_ptr<detail::FutureStateBase> state) : state_(std::move(state)) {}
+  explicit UntypedFuture(std::shared_ptr<detail::FutureStateBase> state)
+      : state_(std::move(state)) {}
 
   bool IsValid() const { return state_ != nullptr; }
   bool IsReady() const { return state_ && state_->IsReady(); }
@@ -91,7 +100,8 @@ class UntypedFuture {
   std::exception_ptr GetError() const { return state_ ? state_->GetError() : nullptr; }
 
  protected:
-  friend bool WaitForUntypedUntil(const UntypedFuture&, std::chrono::steady_clock::time_point, bool);
+  friend bool WaitForUntypedUntil(const UntypedFuture&, std::chrono::steady_clock::time_point,
+                                  bool);
   std::shared_ptr<detail::FutureStateBase> state_;
 };
 
@@ -103,9 +113,11 @@ class Future : public UntypedFuture {
       : UntypedFuture(state), typed_(std::move(state)) {}
 
   // The value; rethrows the future's error. Only valid once ready.
+  // clang-format off
   template <typename Value = T>
     requires(!std::is_void_v<Value>)
   const Value& Get() const {
+    // clang-format on
     if (auto error = GetError()) std::rethrow_exception(error);
     return typed_->Value();
   }
@@ -114,7 +126,9 @@ class Future : public UntypedFuture {
   // runs at once, on this thread, when the future is ready already, and
   // otherwise on a thread of the default executor. An exception that escapes
   // the continuation goes to LogException. The returned future is ready when
-  // the continuation has ended, either way.
+  // the continuation has ended, either way. Only valid on a valid future. If
+  // the promise is dropped unfulfilled, the continuation never runs and is
+  // released with the state.
   Future<void> Then(std::function<void(const Future<T>&)> continuation) const;
 
  private:
@@ -140,8 +154,12 @@ class Promise {
 template <typename T>
 Future<void> Future<T>::Then(std::function<void(const Future<T>&)> continuation) const {
   Promise<void> done;
-  Future<T> self = *this;
-  state_->OnReady([self, done, continuation = std::move(continuation)]() mutable {
+  // A weak reference: the callback is stored in the state itself, and a strong
+  // one would keep an abandoned state alive forever. Whoever runs the callback
+  // holds the state (this future inline, the executor's task otherwise).
+  std::weak_ptr<detail::FutureState<T>> weakSelf = typed_;
+  state_->OnReady([weakSelf, done, continuation = std::move(continuation)]() mutable {
+    const Future<T> self(weakSelf.lock());
     try {
       continuation(self);
     } catch (...) {
@@ -157,7 +175,8 @@ Future<void> Future<T>::Then(std::function<void(const Future<T>&)> continuation)
 std::int64_t ExtractResultFromException(std::exception_ptr error) noexcept;
 
 // With block true, blocks until the future is ready or the deadline has
-// passed; with block false, only looks. True when the future is ready.
+// passed; with block false, only looks. True when the future is ready; false
+// for a future that is not valid.
 bool WaitForUntypedUntil(const UntypedFuture& future,
                          std::chrono::steady_clock::time_point deadline, bool block);
 

@@ -47,7 +47,8 @@ class Murmur3MixerState {
 
 void UpdateHashState(Murmur3MixerState& state, const void* bytes, std::size_t length);
 // Stores h1 as bytes 0-7 and h2 as bytes 8-15 of result, each little-endian.
-// Always returns true.
+// Always returns true. Throws std::length_error when the updates exceed
+// 4 GiB, which the hash function cannot take in one piece.
 bool GetHashResult(const Murmur3MixerState& state, Guid& result);
 
 // Wraps a mixer state; updates go to the state.

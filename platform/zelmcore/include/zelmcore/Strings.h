@@ -17,7 +17,8 @@ namespace zelm {
 class MemoryRecycler {
  public:
   static void* Allocate(std::size_t bytes) { return ::operator new(bytes); }
-  static void Recycle(void* block, std::size_t bytes) noexcept { ::operator delete(block, bytes); }
+  // Unsized delete: clang 14 leaves sized deallocation off by default.
+  static void Recycle(void* block, std::size_t /*bytes*/) noexcept { ::operator delete(block); }
 };
 
 // Stateless allocator over MemoryRecycler; all instances compare equal.
@@ -31,7 +32,8 @@ class STLAllocator {
   STLAllocator(const STLAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
 
   T* allocate(std::size_t count) {
-    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+      throw std::bad_array_new_length();
     return static_cast<T*>(MemoryRecycler::Allocate(count * sizeof(T)));
   }
   void deallocate(T* block, std::size_t count) noexcept {
@@ -62,7 +64,12 @@ struct UTF16StringHash {
 // Widens ASCII text unit by unit; bytes above 0x7F become U+FFFD.
 UTF16String AsciiToUTF16(std::string_view ascii);
 
-// UTF-8 to UTF-16. An invalid sequence becomes U+FFFD; never throws for bad input.
+// UTF-8 to UTF-16. An invalid sequence becomes U+FFFD the way utfcpp's
+// replace_invalid counts sequences: a byte that cannot start one (a lone trail
+// byte, 0xF8..0xFF) gives one U+FFFD of its own; any other bad sequence
+// (truncated, overlong, an encoded surrogate, above U+10FFFF) gives one U+FFFD
+// for its lead byte and every trail byte that follows it. Never throws for
+// bad input.
 UTF16String UTF8to16(std::string_view text);
 inline UTF16String UTF8to16(const UTF8String& text) {
   return UTF8to16(std::string_view(text.data(), text.size()));
@@ -74,7 +81,8 @@ inline UTF8String UTF16to8(const UTF16String& text) {
   return UTF16to8(std::u16string_view(text.data(), text.size()));
 }
 
-// Number of bytes that UTF16to8 would produce for the text, without building it.
+// Number of bytes that UTF16to8 would produce for the text, without building
+// it; allocates nothing.
 std::size_t UTF8LengthOf(std::u16string_view text);
 
 // A narrow string decoded as UTF-8 (like UTF8to16).

@@ -1,4 +1,5 @@
-// The host's resources: byte blobs found by name and type.
+// The host's resources: byte blobs found by name and type. Not synchronized:
+// configure it before it is shared between threads.
 #pragma once
 
 #include <cstdint>
