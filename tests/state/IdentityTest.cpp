@@ -169,6 +169,9 @@ TEST(ItemIdentityTest, MatchesTheHashOfTheRecipesBytes) {
          return MakeItem("MISC", "", "$$$/zelmwhatsnew/SectionKey/Miscellaneous=Miscellaneous", "");
        },
        kItemSeenTag + "MISC" + "$$$/zelmwhatsnew/SectionKey/Miscellaneous", kItemRatedTag},
+      // The two keys are never reduced, even when they look like templates.
+      {"keys enter as stored", [] { return MakeItem("$$$/private/k=v", "$$$/b=w", "N", "D"); },
+       kItemSeenTag + "$$$/private/k=v" + "$$$/b=w" + "N" + "D", kItemRatedTag + "$$$/b=w"},
       {"description as template",
        [] { return MakeItem("ZELM-3", "beta3", "N", "$$$/private/zelmwhatsnew/Test/D=Text"); },
        kItemSeenTag + "ZELM-3" + "beta3" + "N" + "$$$/zelmwhatsnew/Test/D",

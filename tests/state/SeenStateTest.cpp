@@ -86,6 +86,9 @@ TEST_F(SeenStateTest, ReadsTheVersionList) {
       {"leading run of blanks", "   24.0.0.1  25.1.0.3", {"", "24.0.0.1", "25.1.0.3"}},
       {"blanks only", "  ", {""}},
       {"tab and line feed are part of an element", "24.0\t1 25.1\n3", {"24.0\t1", "25.1\n3"}},
+      {"tab after a blank starts the next element",
+       "24.0.0.1 \t25.1.0.3",
+       {"24.0.0.1", "\t25.1.0.3"}},
       {"repeated element held once", "24.0.0.1 24.0.0.1", {"24.0.0.1"}},
       {"current version stored", "1.0.0.0", {}},
   };
