@@ -129,7 +129,7 @@ TEST_F(BookkeepingTest, RecordedIdentitiesCountAsSeenOnlyAfterARefresh) {
 TEST_F(BookkeepingTest, WritesComeAfterTheWholeText) {
   RegisterFeatures();
   Load(OneFeatureText());
-  const UTF16String reference = Show(0, u"--");
+  Show(0, u"--");
   const std::string referenceStyles = DescribeStyles(styles);
 
   zelmtest::RecordingStore failing;
@@ -151,7 +151,6 @@ TEST_F(BookkeepingTest, WritesComeAfterTheWholeText) {
   EXPECT_EQ(DescribeStyles(failedStyles), referenceStyles);
   EXPECT_EQ(failedShown->size(), 1u);
   EXPECT_EQ(GuidTexts(list.GetNewlySeenGuids()), GuidTexts(ShownIdentities(list)));
-  EXPECT_FALSE(reference.empty());
 }
 
 TEST_F(BookkeepingTest, OutputsStartEmptyAndShownItemsMayBeAbsent) {

@@ -33,6 +33,11 @@ UTF8String LinkTestText() {
        .message = "Second"},
       {.version = "25.2", .grouping = "ZELM-1", .sha = "abc", .message = "Third"},
       {.version = "25.2", .grouping = "zelm-9", .story = "zelm_1.a~b-c", .message = "Ninth"},
+      {.version = "25.2",
+       .grouping = "zelm-9",
+       .story = "zelm%41",
+       .sha = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       .message = "Percent"},
       {.version = "25.2", .grouping = "ABC-2", .story = "abc-3", .message = "Other change"},
   });
 }
@@ -106,6 +111,13 @@ TEST_F(InternalViewTest, IssueAndCommitLinks) {
     e.Add(u"\n");
     changeStart(e, u"Ninth");
     if (c.internal) e.Link(kStyleIssueLink, u" ZELM_1.A~B-C", issue(u"ZELM_1.A~B-C"));
+    e.Add(u"\n");
+    changeStart(e, u"Percent");
+    if (c.internal) {
+      e.Link(kStyleIssueLink, u" ZELM%41", issue(u"ZELM%2541"))
+          .Link(kStyleCommitLink, u" \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+                commit(u"%C3%A9%C3%A9%C3%A9%C3%A9%C3%A9%C3%A9%C3%A9%C3%A9%C3%A9"));
+    }
     e.Add(u"\n\n");
 
     // Keys that do not begin with ZELM get no issue links.
@@ -137,6 +149,7 @@ UTF8String AnnotationTestText() {
       // Section MISC, named by the rows themselves.
       {.version = "25.2",
        .grouping = "MISC",
+       .story = "zelm-44",
        .platform = "win",
        .url = "ftp://files.example.com",
        .message = "Misc note"},
@@ -211,8 +224,14 @@ TEST_F(InternalViewTest, ReviewAnnotations) {
     Headline(e, u"Miscellaneous", u"");
     ChangeOpening(e);
     note(e, u"(View More URL ignored: malformed and in MISC section) ");
-    e.Styled(kStyleChangeText, u"(Windows only) ");
-    finish(e, u"Misc note");
+    e.Styled(kStyleChangeText, u"(Windows only) ")
+        .Styled(kStyleChangeText, u"Misc note")
+        .Styled(kStyleAside, u" (v25.2)");
+    // Change lines of sections get their issue links too.
+    if (internal) {
+      e.Link(kStyleIssueLink, u" ZELM-44", u"https://issues.example.com/browse/ZELM-44");
+    }
+    e.Add(u"\n");
     ChangeOpening(e);
     note(e, u"(View More URL ignored: in MISC section) ");
     e.Styled(kStyleChangeText, u"");

@@ -167,23 +167,35 @@ TEST_F(NormalModeTest, UnlockCodeAfterTheName) {
   struct Case {
     const char* name;
     std::string betaKey;
+    std::string jiraID;
+    std::u16string featureName;
     bool internal;
     std::string switchValue;
     bool unregisterAfterLoad;
-    std::u16string code;  // empty: no dash and no code
+    std::u16string dash;  // empty: no dash
+    std::u16string code;  // empty: no code
     std::u16string label;
   } cases[] = {
-      {"switch and right", "fast_save", true, "true", false, u"(fast_save)", u"UNLOCKED"},
-      {"switch without right", "fast_save", false, "true", false, u"", u"UNLOCKED"},
-      {"right without switch", "fast_save", true, "", false, u"", u"UNLOCKED"},
-      {"switch in capitals is off", "fast_save", true, "True", false, u"", u"UNLOCKED"},
-      {"beta key that is a section key", "Bugfix", true, "true", false, u"", u"UNLOCKED"},
-      {"key no longer in the registry", "fast_save", true, "true", true, u"(fast_save)", u""},
+      {"switch and right", "fast_save", "ZELM-6", u"Fast save", true, "true", false, u" \u2014 ",
+       u"(fast_save)", u"UNLOCKED"},
+      {"switch without right", "fast_save", "ZELM-6", u"Fast save", false, "true", false, u"", u"",
+       u"UNLOCKED"},
+      {"right without switch", "fast_save", "ZELM-6", u"Fast save", true, "", false, u"", u"",
+       u"UNLOCKED"},
+      {"switch in capitals is off", "fast_save", "ZELM-6", u"Fast save", true, "True", false, u"",
+       u"", u"UNLOCKED"},
+      {"beta key that is a section key", "Bugfix", "ZELM-6", u"Fast save", true, "true", false, u"",
+       u"", u"UNLOCKED"},
+      {"key no longer in the registry", "fast_save", "ZELM-6", u"Fast save", true, "true", true,
+       u" \u2014 ", u"(fast_save)", u""},
+      // The name falls back to the key, which is empty too: no dash before the code.
+      {"empty name and empty key", "no_key", "", u"", true, "true", false, u"", u"(no_key)",
+       u"UNLOCKED"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     zelmtest::ResetStandIns();
-    Register(c.betaKey, "ZELM-6", u"Fast save", u"", 0, true);
+    Register(c.betaKey, c.jiraID, c.featureName, u"", 0, true);
     zelm::config::SetInternalFeaturesAllowed(c.internal);
     if (!c.switchValue.empty()) SetDebugEntry(kUnlockCodesSwitch, c.switchValue);
     Load(WhatsNewText({}));
@@ -196,8 +208,9 @@ TEST_F(NormalModeTest, UnlockCodeAfterTheName) {
 
     Expected e;
     Heading(e, u"");
-    e.Styled(kStyleItemName, u"Fast save");
-    if (!c.code.empty()) e.Styled(kStyleAside, u" \u2014 ").Styled(kStyleAside, c.code);
+    e.Styled(kStyleItemName, c.featureName);
+    if (!c.dash.empty()) e.Styled(kStyleAside, c.dash);
+    if (!c.code.empty()) e.Styled(kStyleAside, c.code);
     if (!c.label.empty()) e.Add(u"\t").Label(c.label);
     e.Add(u"\n\n");
     ExpectDisplay(text, styles, e);
