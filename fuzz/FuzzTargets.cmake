@@ -1,0 +1,15 @@
+# The fuzz targets and what each one links. Shared by the libFuzzer build
+# (fuzz/CMakeLists.txt) and by the corpus replay tests of every test build
+# (tests/reliability.cmake), so that both build the same targets.
+
+set(ZELM_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Each NAME has its source NAMEFuzzer.cpp and its seed corpus corpus/NAME.
+set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates)
+
+# zelm_fuzz_sources(TARGET NAME): adds the sources, include paths and
+# libraries of fuzz target NAME to the executable TARGET.
+function(zelm_fuzz_sources target name)
+  target_sources(${target} PRIVATE ${ZELM_FUZZ_DIR}/${name}Fuzzer.cpp)
+  target_include_directories(${target} PRIVATE ${ZELM_FUZZ_DIR})
+  target_link_libraries(${target} PRIVATE zelmwhatsnew_internal zelm_warnings)
+endfunction()
