@@ -1,0 +1,16 @@
+# A host's view of the install tree: install into a temporary prefix, build
+# examples/host against the CMake package there, and run it. It uses the
+# tree's compiler and, in a sanitized tree, the sanitizers, so that the host
+# links with the installed libraries.
+if(ZELM_INSTALL)
+  set(ZELM_HOST_FLAGS "-Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Werror")
+  if(ZELM_SANITIZE)
+    string(APPEND ZELM_HOST_FLAGS " -fsanitize=address,undefined -fno-sanitize-recover=all")
+  endif()
+  add_test(NAME PackagingInstallAndBuildHost
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_and_build_host.sh
+                   ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/packaging "${CMAKE_GENERATOR}" ${CMAKE_CXX_COMPILER}
+                   "${ZELM_HOST_FLAGS}")
+  set_tests_properties(PackagingInstallAndBuildHost PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs a built tree into a fresh prefix, builds examples/host against the
+# installed CMake package, and checks what the host prints for the example
+# What's New file.
+#
+#   install_and_build_host.sh CMAKE BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX CXX_FLAGS
+set -euo pipefail
+
+cmake=$1 build=$2 source=$3 work=$4 generator=$5 cxx=$6 cxx_flags=$7
+prefix=$work/prefix
+rm -rf "$work"
+mkdir -p "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log"
+
+# The installed headers stand on their own: each compiles with nothing but the
+# install prefix on the include path.
+for header in "$prefix"/include/*/*.h; do
+  echo "#include \"${header#"$prefix/include/"}\"" |
+    "$cxx" -std=c++20 -fsyntax-only -x c++ -I "$prefix/include" - ||
+    fail "installed header ${header#"$prefix/"} does not compile on its own"
+done
+[[ ! -e $prefix/include/zelmwhatsnew/FeatureListDetail.h ]] || fail "an internal header was installed"
+[[ -L $prefix/lib/libzelmwhatsnew.so.1 ]] || fail "libzelmwhatsnew.so.1 (the SOVERSION link) is missing"
+
+# The installed program finds its libraries through its RPATH alone.
+if [[ -x $prefix/bin/whatsnew ]]; then
+  env -u LD_LIBRARY_PATH "$prefix/bin/whatsnew" validate "$source/examples/WhatsNew.csv" |
+    grep -q ' finished' || fail "the installed whatsnew program did not validate the example"
+fi
+
+"$cmake" -S "$source/examples/host" -B "$work/host" -G "$generator" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
+  >"$work/configure.log" || { cat "$work/configure.log"; fail "configuring examples/host"; }
+"$cmake" --build "$work/host" >"$work/build.log" || { cat "$work/build.log"; fail "building examples/host"; }
+
+output=$work/output.txt
+env -u LD_LIBRARY_PATH "$work/host/whatsnew_host" "$source/examples/WhatsNew.csv" >"$output" ||
+  fail "whatsnew_host failed"
+
+expect_line() {  # the output has this whole line
+  grep -qxF -- "$1" "$output" || { cat "$output"; fail "no line: $1"; }
+}
+bom=$'\xef\xbb\xbf'
+expect_line "Anything new: yes"
+expect_line $'[Smart auto-tagging]\tUNLOCKED'
+# The link of the third item and the section name after it stand past bullets,
+# byte-order marks, umlauts and a character outside the basic plane, each of
+# which counts more UTF-8 bytes than UTF-16 units.
+expect_line "$bom$bom"$'\tOne library on all your devices.\tView more <https://community.example.com/t/cloud-sync-network/471>'
+expect_line "[Miscellaneous]"
+expect_line "[Bug fixes]"
+echo "installed into $prefix; examples/host built and printed the expected lines"
