@@ -374,7 +374,7 @@ TEST_F(WhatsnewProgramTest, ValidateAndConsoleRunTheRegisteredCommand) {
 TEST_F(WhatsnewProgramTest, BadUsageIsOneLine) {
   ExpectRefused(Run({}), "subcommand is required");
   ExpectRefused(Run({"render"}), "FILE is required");
-  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--format", "ansi"}), "--format");
+  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--format", "pdf"}), "--format");
   ExpectRefused(Run({"frobnicate"}), "frobnicate");
 }
 

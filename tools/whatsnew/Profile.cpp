@@ -200,6 +200,9 @@ HostProfile ParseProfile(const std::string& text, const std::string& source) {
 HostProfile LoadProfile(const std::string& path) { return ParseProfile(ReadFileText(path), path); }
 
 void ApplyProfile(const HostProfile& profile) {
+  // From the defaults, so that nothing of a profile applied before remains.
+  zelm::config::ResetCore();
+  zelm::config::ResetAppSupport();
   zelm::config::SetClientVersion(U8(profile.clientVersion));
   zelm::config::SetClientBuildNumber(U8(profile.clientBuild));
   zelm::config::SetClientPlatform(U8(profile.clientPlatform));

@@ -51,7 +51,7 @@ inline constexpr const char* kIssueLinkBaseKey = "zelmwhatsnew.issueLinkBase";
 inline constexpr const char* kCommitLinkBaseKey = "zelmwhatsnew.commitLinkBase";
 inline constexpr const char* kPrivacyPageAddressKey = "zelmwhatsnew.privacyPageAddress";
 
-// Configures the stand-ins: client values, rights, logging, terminating,
+// Configures the stand-ins from their defaults: client values, rights, logging, terminating,
 // beta features, debug database entries, translations and link settings.
 // The store is not touched; see MakeMemoryStore.
 void ApplyProfile(const HostProfile& profile);

@@ -1,6 +1,9 @@
 #include "Render.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -11,12 +14,15 @@ namespace whatsnew {
 namespace {
 
 constexpr RenderFormat kFormats[] = {
-    {"text", RenderText},
-    {"json", RenderJson},
+    {"text", false, [](const RenderPage& page) { return RenderText(page.panels.front().result); }},
+    {"ansi", false,
+     [](const RenderPage& page) { return RenderAnsi(page.panels.front().result, page.color); }},
+    {"html", true, RenderHtml},
+    {"json", false, [](const RenderPage& page) { return RenderJson(page.panels.front().result); }},
 };
 
-RenderResult Render(const RenderOptions& options) {
-  HostSession session(options.host);
+RenderResult Render(const HostOptions& host, const RenderOptions& options) {
+  HostSession session(host);
   zelmwhatsnew::FeatureListData& list = session.List();
   for (const std::string& key : options.rate) list.MarkItemHasBeenRated(ToUTF8(key));
 
@@ -37,37 +43,6 @@ RenderResult Render(const RenderOptions& options) {
 
 std::span<const RenderFormat> RenderFormats() { return kFormats; }
 
-std::string StyleName(zelmwhatsnew::StyleID style) {
-  using namespace zelmwhatsnew;
-  switch (style) {
-    case kStyleItemName:
-      return "kStyleItemName";
-    case kStyleItemDescription:
-      return "kStyleItemDescription";
-    case kStyleChangeText:
-      return "kStyleChangeText";
-    case kStyleMessage:
-      return "kStyleMessage";
-    case kStyleAside:
-      return "kStyleAside";
-    case kStyleCommitLink:
-      return "kStyleCommitLink";
-    case kStyleLink:
-      return "kStyleLink";
-    case kStyleIssueLink:
-      return "kStyleIssueLink";
-    case kStyleStatusLabel:
-      return "kStyleStatusLabel";
-    case kStyleReviewNote:
-      return "kStyleReviewNote";
-    case kStyleStatusLabelSecondary:
-      return "kStyleStatusLabelSecondary";
-    case kStyleSeparator:
-      return "kStyleSeparator";
-  }
-  return std::to_string(static_cast<int>(style));  // a value the library does not record
-}
-
 std::optional<std::uint8_t> ParseFlags(std::string_view text) {
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -85,15 +60,48 @@ std::optional<std::uint8_t> ParseFlags(std::string_view text) {
   return static_cast<std::uint8_t>(value);
 }
 
-int RunRender(const RenderOptions& options) {
+namespace {
+
+const RenderFormat& FindFormat(const std::string& name) {
   for (const RenderFormat& format : kFormats) {
-    if (format.name == options.format) {
-      const std::string out = format.render(Render(options));
-      std::cout << out << std::flush;
-      return 0;
-    }
+    if (format.name == name) return format;
   }
-  throw Error("whatsnew: render: unknown format " + options.format);
+  throw Error("whatsnew: render: unknown format " + name);
+}
+
+bool WantsColor(ColorMode mode) {
+  return mode == ColorMode::kAlways || (mode == ColorMode::kAuto && ::isatty(STDOUT_FILENO) == 1);
+}
+
+// One panel per profile, each rendered from a freshly configured host; the
+// label is the profile's file name.
+std::vector<RenderPanel> RenderPanels(const RenderOptions& options) {
+  std::vector<RenderPanel> panels;
+  if (options.profiles.empty()) {
+    panels.push_back({"default host", Render(options.host, options)});
+  }
+  for (const std::string& profile : options.profiles) {
+    HostOptions host = options.host;
+    host.profile = profile;
+    panels.push_back({std::filesystem::path(profile).filename().string(), Render(host, options)});
+  }
+  return panels;
+}
+
+}  // namespace
+
+int RunRender(const RenderOptions& options) {
+  const RenderFormat& format = FindFormat(options.format);
+  if (options.profiles.size() > 1 && !format.severalPanels) {
+    throw Error("whatsnew: render: several --host profiles need --format html");
+  }
+  if (options.profiles.size() > 1 && options.host.state) {
+    // Each persona would see what the one before it recorded.
+    throw Error("whatsnew: render: --state takes a single --host");
+  }
+  RenderPage page{options.host.file, RenderPanels(options), WantsColor(options.color)};
+  std::cout << format.render(page) << std::flush;
+  return 0;
 }
 
 }  // namespace whatsnew

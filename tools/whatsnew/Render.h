@@ -15,13 +15,19 @@
 
 namespace whatsnew {
 
+// When the ansi format writes escapes: always, never, or when standard
+// output is a terminal.
+enum class ColorMode { kAuto, kAlways, kNever };
+
 struct RenderOptions {
-  HostOptions host;
+  HostOptions host;                   // host.profile is unused: see profiles
+  std::vector<std::string> profiles;  // --host, in order; formats with panels take several
   std::uint8_t flags = 0;
   std::string separator;          // UTF-8
   std::vector<std::string> rate;  // item keys passed to MarkItemHasBeenRated, in order
   bool shownItems = false;
   std::string format = "text";  // a name from RenderFormats()
+  ColorMode color = ColorMode::kAuto;
 };
 
 // What one render gave, for the output formats.
@@ -34,10 +40,24 @@ struct RenderResult {
   std::map<std::string, std::string> store;         // every entry after the display
 };
 
-// An output format: writes the result to standard output's text.
+// One render as one persona sees it.
+struct RenderPanel {
+  std::string label;  // the profile's file name, or "default host" without one
+  RenderResult result;
+};
+
+// What an output format writes: one panel per host profile.
+struct RenderPage {
+  std::string file;                 // the What's New file as given
+  std::vector<RenderPanel> panels;  // at least one
+  bool color = false;               // ansi: write escapes rather than plain text
+};
+
+// An output format: the text it writes to standard output.
 struct RenderFormat {
   std::string_view name;
-  std::string (*render)(const RenderResult& result);
+  bool severalPanels;  // takes several --host; the others render the first panel alone
+  std::string (*render)(const RenderPage& page);
 };
 // The formats render accepts; a new format is one more entry here.
 std::span<const RenderFormat> RenderFormats();

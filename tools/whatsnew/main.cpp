@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Console.h"
 #include "Error.h"
 #include "Inspect.h"
+#include "LintCommand.h"
 #include "Render.h"
 #include "zelmcore/Module.h"
 
@@ -23,15 +25,19 @@ constexpr int kExitBadInput = 2;
 // the command line has parsed.
 using Run = std::function<int()>;
 
-void AddHostOptions(CLI::App& command, HostOptions& host) {
+void AddFileAndState(CLI::App& command, HostOptions& host) {
   command.add_option("FILE", host.file, "The What's New file (CSV)")->required();
-  command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform")
-      ->type_name("PROFILE.json");
   command
       .add_option("--state", host.state,
                   "SQLite file holding the persisted store, created when missing; without "
                   "it the store lives in memory, seeded from the profile's \"store\"")
       ->type_name("STORE.sqlite");
+}
+
+void AddHostOptions(CLI::App& command, HostOptions& host) {
+  AddFileAndState(command, host);
+  command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform")
+      ->type_name("PROFILE.json");
 }
 
 void AddValidate(CLI::App& app, Run& run) {
@@ -70,7 +76,13 @@ void AddRender(CLI::App& app, Run& run) {
       "Load FILE, rate, and print the display text that GetFormattedTextForDisplay gives");
   auto options = std::make_shared<RenderOptions>();
   auto flags = std::make_shared<std::string>("0");
-  AddHostOptions(*command, options->host);
+  AddFileAndState(*command, options->host);
+  command
+      ->add_option("--host", options->profiles,
+                   "Host profile (JSON) to configure the platform; --format html takes several "
+                   "and shows one panel per profile")
+      ->type_name("PROFILE.json")
+      ->allow_extra_args(false);
   command->add_option("--flags", *flags, "Display flags, decimal or 0x-hex (default 0)")
       ->type_name("N")
       ->check(FlagsValidator());
@@ -85,6 +97,13 @@ void AddRender(CLI::App& app, Run& run) {
   command->add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
       ->check(CLI::IsMember(formats));
+  const std::map<std::string, ColorMode> colors{
+      {"auto", ColorMode::kAuto}, {"always", ColorMode::kAlways}, {"never", ColorMode::kNever}};
+  command
+      ->add_option("--color", options->color,
+                   "ansi: write escapes always, never, or when stdout is a terminal (default)")
+      ->type_name("WHEN")
+      ->transform(CLI::CheckedTransformer(colors));
   command->callback([&run, options, flags] {
     options->flags = *ParseFlags(*flags);
     run = [options] { return RunRender(*options); };
@@ -96,6 +115,24 @@ void AddInspect(CLI::App& app, Run& run) {
   auto options = std::make_shared<HostOptions>();
   AddHostOptions(*command, *options);
   command->callback([&run, options] { run = [options] { return RunInspect(*options); }; });
+}
+
+void AddLint(CLI::App& app, Run& run) {
+  auto* command = app.add_subcommand(
+      "lint",
+      "Report the problems of FILE that its author can fix, one a line as "
+      "FILE:LINE: warning: MESSAGE [RULE]; status 1 when there is any. Without --host the "
+      "grouping IDs of the file are taken as its features' keys");
+  auto options = std::make_shared<LintOptions>();
+  command->add_option("FILE", options->file, "The What's New file (CSV)")->required();
+  command
+      ->add_option("--host", options->profile,
+                   "Host profile (JSON) whose beta features the rows are filed into")
+      ->type_name("PROFILE.json");
+  command->add_option("--format", options->format, "Output format (default text)")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "json"}));
+  command->callback([&run, options] { run = [options] { return RunLint(*options); }; });
 }
 
 int Main(int argc, char** argv) {
@@ -110,6 +147,7 @@ int Main(int argc, char** argv) {
   AddConsole(app, run);
   AddRender(app, run);
   AddInspect(app, run);
+  AddLint(app, run);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& success) {  // --help

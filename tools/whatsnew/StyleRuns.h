@@ -1,0 +1,45 @@
+// The style runs of a display text placed on its UTF-8 form, for the output
+// formats that draw them (ansi, html).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelmwhatsnew/FeatureListData.h"
+
+namespace whatsnew {
+
+struct PlacedRun {
+  zelmwhatsnew::StyleID style{};
+  std::size_t index = 0;  // the run's position among the runs of its style
+  std::size_t start = 0;  // byte offsets into the UTF-8 text: start <= end <= size,
+  std::size_t end = 0;    // both on character boundaries
+  std::string target;     // UTF-8; empty for runs that are no links
+};
+
+// Every run of the map, clamped to the text (a negative length counts as 0),
+// with offsets inside a character moved to its end. Ordered by start, then
+// longer runs first (so that a run encloses the runs within it), then by
+// style value and index. Runs may overlap and may be empty.
+std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::string_view text);
+
+// The styles whose runs are links when they have a target.
+bool IsLinkStyle(zelmwhatsnew::StyleID style);
+
+// The text with every control character other than tab and line feed
+// (U+0000 to U+001F, U+007F to U+009F) replaced by U+FFFD, so that text from
+// a file cannot drive the terminal or break the page.
+std::string WithoutControls(std::string_view text);
+
+// The length in bytes of the control character at the front of the UTF-8
+// text: 1 for U+0000 to U+001F and U+007F, 2 for U+0080 to U+009F, 0 when
+// the text does not begin with one (or is empty).
+std::size_t ControlCharLength(std::string_view text);
+
+// Whether the UTF-8 text holds a control character of U+0000 to U+001F or
+// U+007F to U+009F.
+bool HasControls(std::string_view text);
+
+}  // namespace whatsnew

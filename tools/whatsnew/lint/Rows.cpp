@@ -1,0 +1,205 @@
+#include "lint/Rows.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "Sections.h"
+#include "Text.h"
+#include "lint/Suggest.h"
+
+namespace whatsnew::lint {
+namespace {
+
+namespace ff = zelmwhatsnew::file_format;
+using zelm::UTF8String;
+using zelmwhatsnew::equalsIgnoringCase;
+
+std::string_view View(const UTF8String& text) { return {text.data(), text.size()}; }
+
+// A field as the loader keeps it: through UTF-16 and back, which replaces
+// invalid UTF-8, without carriage returns (a row holds no line feed).
+UTF8String CleanField(const UTF8String& raw) {
+  zelm::UTF16String wide = zelm::UTF8to16(raw);
+  std::erase(wide, u'\r');
+  return zelm::UTF16to8(wide);
+}
+
+std::vector<UTF8String> SplitFields(const UTF8String& row) {
+  std::vector<UTF8String> fields;
+  const ff::Tokenizer tokens(row, ff::FieldSeparator());
+  for (const UTF8String& token : tokens) fields.push_back(CleanField(token));
+  return fields;
+}
+
+// The change line the loader makes of a change row: the same columns in the
+// constructor's order, the keys and keywords lower-cased.
+zelmwhatsnew::FeatureListDetail MakeChange(const RowFacts& row) {
+  auto text = [&row](Column column) { return UTF8String(row.Text(column)); };
+  auto lower = [&text](Column column) { return zelm::LowerCase(text(column)); };
+  return zelmwhatsnew::FeatureListDetail(
+      text(ff::kColumnDescription), text(ff::kColumnVersionAdded), lower(ff::kColumnGroupingID),
+      lower(ff::kColumnIssueKey), lower(ff::kColumnSalience),
+      lower(ff::kColumnRelevantFirstVersion), lower(ff::kColumnRelevantPlatform),
+      text(ff::kColumnRequestFeedback), text(ff::kColumnViewMoreURL), text(ff::kColumnSHANum));
+}
+
+// Tells the kind of each row in turn: the first qualifying row is the
+// header, later ones are Changes-Since rows or change rows.
+class RowClassifier {
+ public:
+  void Classify(RowFacts& row) {
+    const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
+    const bool changesSince = equalsIgnoringCase(groupingID, ff::kChangesSinceKeyword);
+    const bool qualifies =
+        (row.fields.size() == ff::kColumnCount && !groupingID.empty()) || changesSince;
+    if (!qualifies) return;
+    if (++qualifying_ == 1) {
+      row.kind = RowKind::kHeader;
+      row.firstQualifying = true;
+      zelm::RemoveUTF8BOM_IfPresent(row.fields.front());
+    } else if (changesSince) {
+      row.kind = RowKind::kChangesSince;
+    } else {
+      row.kind = RowKind::kChange;
+      row.change = MakeChange(row);
+    }
+  }
+
+ private:
+  std::size_t qualifying_ = 0;
+};
+
+// Pairs each quote left open at the end of a row with the later row whose
+// odd number of quotes closes it. A line feed ends the row in any case, so
+// the rows between them are read as rows of their own.
+class QuoteTracker {
+ public:
+  void Track(std::vector<RowFacts>& rows, std::size_t index, std::string_view raw) {
+    const bool odd = std::count(raw.begin(), raw.end(), '"') % 2 == 1;
+    if (!open_) {
+      rows[index].quoteLeftOpen = odd;
+      open_ = odd;
+      opener_ = index;
+    } else if (odd) {
+      rows[index].closesEarlierQuote = true;
+      rows[opener_].quoteClosedAt = rows[index].line;
+      open_ = false;
+    }
+  }
+
+ private:
+  bool open_ = false;
+  std::size_t opener_ = 0;
+};
+
+using Lookup = std::optional<std::string>;
+
+Lookup Find(const ItemKeys& items, std::string_view key) {
+  const std::string text(key);
+  return items.count(text) != 0 ? Lookup(text) : std::nullopt;
+}
+
+// The loader's choice of item: column 2 "INTERNAL" (any case) files the
+// change there; otherwise the item named by column 3 wins over the one named
+// by column 2; a change that names neither goes to "INTERNAL", marked, and
+// the salience "Unreviewed" sends any change to "UNREVIEWED". Lookups are
+// exact, of the columns as written.
+Filing ChooseItem(const RowFacts& row, const ItemKeys& items) {
+  using zelmwhatsnew::kSectionInternal;
+  using zelmwhatsnew::kSectionUnreviewed;
+  const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
+  Lookup candidate;
+  if (equalsIgnoringCase(groupingID, kSectionInternal)) {
+    candidate = Find(items, kSectionInternal);
+  } else {
+    candidate = Find(items, row.Text(ff::kColumnIssueKey));
+    if (!candidate) candidate = Find(items, groupingID);
+  }
+  const bool unreviewed = row.change->IsUnreviewed();
+  Filing filing;
+  filing.unknownGroupingID = !candidate;
+  if (!candidate || unreviewed) {
+    candidate = Find(items, unreviewed ? kSectionUnreviewed : kSectionInternal);
+  }
+  filing.filed = candidate.has_value();
+  if (candidate) filing.itemKey = *candidate;
+  return filing;
+}
+
+}  // namespace
+
+std::string_view RowFacts::Text(Column column) const {
+  return column < fields.size() ? View(fields[column]) : std::string_view();
+}
+
+std::string_view ColumnTitle(Column column) {
+  static constexpr std::string_view kTitles[ff::kColumnCount] = {"App Version",
+                                                                 "Grouping ID",
+                                                                 "Jira ID",
+                                                                 "Salience",
+                                                                 "Ask User For Rating",
+                                                                 "Earliest Relevant Change Version",
+                                                                 "Only Relevant Platform",
+                                                                 "URL To Discussion Thread",
+                                                                 "Changelist ID",
+                                                                 "Public/Internal message"};
+  return kTitles[column];
+}
+
+std::vector<RowFacts> ScanRows(std::string_view text) {
+  const UTF8String data(text);
+  std::vector<RowFacts> rows;
+  RowClassifier classifier;
+  QuoteTracker quotes;
+  const ff::Tokenizer tokens(data, ff::RowSeparator());
+  for (const UTF8String& raw : tokens) {
+    RowFacts& row = rows.emplace_back();
+    row.line = rows.size();
+    row.fields = SplitFields(raw);
+    quotes.Track(rows, rows.size() - 1, View(raw));
+    classifier.Classify(row);
+  }
+  return rows;
+}
+
+ItemKeys KeysNamedByFile(const std::vector<RowFacts>& rows) {
+  ItemKeys keys;
+  for (std::string_view section :
+       {zelmwhatsnew::kSectionMisc, zelmwhatsnew::kSectionBugfix, zelmwhatsnew::kSectionInternal,
+        zelmwhatsnew::kSectionUnreviewed}) {
+    keys.emplace(section);
+  }
+  for (const RowFacts& row : rows) {
+    const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
+    if (row.kind == RowKind::kChange && !zelmwhatsnew::IsSectionKey(groupingID)) {
+      keys.emplace(groupingID);
+    }
+  }
+  return keys;
+}
+
+// The view-more bookkeeping follows the loader's: an item keeps the first
+// address that begins with "https://"; once it has one, every later change
+// with any address is a duplicate.
+void FileChanges(std::vector<RowFacts>& rows, const ItemKeys& items, bool fromRegistry) {
+  const NearKeys nearKeys(items);
+  std::unordered_map<std::string, std::size_t> addressLines;  // item key -> line of its address
+  for (RowFacts& row : rows) {
+    if (row.kind != RowKind::kChange) continue;
+    row.itemsFromRegistry = fromRegistry;
+    Filing filing = ChooseItem(row, items);
+    if (filing.unknownGroupingID) filing.nearKey = nearKeys.Find(row.Text(ff::kColumnGroupingID));
+    if (filing.filed) {
+      std::size_t& kept = addressLines[filing.itemKey];
+      if (!row.change->GetViewMoreURL().empty() && kept != 0) {
+        filing.duplicateAddress = true;
+        filing.addressLine = kept;
+      } else if (!row.change->HasMalformedViewMoreURL()) {
+        kept = row.line;
+      }
+    }
+    row.filing = std::move(filing);
+  }
+}
+
+}  // namespace whatsnew::lint
