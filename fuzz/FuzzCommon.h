@@ -1,5 +1,5 @@
 // What the fuzz targets share: a reader that takes values off the front of
-// the input, an in-memory store, the reset of the platform stand-ins, and
+// the input, the check of style runs, an in-memory store, the reset of the platform stand-ins, and
 // the check that turns a broken invariant into a crash that libFuzzer (or
 // the replay program) reports with the input that caused it.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/HostConfig.h"
+#include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/Types.h"
 
 // Aborts when the condition is false, naming it with its place in the source.
@@ -67,6 +68,23 @@ class Input {
  private:
   std::string_view rest_;
 };
+
+// Runs lie inside the text, and each style's runs are in text order.
+inline void CheckRuns(const UTF16String& text, const zelmwhatsnew::StyleMap& styles) {
+  const auto total =
+      static_cast<std::int64_t>(zelm::UTF8LengthOf(std::u16string_view(text.data(), text.size())));
+  for (const auto& [style, runs] : styles) {
+    std::int64_t previousStart = 0;
+    for (const auto& run : runs) {
+      const std::int64_t start = run.first.first;
+      const std::int64_t length = run.first.second;
+      ZELM_FUZZ_CHECK(start >= previousStart);
+      ZELM_FUZZ_CHECK(length >= 0);
+      ZELM_FUZZ_CHECK(start + length <= total);
+      previousStart = start;
+    }
+  }
+}
 
 // Separates the values of one input where a target takes several texts.
 inline constexpr char kValueSeparator = '\x1E';

@@ -4,7 +4,7 @@
 
 set(ZELM_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Each NAME has its source NAMEFuzzer.cpp and its seed corpus corpus/NAME.
-set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates)
+set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates Profile)
 
 # zelm_fuzz_sources(TARGET NAME): adds the sources, include paths and
 # libraries of fuzz target NAME to the executable TARGET.
@@ -12,4 +12,12 @@ function(zelm_fuzz_sources target name)
   target_sources(${target} PRIVATE ${ZELM_FUZZ_DIR}/${name}Fuzzer.cpp)
   target_include_directories(${target} PRIVATE ${ZELM_FUZZ_DIR})
   target_link_libraries(${target} PRIVATE zelmwhatsnew_internal zelm_warnings)
+  if(name STREQUAL "Profile")
+    # The whatsnew program's profile reader, linked from its own sources.
+    find_package(nlohmann_json 3.10 REQUIRED)
+    set(tool ${PROJECT_SOURCE_DIR}/tools/whatsnew)
+    target_sources(${target} PRIVATE ${tool}/Profile.cpp ${tool}/Files.cpp)
+    target_include_directories(${target} PRIVATE ${tool})
+    target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
+  endif()
 endfunction()

@@ -152,23 +152,6 @@ void CheckLoadedList(const FeatureListData& data) {
   }
 }
 
-// Runs lie inside the text, and each style's runs are in text order.
-void CheckRuns(const UTF16String& text, const zelmwhatsnew::StyleMap& styles) {
-  const auto total =
-      static_cast<std::int64_t>(zelm::UTF8LengthOf(std::u16string_view(text.data(), text.size())));
-  for (const auto& [style, runs] : styles) {
-    std::int64_t previousStart = 0;
-    for (const auto& run : runs) {
-      const std::int64_t start = run.first.first;
-      const std::int64_t length = run.first.second;
-      ZELM_FUZZ_CHECK(start >= previousStart);
-      ZELM_FUZZ_CHECK(length >= 0);
-      ZELM_FUZZ_CHECK(start + length <= total);
-      previousStart = start;
-    }
-  }
-}
-
 // The stored seen list is distinct identities in text form, one blank
 // apart; the last version is the current one, which the version list holds.
 void CheckStore(const MemoryStore& store, const FeatureListData& data) {
