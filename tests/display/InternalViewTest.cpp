@@ -2,6 +2,7 @@
 // review annotations of change lines; and that none of them shows outside it.
 #include <gtest/gtest.h>
 
+#include "Display.h"
 #include "DisplaySupport.h"
 #include "zelmappsupport/HostConfig.h"
 
@@ -288,6 +289,37 @@ TEST_F(InternalViewTest, FeatureKeyedLikeASectionIsTreatedAsOne) {
         .Styled(kStyleAside, u" (v25.2)")
         .Add(u"\n\n");
     ExpectDisplay(text, styles, e);
+  }
+}
+
+}  // namespace
+}  // namespace displaytest
+
+namespace displaytest {
+namespace {
+
+// The change-list text counts characters, so a character outside the basic
+// plane is never cut in half; the address always holds the whole ID.
+TEST(CommitLinkTest, ShortTextKeepsWholeCharacters) {
+  const zelmwhatsnew::LinkSettings links = zelmwhatsnew::LinkSettings::Read();
+  struct Case {
+    const char* name;
+    std::string id;
+    std::string text;
+  } cases[] = {
+      {"ascii", "0123456789", " 0123456"},
+      {"pair at the seventh place", "abcdef\xF0\x9F\x98\x80gh", " abcdef\xF0\x9F\x98\x80"},
+      {"pair early",
+       "abc\xF0\x9F\x98\x80"
+       "defgh",
+       " abc\xF0\x9F\x98\x80"
+       "def"},
+      {"shorter than seven", "ab", " ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const zelmwhatsnew::Link link = zelmwhatsnew::CommitLink(zelmtest::U8(c.id), links);
+    EXPECT_EQ(zelmtest::ToStd(link.text), c.text);
   }
 }
 

@@ -294,6 +294,24 @@ TEST(ItemChoiceTest, ChangesWithoutACandidateAreDropped) {
   EXPECT_EQ(Keys(onlyUnreviewed.GetOrderedFeatureKeys()), Strings{"UNREVIEWED"});
 }
 
+// Without the section items a change keeps the item its columns name: a
+// grouping ID "Internal" falls back to an item keyed exactly so, and an
+// unreviewed change stays with its feature when there is no "UNREVIEWED".
+TEST(ItemChoiceTest, MissingSectionItemsReplaceNothing) {
+  zelmtest::RecordingStore store;
+  ListProbe list(GetFrom(store), SetInto(store));
+  for (const char* key : {"Internal", "K1"}) {
+    list.InsertFeatureListItem(std::make_shared<FeatureListItem>(
+        U8(key), "", U8(key), U8(""), zelm::feature::kVisibilityDefault));
+  }
+  list.ParseWhatsNewData(
+      U8(kHeader + "1,Internal,,,,,,,,to internal\n" + "1,K1,,Unreviewed,,,,,,unreviewed\n"));
+  const auto& items = list.GetFeatureItems();
+  EXPECT_EQ(Descriptions(items.at(U8("Internal"))->GetAllChanges()), Strings{"to internal"});
+  EXPECT_EQ(Descriptions(items.at(U8("K1"))->GetAllChanges()), Strings{"unreviewed"});
+  EXPECT_EQ(Keys(list.GetOrderedFeatureKeys()), (Strings{"UNREVIEWED", "K1", "Internal"}));
+}
+
 // An authored file with CR LF line ends and a byte-order mark reads like the
 // same file with line feeds only, and as its rows say.
 TEST(AuthoredFileTest, CrLfFileReadsLikeItsLineFeedTwin) {

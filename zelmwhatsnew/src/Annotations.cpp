@@ -45,6 +45,18 @@ UTF16String Address(const UTF16String& base, const char16_t* pathTemplate,
   return base + Fill(UTF16String(pathTemplate), PercentEncoded(value));
 }
 
+// The first count characters of the text; a surrogate pair counts as one
+// character and is never split.
+UTF16String FirstCharacters(const UTF16String& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < text.size() && characters < count; ++characters) {
+    const bool pair = text[end] >= 0xD800 && text[end] <= 0xDBFF && end + 1 < text.size() &&
+                      text[end + 1] >= 0xDC00 && text[end + 1] <= 0xDFFF;
+    end += pair ? 2 : 1;
+  }
+  return text.substr(0, end);
+}
+
 UTF16String ViewMoreReason(const FeatureListDetail& change, const UTF8String& itemKey) {
   UTF16String reason;
   auto add = [&reason](const UTF16String& part) {
@@ -81,7 +93,7 @@ Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts
 Link CommitLink(const UTF8String& changeListID, const LinkSettings& links) {
   const UTF16String id = zelm::UTF8to16(changeListID);
   if (id.empty()) return {};
-  return {Fill(UTF16String(u" @0"), id.substr(0, kShortChangeListLength)),
+  return {Fill(UTF16String(u" @0"), FirstCharacters(id, kShortChangeListLength)),
           Address(links.commitLinkBase, u"/commit/@0", id)};
 }
 

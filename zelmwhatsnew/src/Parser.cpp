@@ -65,27 +65,28 @@ std::shared_ptr<FeatureListDetail> MakeDetail(const RowReader& row) {
 }
 
 // Chooses the item of a change row by exact lookups of the columns as
-// written: column 2 "INTERNAL" (any case) files the change there; otherwise
-// the item named by column 3 wins over the one named by column 2. A change
-// that names no item is marked and filed under "INTERNAL"; the salience
-// "Unreviewed" files any change under "UNREVIEWED".
+// written: column 2 "INTERNAL" (any case) files the change under the
+// "INTERNAL" item; otherwise the item named by column 3 wins over the one
+// named by column 2, which is also the fallback when there is no "INTERNAL"
+// item. A change that names no item is marked and filed under "INTERNAL";
+// the salience "Unreviewed" files any change under "UNREVIEWED". A section
+// item that does not exist replaces nothing.
 FeatureListItem* ChooseItem(const ItemMap& items, const UTF8String& groupingID,
                             const UTF8String& issueKey, FeatureListDetail& detail) {
   auto lookup = [&items](const UTF8String& key) -> FeatureListItem* {
     const auto found = items.find(key);
     return found == items.end() ? nullptr : found->second.get();
   };
-  FeatureListItem* candidate = nullptr;
-  if (equalsIgnoringCase(View(groupingID), kSectionInternal)) {
-    candidate = lookup(UTF8String(kSectionInternal));
-  } else {
-    candidate = lookup(issueKey);
-    if (candidate == nullptr) candidate = lookup(groupingID);
-  }
+  FeatureListItem* candidate = equalsIgnoringCase(View(groupingID), kSectionInternal)
+                                   ? lookup(UTF8String(kSectionInternal))
+                                   : lookup(issueKey);
+  if (candidate == nullptr) candidate = lookup(groupingID);
   const bool unreviewed = detail.IsUnreviewed();
   if (candidate == nullptr) detail.SetUnknownGroupingID(true);
   if (candidate == nullptr || unreviewed) {
-    candidate = lookup(UTF8String(unreviewed ? kSectionUnreviewed : kSectionInternal));
+    FeatureListItem* section =
+        lookup(UTF8String(unreviewed ? kSectionUnreviewed : kSectionInternal));
+    if (section != nullptr) candidate = section;
   }
   return candidate;
 }
