@@ -8,5 +8,13 @@ if(TARGET whatsnew)
     LIBS nlohmann_json::nlohmann_json)
   add_dependencies(cli_whatsnew_program_test whatsnew)
   target_compile_definitions(cli_whatsnew_program_test PRIVATE
-    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
+    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+endif()
+
+# The lint rules and the ansi and html formats of the whatsnew program, in
+# process.
+if(TARGET whatsnew_units)
+  zelm_add_test(cli_whatsnew_units_test SOURCES cli/LintTest.cpp cli/RenderFormatsTest.cpp
+    LIBS whatsnew_units zelmwhatsnew_internal)
 endif()

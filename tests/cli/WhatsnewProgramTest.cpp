@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +36,18 @@ std::string ReadAll(const fs::path& path) {
 
 std::string Fixture(const std::string& name) {
   return std::string(ZELM_FIXTURES_DIR) + "/cli/" + name;
+}
+
+std::string Example(const std::string& name) { return std::string(ZELM_EXAMPLES_DIR) + "/" + name; }
+
+using LineAndRule = std::pair<int, std::string>;
+
+std::vector<LineAndRule> LinesAndRules(const json& report) {
+  std::vector<LineAndRule> out;
+  for (const auto& problem : report.at("problems")) {
+    out.emplace_back(problem.at("line").get<int>(), problem.at("rule").get<std::string>());
+  }
+  return out;
 }
 
 class WhatsnewProgramTest : public ::testing::Test {
@@ -376,6 +389,132 @@ TEST_F(WhatsnewProgramTest, BadUsageIsOneLine) {
   ExpectRefused(Run({"render"}), "FILE is required");
   ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--format", "pdf"}), "--format");
   ExpectRefused(Run({"frobnicate"}), "frobnicate");
+}
+
+TEST_F(WhatsnewProgramTest, LintReportsEachProblemOfTheFixtureOnItsLine) {
+  const std::string file = std::string(ZELM_FIXTURES_DIR) + "/lint/problems.csv";
+  const std::string host = std::string(ZELM_FIXTURES_DIR) + "/lint/host.json";
+  const Outcome outcome = Run({"lint", file, "--host", host, "--format", "json"});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  const json report = json::parse(outcome.out);
+  EXPECT_EQ(report.at("file"), file);
+  const std::vector<LineAndRule> expected = {{2, "missing-header"},
+                                             {5, "field-count"},
+                                             {6, "empty-grouping-id"},
+                                             {7, "unterminated-quote"},
+                                             {9, "version"},
+                                             {10, "relevance-range"},
+                                             {11, "relevance-version-parts"},
+                                             {13, "section-case"},
+                                             {14, "unknown-grouping-id"},
+                                             {15, "duplicate-view-more-url"},
+                                             {16, "malformed-view-more-url"},
+                                             {17, "section-view-more-url"},
+                                             {18, "platform"},
+                                             {19, "salience"},
+                                             {20, "rating-without-message"},
+                                             {21, "template-without-equals"}};
+  EXPECT_EQ(LinesAndRules(report), expected);
+
+  // The text form: one line per problem, in the same order.
+  const Outcome text = Run({"lint", file, "--host", host});
+  EXPECT_EQ(text.status, 1);
+  std::istringstream lines(text.out);
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    ASSERT_LT(count, expected.size()) << line;
+    const auto& [number, rule] = expected[count];
+    const auto& message = report.at("problems").at(count).at("message").get<std::string>();
+    EXPECT_EQ(line,
+              file + ":" + std::to_string(number) + ": warning: " + message + " [" + rule + "]");
+  }
+  EXPECT_EQ(count, expected.size());
+}
+
+TEST_F(WhatsnewProgramTest, LintTheExamples) {
+  const Outcome outcome = Run({"lint", Example("WhatsNew.csv"), "--host",
+                               Example("profiles/internal.json"), "--format", "json"});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  const std::vector<LineAndRule> expected = {{9, "duplicate-view-more-url"},  {10, "salience"},
+                                             {12, "malformed-view-more-url"}, {18, "platform"},
+                                             {31, "section-view-more-url"},   {32, "section-case"},
+                                             {39, "unknown-grouping-id"}};
+  EXPECT_EQ(LinesAndRules(json::parse(outcome.out)), expected);
+
+  for (const char* profile : {"profiles/internal.json", "profiles/external.json"}) {
+    SCOPED_TRACE(profile);
+    const Outcome clean = Run({"lint", Example("WhatsNew-clean.csv"), "--host", Example(profile)});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+    EXPECT_EQ(clean.out, "");
+  }
+  const Outcome hostless = Run({"lint", Example("WhatsNew-clean.csv"), "--format", "json"});
+  EXPECT_EQ(hostless.status, 0) << hostless.out;
+  EXPECT_EQ(json::parse(hostless.out).at("problems"), json::array());
+}
+
+TEST_F(WhatsnewProgramTest, LintRefusesWhatItCannotRead) {
+  const fs::path missing = folder_ / "missing.csv";
+  ExpectRefused(Run({"lint", missing.string()}), missing.string() + ": cannot read");
+  ExpectRefused(Run({"lint", Fixture("WhatsNew.csv"), "--host", missing.string()}),
+                missing.string() + ": cannot read");
+  ExpectRefused(Run({"lint", Fixture("WhatsNew.csv"), "--format", "xml"}), "--format");
+  ExpectRefused(Run({"lint"}), "FILE is required");
+}
+
+// The text without SGR sequences and OSC 8 hyperlinks.
+std::string WithoutEscapes(const std::string& text) {
+  static const std::regex escapes("\x1b\\[[0-9;]*m|\x1b\\]8;;[^\x1b]*\x1b\\\\");
+  return std::regex_replace(text, escapes, "");
+}
+
+TEST_F(WhatsnewProgramTest, RenderAnsiWritesEscapesOnlyForATerminalOrWhenAsked) {
+  const std::vector<std::string> base{"render", Fixture("WhatsNew.csv"), "--host",
+                                      Fixture("author.json")};
+  auto with = [&base](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return more;
+  };
+  const Outcome text = Run(base);
+  ASSERT_EQ(text.status, 0) << text.err;
+  // Standard output is a file here, so auto means plain.
+  EXPECT_EQ(Run(with({"--format", "ansi"})).out, text.out);
+  EXPECT_EQ(Run(with({"--format", "ansi", "--color", "never"})).out, text.out);
+
+  const Outcome always = Run(with({"--format", "ansi", "--color", "always"}));
+  ASSERT_EQ(always.status, 0) << always.err;
+  EXPECT_NE(always.out.find("\x1b[1mTagging\x1b[0m"), std::string::npos) << always.out;
+  EXPECT_NE(always.out.find("\x1b]8;;https://tracker.test/browse/ZELM-100\x1b\\\x1b[4;34mZELM-100"
+                            "\x1b]8;;\x1b\\"),
+            std::string::npos)
+      << always.out;
+  EXPECT_EQ(WithoutEscapes(always.out), text.out);
+  ExpectRefused(Run(with({"--format", "ansi", "--color", "sometimes"})), "--color");
+}
+
+TEST_F(WhatsnewProgramTest, RenderHtmlShowsOnePanelPerHostEachFromItsOwnProfile) {
+  // An author without link settings: the defaults, not the profile before.
+  const fs::path plain = Write("plain-author.json", R"({"internalFeaturesAllowed": true,
+      "betaFeatures": {"Tagging": {"jiraId": "ZELM-100", "name": "Tagging", "enabled": true,
+                                   "description": "Suggests tags."}}})");
+  const Outcome both = Run({"render", Fixture("WhatsNew.csv"), "--format", "html", "--host",
+                            Fixture("author.json"), "--host", plain.string()});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("<label for=\"persona-1\">author.json</label>"), std::string::npos);
+  EXPECT_NE(both.out.find("<label for=\"persona-2\">plain-author.json</label>"), std::string::npos);
+  const auto second = both.out.find("id=\"panel-2\"");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(both.out.find("href=\"https://tracker.test/browse/ZELM-100\""), std::string::npos);
+  EXPECT_EQ(both.out.find("https://tracker.test", second), std::string::npos)
+      << "the second persona kept the first one's links";
+  EXPECT_NE(both.out.find("href=\"https://issues.example.com/browse/ZELM-100\"", second),
+            std::string::npos);
+
+  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"), "--host",
+                     Fixture("author.json")}),
+                "need --format html");
+  ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--format", "html", "--state", State(),
+                     "--host", Fixture("user.json"), "--host", Fixture("author.json")}),
+                "--state takes a single --host");
 }
 
 }  // namespace

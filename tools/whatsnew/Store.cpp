@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <utility>
 
 #include "Error.h"
@@ -37,6 +38,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 class SqliteStore final : public Store {
  public:
   explicit SqliteStore(const std::string& path) : path_(path) {
+    CheckIsRegularFileOrMissing();
     sqlite3* db = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -44,6 +46,7 @@ class SqliteStore final : public Store {
     if (opened != SQLITE_OK) Fail("cannot open the store");
     sqlite3_busy_timeout(db_.get(), kBusyTimeoutMilliseconds);
     CheckIsDatabase();
+    Execute("PRAGMA synchronous = FULL", "cannot set the store's sync mode");
     Execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
             "cannot create the table kv");
     get_ = Prepare("SELECT value FROM kv WHERE key = ?1");
@@ -91,6 +94,21 @@ class SqliteStore final : public Store {
  private:
   [[noreturn]] void Fail(const std::string& what) const {
     throw Error(path_ + ": " + what + ": " + sqlite3_errmsg(db_.get()));
+  }
+
+  // SQLite opens whatever the path names: a folder fails with a vague
+  // message, and a device such as /dev/null would take the writes and lose
+  // them.
+  void CheckIsRegularFileOrMissing() const {
+    std::error_code error;
+    const auto status = std::filesystem::status(path_, error);
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (std::filesystem::is_directory(status)) {
+      throw Error(path_ + ": cannot open the store: is a folder");
+    }
+    if (!error && !std::filesystem::is_regular_file(status)) {
+      throw Error(path_ + ": cannot open the store: not a regular file");
+    }
   }
 
   // Reading the schema is the first access to the file: SQLite reads the

@@ -20,6 +20,8 @@ std::string ToString(const zelm::UTF8String& text) { return {text.data(), text.s
 
 constexpr std::string_view kTemplatePrefix = "$$$/";
 constexpr std::string_view kUsableAddressPrefix = "https://";
+// Parts of a full client version: three of the client version and the build.
+constexpr std::size_t kFullVersionParts = 4;
 
 std::string Title(Column column) { return std::string(ColumnTitle(column)); }
 
@@ -51,8 +53,8 @@ void CheckUnterminatedQuote(const RowFacts& row, Messages& out) {
   std::string message =
       "a double quote is still open at the end of the line, but a line feed always ends the row";
   if (row.quoteClosedAt != 0) {
-    message += ": the field is cut here, and the text up to line " +
-               std::to_string(row.quoteClosedAt) + " is read as rows of its own";
+    message += ": the field is cut here, and the lines up to line " +
+               std::to_string(row.quoteClosedAt) + " are read as rows of their own";
   }
   out.push_back(message);
 }
@@ -125,14 +127,44 @@ void CheckRelevanceRange(const RowFacts& row, Messages& out) {
                 added + ", so the relevance filter hides the change from everyone");
 }
 
+// The version with ".0" added the given number of times.
+std::string PaddedVersion(std::string_view version, std::size_t missingParts) {
+  std::string out(version);
+  for (std::size_t i = 0; i < missingParts; ++i) out += ".0";
+  return out;
+}
+
+// The relevance filter compares both versions with the full client versions
+// in which users saw What's New, such as 25.2.0.45. A version of fewer parts
+// weighs its parts less: 25.2 is 25002, below every full 25.x version.
+void CheckRelevanceVersionParts(const RowFacts& row, Messages& out) {
+  if (!IsChange(row) || row.Text(ff::kColumnRelevantFirstVersion).empty()) return;
+  for (const Column column : {ff::kColumnRelevantFirstVersion, ff::kColumnVersionAdded}) {
+    const std::string_view version = row.Text(column);
+    const auto parts =
+        static_cast<std::size_t>(std::count(version.begin(), version.end(), '.')) + 1;
+    if (!ReadsAsVersion(version) || parts >= kFullVersionParts) continue;
+    out.push_back(Title(column) + " " + std::string(version) + " has " + std::to_string(parts) +
+                  (parts == 1 ? " part" : " parts") +
+                  ", but the relevance filter compares it with full client versions such as "
+                  "25.2.0.45: write all four parts, as in " +
+                  PaddedVersion(version, kFullVersionParts - parts));
+  }
+}
+
+// Where an unknown grouping ID sends the change; the dropped-change rule
+// reports a change that no item takes.
+std::string FiledUnder(const Filing& filing) {
+  return filing.filed ? ", so the change is filed under " + filing.itemKey : std::string();
+}
+
 void CheckSectionCase(const RowFacts& row, Messages& out) {
   if (!IsChange(row) || !row.filing->unknownGroupingID) return;
   const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
   if (!IsSectionKey(groupingID)) return;
   out.push_back(Title(ff::kColumnGroupingID) + " " + Quoted(groupingID) + " is not the section " +
-                SectionSpelled(groupingID) +
-                ": section keys match in capitals only, so the change is filed under " +
-                row.filing->itemKey + " as an unknown grouping ID");
+                SectionSpelled(groupingID) + ": section keys match in capitals only" +
+                FiledUnder(*row.filing) + " as an unknown grouping ID");
 }
 
 void CheckUnknownGroupingID(const RowFacts& row, Messages& out) {
@@ -140,8 +172,7 @@ void CheckUnknownGroupingID(const RowFacts& row, Messages& out) {
   const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
   if (IsSectionKey(groupingID)) return;  // a section key in other letters, reported above
   std::string message = Title(ff::kColumnGroupingID) + " " + Quoted(groupingID) +
-                        " names no item of the host, so the change is filed under " +
-                        row.filing->itemKey;
+                        " names no item of the host" + FiledUnder(*row.filing);
   if (!row.filing->nearKey.empty()) message += " (did you mean " + row.filing->nearKey + "?)";
   out.push_back(message);
 }
@@ -229,6 +260,7 @@ constexpr Rule kRules[] = {
     {"missing-header", CheckMissingHeader},
     {"version", CheckVersion},
     {"relevance-range", CheckRelevanceRange},
+    {"relevance-version-parts", CheckRelevanceVersionParts},
     {"section-case", CheckSectionCase},
     {"unknown-grouping-id", CheckUnknownGroupingID},
     {"dropped-change", CheckDroppedChange},

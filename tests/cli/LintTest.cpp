@@ -1,0 +1,315 @@
+// The lint rules of whatsnew, run in process on small texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lint/Lint.h"
+#include "lint/Suggest.h"
+
+namespace {
+
+namespace ff = zelmwhatsnew::file_format;
+using whatsnew::lint::ItemKeys;
+using whatsnew::lint::LintText;
+using whatsnew::lint::Problem;
+
+const std::string kHeader =
+    "App Version,Grouping ID,Jira ID,Salience,Ask User For Rating,Earliest Relevant Change "
+    "Version,Only Relevant Platform,URL To Discussion Thread,Changelist ID,Message\n";
+
+// Two features and the sections, as a host's list holds them.
+const ItemKeys kItems = {"ZELM-1", "ZELM-2", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"};
+
+std::string Describe(const std::vector<Problem>& problems) {
+  std::string out;
+  for (const Problem& p : problems) {
+    out += std::to_string(p.line) + " " + p.rule + ": " + p.message + "\n";
+  }
+  return out.empty() ? "no problem" : out;
+}
+
+struct Expected {
+  std::size_t line;
+  std::string rule;
+  std::string fragment;  // a part of the message
+};
+
+void ExpectProblems(const std::vector<Problem>& problems, const std::vector<Expected>& expected) {
+  ASSERT_EQ(problems.size(), expected.size()) << Describe(problems);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(problems[i].line, expected[i].line) << Describe(problems);
+    EXPECT_EQ(problems[i].rule, expected[i].rule) << Describe(problems);
+    EXPECT_NE(problems[i].message.find(expected[i].fragment), std::string::npos)
+        << problems[i].message;
+  }
+}
+
+// Each rule, on a text (after the header, which is line 1) that holds one
+// instance of its problem and nothing else wrong.
+TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
+  struct Case {
+    const char* name;
+    std::string rows;
+    Expected expected;
+  } cases[] = {
+      {"quote left open, closed on a later line",
+       "25.2,ZELM-1,,,,,,,,\"Tags can\nbe merged.\"\n",
+       {2, "unterminated-quote", "lines up to line 3 are read as rows"}},
+      {"quote never closed",
+       "25.2,ZELM-1,,,,,,,,\"Tags can be merged.",
+       {2, "unterminated-quote", "a line feed always ends the row"}},
+      {"nine fields",
+       "25.2,ZELM-1,,,,,,,Nine fields\n",
+       {2, "field-count", "row has 9 fields, not 10"}},
+      {"trailing comma",
+       "25.2,ZELM-1,,,,,,,,Eleven fields,\n",
+       {2, "field-count", "a comma at the end of the line?"}},
+      {"unquoted comma in the message",
+       "25.2,ZELM-1,,,,,,,,One, two\n",
+       {2, "field-count", "not between double quotes?"}},
+      {"empty grouping ID",
+       "25.2,,,,,,,,,Tags can be merged.\n",
+       {2, "empty-grouping-id", "Grouping ID is empty"}},
+      {"letters in the version added",
+       "v25.2,ZELM-1,,,,,,,,Tags.\n",
+       {2, "version", "App Version \"v25.2\" is not a version"}},
+      {"empty part in the first relevant version",
+       "25.2.0.5,ZELM-1,,,,25..1.0,,,,Tags.\n",
+       {2, "version", "Earliest Relevant Change Version \"25..1.0\""}},
+      {"Changes-Since version with a letter",
+       "25.1b,Changes-Since\n",
+       {2, "version", "Changes-Since version \"25.1b\""}},
+      {"Changes-Since row without a version",
+       ",changes-since\n",
+       {2, "version", "names no version"}},
+      {"first relevant version equal to the version added",
+       "25.2.0.5,ZELM-1,,,,25.2.0.5,,,,Tags.\n",
+       {2, "relevance-range", "25.2.0.5 is not below App Version 25.2.0.5"}},
+      {"first relevant version without a version added",
+       ",ZELM-1,,,,25.0.0.0,,,,Tags.\n",
+       {2, "relevance-range", "not below the empty App Version"}},
+      {"short first relevant version",
+       "25.2.0.5,ZELM-1,,,,25.0,,,,Tags.\n",
+       {2, "relevance-version-parts", "write all four parts, as in 25.0.0.0"}},
+      {"Misc",
+       "25.2,Misc,,,,,,,,Shortcuts.\n",
+       {2, "section-case", "\"Misc\" is not the section MISC"}},
+      {"bugfix", "25.2,bugfix,,,,,,,,Fixes.\n", {2, "section-case", "section BUGFIX"}},
+      {"Unreviewed as a grouping ID",
+       "25.2,Unreviewed,,,,,,,,Notes.\n",
+       {2, "section-case", "section UNREVIEWED"}},
+      {"unknown grouping ID, near a key",
+       "25.2,ZELM-l,,,,,,,,Tags.\n",
+       {2, "unknown-grouping-id", "filed under INTERNAL (did you mean ZELM-1?)"}},
+      {"unknown grouping ID with an unreviewed salience",
+       "25.2,ZELM-9,,Unreviewed,,,,,,Tags.\n",
+       {2, "unknown-grouping-id", "filed under UNREVIEWED"}},
+      {"second usable address of an item",
+       "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
+       "25.3,ZELM-1,,,,,,https://forum.test/2,,More tags.\n",
+       {3, "duplicate-view-more-url", "ZELM-1 already has the address from line 2"}},
+      {"address filed by column 3 under an item that has one",
+       "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
+       "25.3,ZELM-2,ZELM-1,,,,,https://forum.test/2,,More tags.\n",
+       {3, "duplicate-view-more-url", "ZELM-1 already has"}},
+      {"plain http",
+       "25.2,ZELM-1,,,,,,http://forum.test/1,,Tags.\n",
+       {2, "malformed-view-more-url", "(write https://)"}},
+      {"scheme in capitals",
+       "25.2,ZELM-1,,,,,,HTTPS://forum.test/1,,Tags.\n",
+       {2, "malformed-view-more-url", "lower case"}},
+      {"address on a section row",
+       "25.2,BUGFIX,,,,,,https://forum.test/1,,Fixes.\n",
+       {2, "section-view-more-url", "the section BUGFIX show no"}},
+      {"platform near Mac",
+       "25.2,ZELM-1,,,,,macOS,,,Tags.\n",
+       {2, "platform",
+        "\"macOS\" is neither Win nor Mac, so the platform filter ignores it; did "
+        "you mean Mac?"}},
+      {"platform far from any keyword",
+       "25.2,ZELM-1,,,,,Linux,,,Tags.\n",
+       {2, "platform", "the platform filter ignores it"}},
+      {"rating keyword in the salience column",
+       "25.2,ZELM-1,,RequestRating,,,,,,Tags.\n",
+       {2, "salience", "RequestRating belongs in the Ask User For Rating column"}},
+      {"salience near Headline",
+       "25.2,ZELM-1,,Hedline,,,,,,Tags.\n",
+       {2, "salience", "did you mean Headline?"}},
+      {"rating request without a message",
+       "25.2,ZELM-1,,,How are tags?,,,,,\n",
+       {2, "rating-without-message", "shown only in the rating panel"}},
+      {"template without an equals sign",
+       "25.2,ZELM-1,,,,,,,,$$$/zelm/Tags/Merge\n",
+       {2, "template-without-equals", "\"$$$/zelm/Tags/Merge\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectProblems(LintText(kHeader + c.rows, kItems), {c.expected});
+  }
+}
+
+TEST(LintRulesTest, FirstQualifyingRowThatLooksLikeAChangeIsAMissingHeader) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string fragment;
+  } cases[] = {
+      {"change row first", "25.2,ZELM-1,,,,,,,,Tags.\n25.3,ZELM-1,,,,,,,,More.\n",
+       "change row, so it is read as the header and lost"},
+      {"after a title and a blank line", "What's New\n\n25.2,ZELM-1,,,,,,,,Tags.\n", "change row"},
+      {"Changes-Since row first", "25.1,Changes-Since\n25.3,ZELM-1,,,,,,,,More.\n",
+       "Changes-Since row, so it is read as the header and ignored"},
+      {"behind a byte-order mark", "\xEF\xBB\xBF\x32\x35.2,ZELM-1,,,,,,,,Tags.\n", "change row"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problems = LintText(c.text, kItems);
+    ASSERT_EQ(problems.size(), 1u) << Describe(problems);
+    EXPECT_EQ(problems[0].rule, "missing-header");
+    EXPECT_NE(problems[0].message.find(c.fragment), std::string::npos) << problems[0].message;
+  }
+}
+
+// Rows that are right, or that are skipped on purpose, report nothing.
+TEST(LintRulesTest, SoundRowsReportNothing) {
+  struct Case {
+    const char* name;
+    std::string rows;
+  } cases[] = {
+      {"title, blank and comment rows",
+       "What's New in Zelm Studio\n\n,,,,,,,,,\nAuto-tagging (ZELM-1),,,,,,,,,\n# notes\n"},
+      {"Changes-Since rows", "25.1,Changes-Since\n24.0,changes-since,,,,,,,,\n"},
+      {"keywords in any letter case",
+       "25.2,ZELM-1,,headline,,,WIN,,,Tags.\n25.2,ZELM-1,,HIDEBETAFEATURE,,,mac,,,Tags.\n"},
+      {"INTERNAL in any letter case, column 3 naming a feature",
+       "25.2,internal,ZELM-1,,,,,,,Note.\n25.2,Bugfix,ZELM-2,,,,,,,Fix.\n"},
+      {"quoted commas and a doubled quote", "25.2,MISC,,,,,,,,\"Dock, stack and \"\"float\"\"\"\n"},
+      {"relevance range of full versions", "25.2.0.7,ZELM-1,,,,25.0.0.0,,,,Tags.\n"},
+      {"build number of 1000 or more", "25.2.0.1017,ZELM-1,,,,,,,,Tags.\n"},
+      {"one usable address per item",
+       "25.2,ZELM-1,,,,,,,,Tags.\n25.2,ZELM-2,,,,,,https://forum.test/2,,Panels.\n"
+       "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags again.\n"},
+      {"rating request with a message and the keyword", "25.2,ZELM-1,,,RequestRating,,,,,Tags.\n"},
+      {"template with a default text", "25.2,ZELM-1,,,,,,,,$$$/zelm/Tags/Merge=Tags merge.\n"},
+      {"last row without a line feed", "25.2,ZELM-1,,,,,,,,Tags."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problems = LintText(kHeader + c.rows, kItems);
+    EXPECT_TRUE(problems.empty()) << Describe(problems);
+  }
+}
+
+TEST(LintRulesTest, LineNumbersCountEveryLineFeed) {
+  const std::string rows = "\n\n25.2,ZELM-1,,Hedline,,,,,,Tags.\n";
+  const auto lf = LintText(kHeader + rows, kItems);
+  ExpectProblems(lf, {{4, "salience", "Hedline"}});
+
+  // Carriage returns neither end rows nor reach the fields.
+  std::string crlf;
+  for (const char c : kHeader + rows) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ExpectProblems(LintText(crlf, kItems), {{4, "salience", "\"Hedline\" is no"}});
+
+  // A quote open across lines does not shift the lines after it.
+  const auto quoted = LintText(
+      kHeader + "25.2,ZELM-1,,,,,,,,\"Cut\nin\nthree\"\n25.2,ZELM-1,,,,,Lnux,,,Tags.\n", kItems);
+  ExpectProblems(quoted, {{2, "unterminated-quote", "up to line 4"}, {5, "platform", "Lnux"}});
+}
+
+TEST(LintRulesTest, ProblemsOfOneLineFollowTheRuleTable) {
+  const auto problems = LintText(kHeader + "25.2,Misc,,Hedline,,,macOS,http://x.test,,\n", kItems);
+  ExpectProblems(problems, {{2, "section-case", "Misc"},
+                            {2, "malformed-view-more-url", "http://x.test"},
+                            {2, "platform", "macOS"},
+                            {2, "salience", "Hedline"}});
+}
+
+TEST(LintRulesTest, WithoutAHostTheFileNamesTheFeatures) {
+  const std::string rows =
+      "25.2,ZELM-7,,,,,,https://forum.test/1,,Tags.\n"
+      "25.2,ZELM-8,ZELM-7,,,,,https://forum.test/2,,Tags again.\n"
+      "25.2,Misc,,,,,,,,Shortcuts.\n";
+  // No grouping ID is unknown, but column 3 still files by the keys of
+  // column 2, and a mis-cased section is no feature.
+  ExpectProblems(LintText(kHeader + rows, std::nullopt),
+                 {{3, "duplicate-view-more-url", "ZELM-7 already has the address from line 2"},
+                  {4, "section-case", "Misc"}});
+  // With a host that has neither feature, both are unknown.
+  const auto hosted = LintText(kHeader + rows, kItems);
+  ASSERT_EQ(hosted.size(), 4u) << Describe(hosted);
+  EXPECT_EQ(hosted[0].rule, "unknown-grouping-id");
+}
+
+TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
+  // A host list always has the sections; a list without them drops what
+  // names no item.
+  const ItemKeys withoutSections = {"ZELM-1"};
+  ExpectProblems(LintText(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
+                                    "25.2,ZELM-1,,Unreviewed,,,,,,Lost too.\n",
+                          withoutSections),
+                 {{3, "unknown-grouping-id", "ZELM-9"},
+                  {3, "dropped-change", "no INTERNAL item"},
+                  {4, "dropped-change", "no UNREVIEWED item"}});
+}
+
+TEST(LintRulesTest, QuotedValuesShowControlCharactersAndStayShort) {
+  const auto problems = LintText(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
+                                     "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
+                                 kItems);
+  ASSERT_EQ(problems.size(), 2u) << Describe(problems);
+  EXPECT_NE(problems[0].message.find("\"Head\\x1B[2Jline\\u009B\""), std::string::npos)
+      << problems[0].message;
+  EXPECT_NE(problems[1].message.find("kkk...\""), std::string::npos) << problems[1].message;
+}
+
+TEST(LintHintsTest, KeywordHints) {
+  struct Case {
+    const char* value;
+    ff::Column column;
+    std::string hint;
+  } cases[] = {
+      {"Hedline", ff::kColumnSalience, "did you mean Headline?"},
+      {"Detial", ff::kColumnSalience, "did you mean Detail?"},
+      {"HideBetaFeatureFromExtern", ff::kColumnSalience,
+       "did you mean HideBetaFeatureFromExternal?"},
+      {" Headline", ff::kColumnSalience, "the blanks around it count: write Headline"},
+      {"RequestRating", ff::kColumnSalience,
+       "RequestRating belongs in the Ask User For Rating column"},
+      {"RequestRatings", ff::kColumnSalience,
+       "did you mean RequestRating? RequestRating belongs in the Ask User For Rating column"},
+      {"mac", ff::kColumnSalience, "Mac belongs in the Only Relevant Platform column"},
+      {"macOS", ff::kColumnRelevantPlatform, "did you mean Mac?"},
+      {"Windows", ff::kColumnRelevantPlatform, "did you mean Win?"},
+      {"Wni", ff::kColumnRelevantPlatform, "did you mean Win?"},
+      {"Headline", ff::kColumnRelevantPlatform, "Headline belongs in the Salience column"},
+      {"Linux", ff::kColumnRelevantPlatform, ""},
+      {"Lin", ff::kColumnRelevantPlatform, "did you mean Win?"},
+      {"", ff::kColumnSalience, ""},
+      {"Important", ff::kColumnSalience, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(whatsnew::lint::KeywordHint(c.value, c.column), c.hint);
+  }
+}
+
+TEST(LintHintsTest, EditDistanceCountsTranspositionsAndIgnoresCase) {
+  using whatsnew::lint::EditDistance;
+  EXPECT_EQ(EditDistance("Headline", "headline"), 0u);
+  EXPECT_EQ(EditDistance("Hedline", "Headline"), 1u);
+  EXPECT_EQ(EditDistance("Wni", "Win"), 1u);
+  EXPECT_EQ(EditDistance("", "Mac"), 3u);
+  EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
+}
+
+TEST(LintHintsTest, NearKeysFoldLookAlikes) {
+  const whatsnew::lint::NearKeys keys(ItemKeys{"ZELM-2101", "ZELM-10", "MISC", "zelm-10"});
+  EXPECT_EQ(keys.Find("ZELM-2l01"), "ZELM-2101");
+  EXPECT_EQ(keys.Find(" zelm_2101 "), "ZELM-2101");
+  EXPECT_EQ(keys.Find("ZELM-1O"), "ZELM-10") << "the smaller of two keys that fold alike";
+  EXPECT_EQ(keys.Find("ZELM-2101"), "") << "an exact key needs no hint";
+  EXPECT_EQ(keys.Find("ZELM-2102"), "");
+}
+
+}  // namespace
