@@ -1,11 +1,20 @@
 // The lint rules of whatsnew, run in process on small texts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FeatureListDetail.h"
+#include "TestSupport.h"
 #include "lint/Lint.h"
+#include "lint/Rows.h"
 #include "lint/Suggest.h"
+#include "zelmappsupport/HostConfig.h"
+#include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/FeatureListItem.h"
 
 namespace {
 
@@ -243,14 +252,16 @@ TEST(LintRulesTest, WithoutAHostTheFileNamesTheFeatures) {
 
 TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
   // A host list always has the sections; a list without them drops what
-  // names no item.
+  // names no item, and an unreviewed change stays with its feature.
   const ItemKeys withoutSections = {"ZELM-1"};
   ExpectProblems(LintText(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
-                                    "25.2,ZELM-1,,Unreviewed,,,,,,Lost too.\n",
+                                    "25.2,ZELM-1,,Unreviewed,,,,,,Kept too.\n"
+                                    "25.2,ZELM-8,,Unreviewed,,,,,,Lost too.\n",
                           withoutSections),
-                 {{3, "unknown-grouping-id", "ZELM-9"},
+                 {{3, "unknown-grouping-id", "\"ZELM-9\" names no item of the host"},
                   {3, "dropped-change", "no INTERNAL item"},
-                  {4, "dropped-change", "no UNREVIEWED item"}});
+                  {5, "unknown-grouping-id", "\"ZELM-8\" names no item of the host"},
+                  {5, "dropped-change", "no UNREVIEWED item"}});
 }
 
 TEST(LintRulesTest, QuotedValuesShowControlCharactersAndStayShort) {
@@ -310,6 +321,60 @@ TEST(LintHintsTest, NearKeysFoldLookAlikes) {
   EXPECT_EQ(keys.Find("ZELM-1O"), "ZELM-10") << "the smaller of two keys that fold alike";
   EXPECT_EQ(keys.Find("ZELM-2101"), "") << "an exact key needs no hint";
   EXPECT_EQ(keys.Find("ZELM-2102"), "");
+}
+
+// Lint files change rows by its own reading of the loader's rules; the
+// loader itself must agree with it on every row: the item, the order within
+// the item and both marks.
+TEST(LintFilingTest, AgreesWithTheLoader) {
+  for (const char* key : {"ZELM-10", "ZELM-20", "ZELM-2101", "ZELM-2210", "ZELM-2550", "ZELM-2302",
+                          "ZELM-2415", "ZELM-1987", "ZELM-1850"}) {
+    zelm::config::RegisterBetaFeature(
+        std::string("beta-") + key, zelm::feature::BetaFeature(key, u"", u"", {}, {}), true, true);
+  }
+  std::ifstream example(std::string(ZELM_EXAMPLES_DIR) + "/WhatsNew.csv", std::ios::binary);
+  std::ostringstream exampleText;
+  exampleText << example.rdbuf();
+  const std::string routing =
+      kHeader +
+      "25.2,ZELM-10,ZELM-20,,,,,https://a.test/1,,Column 3 wins.\n"
+      "25.2,internal,ZELM-10,,,,,https://a.test/2,,Internal wins over column 3.\n"
+      "25.2,ZELM-99,ZELM-10,,,,,https://a.test/3,,Column 3 rescues.\n"
+      "25.2,ZELM-10,,unreviewed,,,,http://a.test/4,,Unreviewed.\n"
+      "25.2,ZELM-98,,Unreviewed,,,,https://a.test/5,,Unknown and unreviewed.\n"
+      "25.2,MISC,,,,,,,,Misc.\n25.2,Misc,,,,,,https://a.test/6,,Not misc.\n"
+      "25.2,ZELM-20,,,,,,,,Twice.\n25.2,ZELM-20,,,,,,,,Twice.\n";
+  const std::string texts[] = {zelmtest::ReadFixture("lint/problems.csv"), exampleText.str(),
+                               routing};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    zelm::UTF8String data(text.data(), text.size());
+    const zelmwhatsnew::FeatureListData list(
+        data, [](const zelm::UTF8String&) { return zelm::UTF8String(); },
+        [](const zelm::UTF8String&, const zelm::UTF8String&) {});
+    ItemKeys keys;
+    for (const auto& entry : list.GetFeatureItems()) keys.insert(zelmtest::ToStd(entry.first));
+    std::vector<whatsnew::lint::RowFacts> rows = whatsnew::lint::ScanRows(text);
+    whatsnew::lint::FileChanges(rows, keys, true);
+
+    std::map<std::string, std::size_t> taken;  // item key -> changes matched so far
+    for (const auto& row : rows) {
+      if (row.kind != whatsnew::lint::RowKind::kChange) continue;
+      SCOPED_TRACE("line " + std::to_string(row.line));
+      ASSERT_TRUE(row.filing->filed);
+      const auto& changes =
+          list.GetFeatureItems().at(zelmtest::U8(row.filing->itemKey))->GetAllChanges();
+      const std::size_t index = taken[row.filing->itemKey]++;
+      ASSERT_LT(index, changes.size());
+      const zelmwhatsnew::FeatureListDetail& change = *changes[index];
+      EXPECT_EQ(change.GetFields(), row.change->GetFields());
+      EXPECT_EQ(change.HasUnknownGroupingID(), row.filing->unknownGroupingID);
+      EXPECT_EQ(change.HasDuplicateViewMoreURL(), row.filing->duplicateAddress);
+    }
+    for (const auto& [key, item] : list.GetFeatureItems()) {
+      EXPECT_EQ(item->GetAllChanges().size(), taken[zelmtest::ToStd(key)]) << zelmtest::ToStd(key);
+    }
+  }
 }
 
 }  // namespace

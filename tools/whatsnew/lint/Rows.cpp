@@ -100,26 +100,26 @@ Lookup Find(const ItemKeys& items, std::string_view key) {
 }
 
 // The loader's choice of item: column 2 "INTERNAL" (any case) files the
-// change there; otherwise the item named by column 3 wins over the one named
-// by column 2; a change that names neither goes to "INTERNAL", marked, and
-// the salience "Unreviewed" sends any change to "UNREVIEWED". Lookups are
-// exact, of the columns as written.
+// change under the "INTERNAL" item; otherwise the item named by column 3
+// wins over the one named by column 2, which is also the fallback when there
+// is no "INTERNAL" item. A change that names no item is marked and filed
+// under "INTERNAL"; the salience "Unreviewed" files any change under
+// "UNREVIEWED"; a section item that does not exist replaces nothing.
+// Lookups are exact, of the columns as written.
 Filing ChooseItem(const RowFacts& row, const ItemKeys& items) {
   using zelmwhatsnew::kSectionInternal;
   using zelmwhatsnew::kSectionUnreviewed;
   const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
-  Lookup candidate;
-  if (equalsIgnoringCase(groupingID, kSectionInternal)) {
-    candidate = Find(items, kSectionInternal);
-  } else {
-    candidate = Find(items, row.Text(ff::kColumnIssueKey));
-    if (!candidate) candidate = Find(items, groupingID);
-  }
+  Lookup candidate = equalsIgnoringCase(groupingID, kSectionInternal)
+                         ? Find(items, kSectionInternal)
+                         : Find(items, row.Text(ff::kColumnIssueKey));
+  if (!candidate) candidate = Find(items, groupingID);
   const bool unreviewed = row.change->IsUnreviewed();
   Filing filing;
   filing.unknownGroupingID = !candidate;
   if (!candidate || unreviewed) {
-    candidate = Find(items, unreviewed ? kSectionUnreviewed : kSectionInternal);
+    const Lookup section = Find(items, unreviewed ? kSectionUnreviewed : kSectionInternal);
+    if (section) candidate = section;
   }
   filing.filed = candidate.has_value();
   if (candidate) filing.itemKey = *candidate;
