@@ -1,0 +1,122 @@
+// Store files that are not what `--state` expects, and values that must
+// outlive the program that stored them.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DurabilitySupport.h"
+#include "Store.h"
+
+namespace {
+
+using namespace durabilitytest;
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StoreFileTest : public DurabilityTest {
+ protected:
+  Outcome Render(const fs::path& store, const std::vector<std::string>& prefix = {}) const {
+    return Run({"render", Fixture(), "--state", store.string()}, prefix);
+  }
+  static std::string Fixture() { return std::string(ZELM_FIXTURES_DIR) + "/cli/WhatsNew.csv"; }
+};
+
+// A file of no bytes is where a program killed while creating the store
+// stopped: it is taken as a new store, not refused.
+TEST_F(StoreFileTest, EmptyFileIsANewStore) {
+  const fs::path store = Write("empty.sqlite", "");
+  const Outcome outcome = Render(store);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const StoreContents contents = ReadStore(store);
+  EXPECT_EQ(contents.integrity, "ok");
+  EXPECT_EQ(IdentityListProblem(contents.Value(kSeenKey)), "");
+  EXPECT_EQ(contents.entries.size(), 3u);
+}
+
+TEST_F(StoreFileTest, PathsThatAreNoFilesAreRefused) {
+  const fs::path folder = Path("folder.sqlite");
+  fs::create_directory(folder);
+  const fs::path fifo = Path("fifo.sqlite");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    fs::path store;
+    std::string message;
+  } cases[] = {
+      {"folder", folder, folder.string() + ": cannot open the store: is a folder"},
+      {"FIFO", fifo, fifo.string() + ": cannot open the store: not a regular file"},
+      {"file in a missing folder", Path("missing/store.sqlite"),
+       Path("missing/store.sqlite").string() + ": cannot open the store"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRefused(Render(c.store), c.message);
+  }
+  EXPECT_TRUE(fs::is_empty(folder)) << "nothing was created in the folder";
+  EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+// A store that the user may read but not write still serves inspect; a
+// render is refused at its first write, and the file keeps its bytes.
+TEST_F(StoreFileTest, ReadOnlyStoreIsReadButNotWritten) {
+  std::string why;
+  const auto prefix = UnprivilegedPrefix(why);
+  if (!prefix) GTEST_SKIP() << why;
+  // The folder is open to the user, so only the file's own bits say no.
+  fs::permissions(folder_, fs::perms::all);
+  const fs::path store = Path("store.sqlite");
+  ASSERT_EQ(Render(store).status, 0);
+  fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = Bytes(store);
+
+  ExpectRefused(Render(store, *prefix), store.string() + ": cannot write " + kSeenKey +
+                                            ": attempt to write a readonly database");
+  EXPECT_EQ(Bytes(store), before);
+  EXPECT_FALSE(fs::exists(store.string() + "-journal"));
+
+  const Outcome inspected = Run({"inspect", Fixture(), "--state", store.string()}, *prefix);
+  EXPECT_EQ(inspected.status, 0) << inspected.err;
+  EXPECT_NE(inspected.out.find("\"seenGuids\""), std::string::npos);
+
+  // The same user may write the file once its bits allow it.
+  fs::permissions(store, fs::perms::all);
+  EXPECT_EQ(Render(store, *prefix).status, 0);
+}
+
+// A value is committed before Set returns: a writer killed right after its
+// Sets, with the store still open, loses nothing.
+TEST_F(StoreFileTest, ValueSetSurvivesTheWriterBeingKilled) {
+  const fs::path path = Path("store.sqlite");
+  const std::string seen = "01234567-89ab-cdef-0123-456789abcdef";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      auto store = whatsnew::OpenSqliteStore(path.string());
+      store->Set(kSeenKey, seen);
+      store->Set(kLastVersionKey, "25.2.0.45");
+      ::kill(::getpid(), SIGKILL);  // with the store still open
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before its kill";
+
+  auto store = whatsnew::OpenSqliteStore(path.string());
+  EXPECT_EQ(store->Get(kSeenKey), seen);
+  EXPECT_EQ(store->Get(kLastVersionKey), "25.2.0.45");
+  EXPECT_EQ(ReadStore(path).integrity, "ok");
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The SQLite store of `whatsnew render --state` under writers that are
+// killed at random moments, and under writers that share it.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "DurabilitySupport.h"
+
+namespace {
+
+using namespace durabilitytest;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+class StoreKillTest : public DurabilityTest {
+ protected:
+  std::vector<std::string> RenderArgs(const fs::path& file, const fs::path& store) const {
+    return {WHATSNEW_BINARY, "render", file.string(), "--state", store.string()};
+  }
+
+  // The wall time of one complete render into a new store.
+  Clock::duration TimeOneRender(const fs::path& file) const {
+    const fs::path store = Path("timing.sqlite");
+    fs::remove(store);
+    const auto start = Clock::now();
+    const Outcome outcome =
+        WaitForProgram(StartProgram(RenderArgs(file, store), "/dev/null", Path("stderr")),
+                       milliseconds(60000), "/dev/null", Path("stderr"));
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    return took;
+  }
+
+  // Writes a file whose render takes about `target`, so that kills within
+  // the delays land in its writes, which come at the end; returns its path.
+  fs::path FileTakingAbout(Clock::duration target) const {
+    int rows = 2000;
+    fs::path file;
+    for (int round = 0; round < 3; ++round) {
+      file = Write("many.csv", ManyRowsFile(rows));
+      std::vector<Clock::duration> times;
+      for (int i = 0; i < 3; ++i) times.push_back(TimeOneRender(file));
+      std::sort(times.begin(), times.end());
+      const double scale = std::chrono::duration<double>(target) / times[1];
+      rows = std::clamp(static_cast<int>(rows * scale), 200, 40000);
+    }
+    std::cout << "[ figures  ] " << rows << " rows\n";
+    return Write("many.csv", ManyRowsFile(rows));
+  }
+
+  // What a complete render of the file writes into a new store.
+  std::map<std::string, std::string> CompleteRun(const fs::path& file) const {
+    const fs::path store = Path("complete.sqlite");
+    fs::remove(store);
+    const Outcome outcome = Run({"render", file.string(), "--state", store.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const StoreContents contents = ReadStore(store);
+    EXPECT_EQ(contents.integrity, "ok");
+    EXPECT_EQ(IdentityListProblem(contents.Value(kSeenKey)), "");
+    return contents.entries;
+  }
+};
+
+// No file yet, or a sound database in which every key that is there holds
+// what a complete run writes (the seen list as a set: its order is that of an
+// unordered set), and no key is there without the keys written before it.
+void ExpectWholeStore(const StoreContents& contents,
+                      const std::map<std::string, std::string>& complete) {
+  if (!contents.exists) return;
+  EXPECT_EQ(contents.integrity, "ok");
+  bool earlierMissing = false;
+  for (const std::string& key : kKeysInWriteOrder) {
+    SCOPED_TRACE(key);
+    const auto found = contents.entries.find(key);
+    if (found == contents.entries.end()) {
+      earlierMissing = true;
+      continue;
+    }
+    EXPECT_FALSE(earlierMissing) << "written before a key that comes first";
+    if (key == kSeenKey) {
+      EXPECT_EQ(IdentityListProblem(found->second), "");
+      EXPECT_EQ(ListDifference(found->second, complete.at(key)), "");
+    } else {
+      EXPECT_EQ(found->second, complete.at(key));
+    }
+  }
+}
+
+// Copies the store and the journal a killed writer left, so that the check
+// rolls back the copy and the next writer still meets the journal.
+StoreContents ReadCopyOf(const fs::path& store, const fs::path& folder) {
+  const fs::path copy = folder / "check.sqlite";
+  const fs::path journal = fs::path(store.string() + "-journal");
+  fs::remove(copy);
+  fs::remove(copy.string() + "-journal");
+  if (!fs::exists(store)) return {};
+  fs::copy_file(store, copy);
+  if (fs::exists(journal)) fs::copy_file(journal, copy.string() + "-journal");
+  return ReadStore(copy);
+}
+
+struct KillFigures {
+  int iterations = 0;
+  int completed = 0;
+  int killedMidWrite = 0;        // a write transaction was open: its journal was left
+  int killedInKeyWrite = 0;      // ... and it wrote a key, not the new table
+  int killedBetweenWrites = 0;   // a new store with some of the three keys
+  int killedBeforeSeenList = 0;  // a new store without the seen list
+};
+
+// Renders into stores and kills the program after a random 0-50 ms, with a
+// fixed seed; half the kills hit a new store each, half one store that every
+// later writer must first recover.
+TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
+  const fs::path file = FileTakingAbout(milliseconds(40));
+  const auto complete = CompleteRun(file);
+  ASSERT_EQ(complete.size(), 3u);
+
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 50000);
+  const fs::path kept = Path("kept.sqlite");
+  KillFigures figures;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  for (int i = 0; i < 400 && Clock::now() < deadline; ++i) {
+    SCOPED_TRACE("iteration " + std::to_string(i));
+    const bool fresh = i % 2 == 0;
+    const fs::path store = fresh ? Path("fresh.sqlite") : kept;
+    const pid_t child = StartProgram(RenderArgs(file, store), "/dev/null", Path("stderr"));
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ++figures.iterations;
+
+    const bool journalLeft = fs::exists(store.string() + "-journal");
+    const StoreContents contents = ReadCopyOf(store, folder_);
+    ExpectWholeStore(contents, complete);
+    if (WIFEXITED(status)) {
+      ++figures.completed;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(contents.entries.size(), 3u) << "a complete run writes all three keys";
+    }
+    if (journalLeft) ++figures.killedMidWrite;
+    if (journalLeft && contents.hasTable) ++figures.killedInKeyWrite;
+    if (fresh && WIFSIGNALED(status)) {
+      const std::size_t keys = contents.entries.size();
+      figures.killedBeforeSeenList += keys == 0 ? 1 : 0;
+      figures.killedBetweenWrites += keys == 1 || keys == 2 ? 1 : 0;
+    }
+    if (fresh) {
+      fs::remove(store);
+      fs::remove(store.string() + "-journal");
+    }
+    if (HasFailure()) break;
+  }
+
+  // The store that met every kill of the odd rounds is recovered by the next
+  // writer and still holds what a complete run writes.
+  const Outcome last = Run({"render", file.string(), "--state", kept.string()});
+  EXPECT_EQ(last.status, 0) << last.err;
+  const StoreContents recovered = ReadStore(kept);
+  ExpectWholeStore(recovered, complete);
+  EXPECT_EQ(recovered.entries.size(), 3u);
+
+  std::cout << "[ figures  ] " << figures.iterations << " kills, " << figures.completed
+            << " after the program ended, " << figures.killedMidWrite << " inside a write ("
+            << figures.killedInKeyWrite << " of a key), " << figures.killedBetweenWrites
+            << " between two writes of a new store, " << figures.killedBeforeSeenList
+            << " before a new store had its seen list\n";
+  RecordProperty("iterations", figures.iterations);
+  RecordProperty("killedMidWrite", figures.killedMidWrite);
+  RecordProperty("killedInKeyWrite", figures.killedInKeyWrite);
+  EXPECT_GT(figures.killedInKeyWrite, 0)
+      << "no kill left the journal of a key's write behind: the render was too fast, or the "
+         "store no longer keeps a rollback journal";
+}
+
+// Programs that render into one store at the same moment wait for each
+// other's locks: each succeeds, and the store ends whole.
+TEST_F(StoreKillTest, ProgramsSharingAStoreAllSucceed) {
+  const fs::path file = Write("some.csv", ManyRowsFile(50));
+  const auto complete = CompleteRun(file);
+  constexpr int kWriters = 4;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path store = Path("shared-" + std::to_string(round) + ".sqlite");
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer) {
+      const fs::path err = Path("stderr-" + std::to_string(writer));
+      children.push_back(StartProgram(RenderArgs(file, store), "/dev/null", err));
+    }
+    for (int writer = 0; writer < kWriters; ++writer) {
+      const fs::path err = Path("stderr-" + std::to_string(writer));
+      const Outcome outcome = WaitForProgram(children[static_cast<std::size_t>(writer)],
+                                             milliseconds(60000), "/dev/null", err);
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+    }
+    const StoreContents contents = ReadStore(store);
+    ExpectWholeStore(contents, complete);
+    EXPECT_EQ(contents.entries.size(), 3u);
+  }
+}
+
+}  // namespace
