@@ -89,8 +89,8 @@ TEST(RenderHtmlTest, RunsNestByExtent) {
             "<span class=\"kStyleItemName\" data-run=\"0\">Tags</span>\t"
             "<span class=\"kStyleStatusLabel\" data-run=\"0\">"
             "<span class=\"kStyleStatusLabelSecondary\" data-run=\"0\">ON</span></span>\n"
-            "<span class=\"kStyleAside\" data-run=\"0\">"
-            "<span class=\"kStyleChangeText\" data-run=\"0\"></span>\xE2\x80\x94x</span> "
+            "<span class=\"kStyleChangeText\" data-run=\"0\"></span>"
+            "<span class=\"kStyleAside\" data-run=\"0\">\xE2\x80\x94x</span> "
             "<span class=\"kStyleIssueLink\" data-run=\"0\">ZELM-1</span>\n")
       << "a target with a control character is no address";
 }

@@ -11,9 +11,13 @@
 namespace whatsnew {
 
 std::string ReadFileText(const std::string& path) {
+  // Only regular files are read: a FIFO without a writer would block the
+  // open forever, and devices never end.
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    throw Error(path + ": cannot read: is a folder");
+  const auto status = std::filesystem::status(path, ignored);
+  if (std::filesystem::is_directory(status)) throw Error(path + ": cannot read: is a folder");
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw Error(path + ": cannot read: not a regular file");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error(path + ": cannot read: " + std::strerror(errno));

@@ -43,8 +43,8 @@ std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::stri
     }
   }
   std::sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) {
-    return std::tuple(a.start, b.end, static_cast<int>(a.style), a.index) <
-           std::tuple(b.start, a.end, static_cast<int>(b.style), b.index);
+    return std::tuple(a.start, a.end != a.start, b.end, static_cast<int>(a.style), a.index) <
+           std::tuple(b.start, b.end != b.start, a.end, static_cast<int>(b.style), b.index);
   });
   return placed;
 }

@@ -20,9 +20,10 @@ struct PlacedRun {
 };
 
 // Every run of the map, clamped to the text (a negative length counts as 0),
-// with offsets inside a character moved to its end. Ordered by start, then
-// longer runs first (so that a run encloses the runs within it), then by
-// style value and index. Runs may overlap and may be empty.
+// with offsets inside a character moved to its end. Ordered by start; at
+// one start, empty runs first (they were recorded before the text there),
+// then longer runs before shorter ones (so that a run encloses the runs
+// within it), then by style value and index. Runs may overlap.
 std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::string_view text);
 
 // The styles whose runs are links when they have a target.
