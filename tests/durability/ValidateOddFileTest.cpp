@@ -2,6 +2,8 @@
 // read as a file: each gives the command's one failure line at once.
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "DurabilitySupport.h"
 
 namespace {
@@ -65,6 +67,37 @@ TEST_F(ValidateOddFileTest, FileWithoutReadPermissionFails) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.out, "Reading What's New file at \"" + readable.string() + "\" finished\r\n");
   ExpectFailedRead(Validate(locked, *prefix), locked, -13);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace durabilitytest;
+
+using OddInputFileTest = DurabilityTest;
+
+// The program's own inputs (the What's New file, the profile) are refused at
+// once when they are no regular files, instead of blocking on a FIFO.
+TEST_F(OddInputFileTest, RenderRefusesFifosAsInputs) {
+  const fs::path fifo = Path("input.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path csv = Path("ok.csv");
+  std::ofstream(csv) << "h,h,h,h,h,h,h,h,h,h\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"file", {"render", fifo.string()}},
+      {"profile", {"render", csv.string(), "--host", fifo.string()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Run(c.args, {}, std::chrono::seconds(20));
+    EXPECT_FALSE(outcome.timedOut) << "render did not finish";
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("not a regular file"), std::string::npos) << outcome.err;
+  }
 }
 
 }  // namespace
