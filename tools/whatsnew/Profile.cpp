@@ -15,6 +15,22 @@ namespace {
 
 using nlohmann::json;
 
+// Text from the profile for a one-line message: control characters (a key
+// may hold a line break) written as \xNN.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Walks a parsed profile; every check names the key path it failed at.
 class ProfileReader {
  public:
@@ -142,18 +158,19 @@ class ProfileReader {
   }
 
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-    throw Error(source_ + ": " + path + ": " + what);
+    throw Error(source_ + ": " + OneLine(path) + ": " + what);
   }
 
   std::string source_;
 };
 
 // nlohmann's message without its "[json.exception.parse_error.101] " tag:
-// "parse error at line 2, column 5: syntax error while parsing ...".
-std::string ParseErrorText(const json::parse_error& error) {
+// "parse error at line 2, column 5: syntax error while parsing ...", or
+// "number overflow parsing '1e400'".
+std::string ParseErrorText(const json::exception& error) {
   std::string text = error.what();
   const auto tagEnd = text.find("] ");
-  return tagEnd == std::string::npos ? text : text.substr(tagEnd + 2);
+  return OneLine(tagEnd == std::string::npos ? text : text.substr(tagEnd + 2));
 }
 
 zelm::UTF8String U8(const std::string& text) { return zelm::UTF8String(text.data(), text.size()); }
@@ -191,7 +208,7 @@ HostProfile ParseProfile(const std::string& text, const std::string& source) {
   json document;
   try {
     document = json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // bad syntax, or a number beyond a double
     throw Error(source + ": " + ParseErrorText(error));
   }
   return ProfileReader(source).Read(document);
