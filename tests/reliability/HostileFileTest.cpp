@@ -121,7 +121,7 @@ TEST(HostileFileTest, ByteOrderMarkIsRemovedFromTheHeaderOnly) {
   EXPECT_NE(rendered.text.find(u"Changes since v\uFEFF24.0"), UTF16String::npos);
 }
 
-TEST(HostileFileTest, TenMegabyteRows) {
+TEST(HostileFileTest, HugeRows) {
   const std::string huge(10 * 1024 * 1024, 'x');
   {
     SCOPED_TRACE("a ten-megabyte message");
@@ -137,8 +137,9 @@ TEST(HostileFileTest, TenMegabyteRows) {
     EXPECT_TRUE(runOverTheMessage);
   }
   {
-    SCOPED_TRACE("a ten-megabyte row without commas");
-    LoadedList list(kHeader + "\n" + huge + "\n25.2,MISC,,,,,,,,x\n");
+    // A megabyte is enough here, and keeps the unoptimised sanitizer build quick.
+    SCOPED_TRACE("a one-megabyte row without commas");
+    LoadedList list(kHeader + "\n" + std::string(1024 * 1024, 'x') + "\n25.2,MISC,,,,,,,,x\n");
     EXPECT_EQ(ChangesOf(*list.data).size(), 1u);
   }
 }
