@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,15 +96,18 @@ void AddRender(CLI::App& app, Run& run) {
   command->add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
       ->check(CLI::IsMember(formats));
-  const std::map<std::string, ColorMode> colors{
-      {"auto", ColorMode::kAuto}, {"always", ColorMode::kAlways}, {"never", ColorMode::kNever}};
+  auto color = std::make_shared<std::string>("auto");
   command
-      ->add_option("--color", options->color,
-                   "ansi: write escapes always, never, or when stdout is a terminal (default)")
+      ->add_option("--color", *color,
+                   "ansi: write escapes always, never, or when stdout is a terminal (auto, the "
+                   "default)")
       ->type_name("WHEN")
-      ->transform(CLI::CheckedTransformer(colors));
-  command->callback([&run, options, flags] {
+      ->check(CLI::IsMember({"auto", "always", "never"}));
+  command->callback([&run, options, flags, color] {
     options->flags = *ParseFlags(*flags);
+    options->color = *color == "always"  ? ColorMode::kAlways
+                     : *color == "never" ? ColorMode::kNever
+                                         : ColorMode::kAuto;
     run = [options] { return RunRender(*options); };
   });
 }
