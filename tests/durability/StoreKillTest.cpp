@@ -116,12 +116,21 @@ struct KillFigures {
 // fixed seed; half the kills hit a new store each, half one store that every
 // later writer must first recover.
 TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
+#if defined(ZELM_SANITIZED_BUILD)
+  GTEST_SKIP() << "the kills are timed against an optimised build's render; the sanitizer "
+                  "build's start-up alone outlasts the delays";
+#endif
   const fs::path file = FileTakingAbout(milliseconds(40));
   const auto complete = CompleteRun(file);
   ASSERT_EQ(complete.size(), 3u);
+  // On a slower machine the render outlasts 40 ms: the delays then stretch
+  // to cover it, so that kills still reach the writes at its end.
+  const auto renderMicroseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(TimeOneRender(file)).count();
+  const int longestDelay = std::max(50000, static_cast<int>(renderMicroseconds * 5 / 4));
 
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 50000);
+  std::uniform_int_distribution<int> delayMicroseconds(0, longestDelay);
   const fs::path kept = Path("kept.sqlite");
   KillFigures figures;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
