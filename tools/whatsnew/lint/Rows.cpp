@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ChangeRows.h"
 #include "Sections.h"
 #include "Text.h"
 #include "lint/Suggest.h"
@@ -14,34 +15,7 @@ namespace ff = zelmwhatsnew::file_format;
 using zelm::UTF8String;
 using zelmwhatsnew::equalsIgnoringCase;
 
-std::string_view View(const UTF8String& text) { return {text.data(), text.size()}; }
-
-// A field as the loader keeps it: through UTF-16 and back, which replaces
-// invalid UTF-8, without carriage returns (a row holds no line feed).
-UTF8String CleanField(const UTF8String& raw) {
-  zelm::UTF16String wide = zelm::UTF8to16(raw);
-  std::erase(wide, u'\r');
-  return zelm::UTF16to8(wide);
-}
-
-std::vector<UTF8String> SplitFields(const UTF8String& row) {
-  std::vector<UTF8String> fields;
-  const ff::Tokenizer tokens(row, ff::FieldSeparator());
-  for (const UTF8String& token : tokens) fields.push_back(CleanField(token));
-  return fields;
-}
-
-// The change line the loader makes of a change row: the same columns in the
-// constructor's order, the keys and keywords lower-cased.
-zelmwhatsnew::FeatureListDetail MakeChange(const RowFacts& row) {
-  auto text = [&row](Column column) { return UTF8String(row.Text(column)); };
-  auto lower = [&text](Column column) { return zelm::LowerCase(text(column)); };
-  return zelmwhatsnew::FeatureListDetail(
-      text(ff::kColumnDescription), text(ff::kColumnVersionAdded), lower(ff::kColumnGroupingID),
-      lower(ff::kColumnIssueKey), lower(ff::kColumnSalience),
-      lower(ff::kColumnRelevantFirstVersion), lower(ff::kColumnRelevantPlatform),
-      text(ff::kColumnRequestFeedback), text(ff::kColumnViewMoreURL), text(ff::kColumnSHANum));
-}
+using zelmwhatsnew::View;
 
 // Tells the kind of each row in turn: the first qualifying row is the
 // header, later ones are Changes-Since rows or change rows.
@@ -61,7 +35,7 @@ class RowClassifier {
       row.kind = RowKind::kChangesSince;
     } else {
       row.kind = RowKind::kChange;
-      row.change = MakeChange(row);
+      row.change = ff::MakeChangeLine(row.fields);
     }
   }
 
@@ -99,30 +73,16 @@ Lookup Find(const ItemKeys& items, std::string_view key) {
   return items.count(text) != 0 ? Lookup(text) : std::nullopt;
 }
 
-// The loader's choice of item: column 2 "INTERNAL" (any case) files the
-// change under the "INTERNAL" item; otherwise the item named by column 3
-// wins over the one named by column 2, which is also the fallback when there
-// is no "INTERNAL" item. A change that names no item is marked and filed
-// under "INTERNAL"; the salience "Unreviewed" files any change under
-// "UNREVIEWED"; a section item that does not exist replaces nothing.
-// Lookups are exact, of the columns as written.
+// The loader's choice of item, over the item keys lint knows.
 Filing ChooseItem(const RowFacts& row, const ItemKeys& items) {
-  using zelmwhatsnew::kSectionInternal;
-  using zelmwhatsnew::kSectionUnreviewed;
-  const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
-  Lookup candidate = equalsIgnoringCase(groupingID, kSectionInternal)
-                         ? Find(items, kSectionInternal)
-                         : Find(items, row.Text(ff::kColumnIssueKey));
-  if (!candidate) candidate = Find(items, groupingID);
-  const bool unreviewed = row.change->IsUnreviewed();
+  auto lookup = [&items](const UTF8String& key) { return Find(items, View(key)); };
+  const auto choice = ff::ChooseItem(ff::ColumnOf(row.fields, ff::kColumnGroupingID),
+                                     ff::ColumnOf(row.fields, ff::kColumnIssueKey),
+                                     row.change->IsUnreviewed(), lookup);
   Filing filing;
-  filing.unknownGroupingID = !candidate;
-  if (!candidate || unreviewed) {
-    const Lookup section = Find(items, unreviewed ? kSectionUnreviewed : kSectionInternal);
-    if (section) candidate = section;
-  }
-  filing.filed = candidate.has_value();
-  if (candidate) filing.itemKey = *candidate;
+  filing.unknownGroupingID = choice.unknownGroupingID;
+  filing.filed = choice.item.has_value();
+  if (choice.item) filing.itemKey = *choice.item;
   return filing;
 }
 
@@ -155,7 +115,7 @@ std::vector<RowFacts> ScanRows(std::string_view text) {
   for (const UTF8String& raw : tokens) {
     RowFacts& row = rows.emplace_back();
     row.line = rows.size();
-    row.fields = SplitFields(raw);
+    ff::SplitFields(raw, row.fields);
     quotes.Track(rows, rows.size() - 1, View(raw));
     classifier.Classify(row);
   }

@@ -1,0 +1,62 @@
+// Change rows of a What's New text as the loader reads them: the cleaned
+// fields, the change line a row makes, and the item it is filed under.
+// Shared by the loader and by the tools that explain a file to its authors.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "FeatureListDetail.h"
+#include "FileFormat.h"
+#include "Sections.h"
+#include "Text.h"
+
+namespace zelmwhatsnew::file_format {
+
+// A field as the loader stores it: through UTF-16 and back, so that invalid
+// UTF-8 becomes U+FFFD, with every carriage return and line feed removed.
+UTF8String CleanField(UTF8String raw);
+
+// Replaces fields with the cleaned fields of the row.
+void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields);
+
+// The column, counted from 0; empty when the row does not have it.
+const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column);
+
+// The change line of a change row: the columns in the constructor's order,
+// the grouping ID, issue key, salience, first relevant version and platform
+// lower-cased.
+FeatureListDetail MakeChangeLine(const std::vector<UTF8String>& fields);
+
+// Where a change row is filed, and whether it named no item.
+template <typename Candidate>
+struct Filing {
+  Candidate item;
+  bool unknownGroupingID;
+};
+
+// Chooses the item of a change row by exact lookups of the columns as
+// written: column 2 "INTERNAL" (any case) files the change under the
+// "INTERNAL" item; otherwise the item named by column 3 wins over the one
+// named by column 2, which is also the fallback when there is no "INTERNAL"
+// item. A change that names no item is marked and filed under "INTERNAL";
+// the salience "Unreviewed" files any change under "UNREVIEWED". A section
+// item that does not exist replaces nothing. lookup(key) gives a candidate
+// that tests false when no item has the key.
+template <typename Lookup>
+auto ChooseItem(const UTF8String& groupingID, const UTF8String& issueKey, bool unreviewed,
+                const Lookup& lookup) {
+  using Candidate = decltype(lookup(groupingID));
+  Candidate candidate = equalsIgnoringCase(View(groupingID), kSectionInternal)
+                            ? lookup(UTF8String(kSectionInternal))
+                            : lookup(issueKey);
+  if (!candidate) candidate = lookup(groupingID);
+  const bool unknown = !candidate;
+  if (unknown || unreviewed) {
+    Candidate section = lookup(UTF8String(unreviewed ? kSectionUnreviewed : kSectionInternal));
+    if (section) candidate = std::move(section);
+  }
+  return Filing<Candidate>{std::move(candidate), unknown};
+}
+
+}  // namespace zelmwhatsnew::file_format
