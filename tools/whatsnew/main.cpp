@@ -10,8 +10,8 @@
 
 #include "Console.h"
 #include "Error.h"
-#include "Inspect.h"
 #include "LintCommand.h"
+#include "LoadedList.h"
 #include "Render.h"
 #include "zelmcore/Module.h"
 

@@ -1,4 +1,4 @@
-#include "Inspect.h"
+#include "LoadedList.h"
 
 #include <algorithm>
 #include <iostream>
