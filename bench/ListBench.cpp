@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Generator.h"
 #include "Scenarios.h"
@@ -45,11 +46,29 @@ void BM_Load(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// The third argument of the questions and displays, when it is 1, asks for every call to
+// start with caches that hold nothing of the list, as a host's occasional
+// call finds them. Repeated calls otherwise find a list of 10,000 rows in
+// the last-level cache and one of 100,000 rows not, which makes the larger
+// list look slower per row than it is.
+bool ColdCaches(const benchmark::State& state) { return state.range(2) == 1; }
+
+// Writes a buffer twice the size of a large last-level cache.
+void EvictCaches(benchmark::State& state) {
+  static std::vector<unsigned char> buffer(std::size_t{64} << 20);
+  state.PauseTiming();
+  for (std::size_t i = 0; i < buffer.size(); i += 64) ++buffer[i];
+  benchmark::ClobberMemory();
+  state.ResumeTiming();
+}
+
 void BM_IsAnythingNew(benchmark::State& state) {
   // With everything seen the answer is false, so every item is asked.
   const FeatureListData& list =
       PreparedList({Rows(state), Features(state), Viewer::kExternal, SeenState::kAllSeen});
+  const bool cold = ColdCaches(state);
   for (auto _ : state) {
+    if (cold) EvictCaches(state);
     const bool anything = list.IsAnythingNew(Flags(zelmbench::kHostPanelFlags));
     benchmark::DoNotOptimize(anything);
     if (anything) state.SkipWithError("something is new after everything was seen");
@@ -62,7 +81,9 @@ void RunDisplay(benchmark::State& state, FeatureListData& list, Flags flags,
   zelmwhatsnew::StyleMap styles;
   const UTF16String separator(zelmbench::kSeparator);
   std::size_t textLength = 0;
+  const bool cold = ColdCaches(state);
   for (auto _ : state) {
+    if (cold) EvictCaches(state);
     const UTF16String text = list.GetFormattedTextForDisplay(flags, separator, styles, shownItems);
     textLength = text.size();
     benchmark::DoNotOptimize(text.data());
@@ -117,11 +138,19 @@ void RowsAndFeatures(benchmark::internal::Benchmark* benchmark) {
       ->Unit(benchmark::kMillisecond);
 }
 
+// The same, and the two larger sizes once more with cold caches.
+void RowsFeaturesAndCaches(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgsProduct({kRowCounts, kFeatureCounts, {0}})
+      ->ArgsProduct({{10000, 100000}, kFeatureCounts, {1}})
+      ->ArgNames({"rows", "features", "cold"})
+      ->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Load)->Apply(RowsAndFeatures);
-BENCHMARK(BM_IsAnythingNew)->Apply(RowsAndFeatures);
-BENCHMARK(BM_DisplayNormal)->Apply(RowsAndFeatures);
-BENCHMARK(BM_DisplayInternal)->Apply(RowsAndFeatures);
-BENCHMARK(BM_DisplayRating)->Apply(RowsAndFeatures);
+BENCHMARK(BM_IsAnythingNew)->Apply(RowsFeaturesAndCaches);
+BENCHMARK(BM_DisplayNormal)->Apply(RowsFeaturesAndCaches);
+BENCHMARK(BM_DisplayInternal)->Apply(RowsFeaturesAndCaches);
+BENCHMARK(BM_DisplayRating)->Apply(RowsFeaturesAndCaches);
 BENCHMARK(BM_RefreshSeenState)
     ->Args({10000, 50})
     ->ArgNames({"rows", "features"})

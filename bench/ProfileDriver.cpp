@@ -3,13 +3,15 @@
 // that valgrind's --toggle-collect=zelmbench::MeasuredOperation* leaves the
 // generation of the text and the preparation of the list out.
 //
-//   zelmwhatsnew_profile OPERATION [rows [features]]
+//   zelmwhatsnew_profile OPERATION [rows [features [repeat]]]
 //
 // OPERATION: load, anything-new, display-normal, display-internal,
 // display-rating, refresh (with a seen list of 100,000 identities), and
 // tokenize: the rows and fields of the text split as the loader splits
-// them, and nothing else.
+// them, and nothing else. With repeat, the operation runs that many times
+// inside one MeasuredOperation, for a sampling profiler.
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,7 +25,17 @@
 
 namespace zelmbench {
 
-[[gnu::noinline]] void MeasuredOperation(const std::function<void()>& operation) { operation(); }
+namespace {
+std::size_t repeat = 1;
+}
+
+// Also prints the CPU time the runs took, to standard error.
+[[gnu::noinline]] void MeasuredOperation(const std::function<void()>& operation) {
+  const std::clock_t start = std::clock();
+  for (std::size_t i = 0; i < repeat; ++i) operation();
+  const double milliseconds = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  std::fprintf(stderr, "%zu run(s): %.1f ms CPU\n", repeat, milliseconds);
+}
 
 }  // namespace zelmbench
 
@@ -104,10 +116,11 @@ int Run(std::string_view operation, std::size_t rows, std::size_t features) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OPERATION [rows [features]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OPERATION [rows [features [repeat]]]\n", argv[0]);
     return 2;
   }
   const std::size_t rows = argc > 2 ? std::stoul(argv[2]) : 10000;
   const std::size_t features = argc > 3 ? std::stoul(argv[3]) : 50;
+  if (argc > 4) zelmbench::repeat = std::stoul(argv[4]);
   return Run(argv[1], rows, features);
 }

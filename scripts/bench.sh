@@ -2,39 +2,88 @@
 # Builds the release preset, runs the benchmarks and the memory probe, and
 # prints the measured times with the ratios against their targets.
 #
-#   scripts/bench.sh [--quick]
+#   scripts/bench.sh [--quick | --instructions]
 #
-# --quick runs one repetition with a short minimum time, for a rough look.
+# Times are CPU times, the best of all runs: the benchmark programs run three
+# times, a minute or more apart, with two repetitions each. On a shared
+# machine other processes only ever add to a run, so the best one is the
+# closest to the code's own cost. The questions and displays are measured
+# twice at 10,000 and 100,000 rows: called again and again (cold:0), when a
+# list of 10,000 rows stays in the last-level cache and one of 100,000 rows
+# does not, and with the caches emptied before every call (cold:1), as a
+# host's occasional call finds them; the growth from 10,000 to 100,000 rows
+# is printed for both.
+#
+# --quick runs everything once with a short minimum time, for a rough look.
+# --instructions measures no time at all: it counts the instructions of each
+# operation under callgrind, at 10,000 and 100,000 rows, and prints the same
+# ratios in instructions; counts are the same on a busy machine and on an
+# idle one, but they do not see cache misses.
+#
 # BENCH_FILTER (a Google Benchmark regex) narrows the list benchmarks; the
 # ratios whose inputs were not run are left out. Results go to
 # build/release/bench-results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-repetitions=3
+mode=${1:-}
+passes=3
+repetitions=2
 min_time=0.5
-if [[ ${1:-} == --quick ]]; then
-  repetitions=1
-  min_time=0.1
-fi
+[[ $mode == --quick ]] && passes=1 && repetitions=1 && min_time=0.1
 
 build=build/release
 results=$build/bench-results
 cmake --preset release >/dev/null
 cmake --build --preset release --target zelmwhatsnew_bench zelmwhatsnew_bench_baseline \
-  zelmwhatsnew_memory_probe
+  zelmwhatsnew_memory_probe zelmwhatsnew_profile >&2
 mkdir -p "$results"
+
+if [[ $mode == --instructions ]]; then
+  : >"$results/instructions.txt"
+  for rows in 10000 100000; do
+    for operation in tokenize load display-internal display-normal display-rating anything-new; do
+      profile=$results/callgrind.$operation.$rows.50
+      valgrind --tool=callgrind --toggle-collect='zelmbench::MeasuredOperation*' \
+        --callgrind-out-file="$profile" "$build/bench/zelmwhatsnew_profile" "$operation" \
+        "$rows" 50 >/dev/null 2>&1
+      echo "$operation $rows $(sed -n 's/^totals: //p' "$profile")" | tee -a "$results/instructions.txt"
+    done
+  done
+  python3 - "$results/instructions.txt" <<'PYTHON'
+import sys
+counts = {}
+for line in open(sys.argv[1]):
+    operation, rows, instructions = line.split()
+    counts[(operation, int(rows))] = int(instructions)
+checks = [("load 100k / tokenizer only 100k", counts[("load", 100000)] / counts[("tokenize", 100000)], 1.5),
+          ("internal display 100k / load 100k",
+           counts[("display-internal", 100000)] / counts[("load", 100000)], 1.0)]
+for operation in ("load", "display-normal", "display-internal", "display-rating", "anything-new"):
+    checks.append((f"growth 100k/10k rows, {operation}",
+                   counts[(operation, 100000)] / counts[(operation, 10000)], 11.0))
+print(f"\nRatios in instructions, 50 features\n{'measure':44} {'value':>7} {'target':>8}")
+for label, value, target in checks:
+    print(f"{label:44} {value:7.2f} {'<= ' + format(target, 'g'):>8}  "
+          f"{'ok' if value <= target else 'MISSED'}")
+PYTHON
+  exit 0
+fi
 
 run_benchmark() {
   local program=$1 output=$2
   shift 2
   "$build/bench/$program" --benchmark_repetitions="$repetitions" \
-    --benchmark_report_aggregates_only=true --benchmark_min_time="$min_time" \
+    --benchmark_min_time="$min_time" \
     --benchmark_out="$results/$output" --benchmark_out_format=json "$@" >&2
 }
 
-run_benchmark zelmwhatsnew_bench_baseline baseline.json
-run_benchmark zelmwhatsnew_bench list.json --benchmark_filter="${BENCH_FILTER:-.}"
+rm -f "$results"/baseline.*.json "$results"/list.*.json
+for ((pass = 1; pass <= passes; ++pass)); do
+  echo "== pass $pass of $passes" >&2
+  run_benchmark zelmwhatsnew_bench_baseline "baseline.$pass.json"
+  run_benchmark zelmwhatsnew_bench "list.$pass.json" --benchmark_filter="${BENCH_FILTER:-.}"
+done
 {
   "$build/bench/zelmwhatsnew_memory_probe" 100000 50
   "$build/bench/zelmwhatsnew_memory_probe" 100000 10000
@@ -44,22 +93,26 @@ python3 - "$results" <<'PYTHON'
 import json, pathlib, sys
 
 results = pathlib.Path(sys.argv[1])
-median = {}
-for name in ("baseline.json", "list.json"):
-    for entry in json.loads((results / name).read_text())["benchmarks"]:
-        # One repetition reports no aggregates; the plain entry is the median.
-        if entry.get("aggregate_name", "median") == "median" and "error_occurred" not in entry:
+best = {}
+for path in sorted(results.glob("baseline.*.json")) + sorted(results.glob("list.*.json")):
+    for entry in json.loads(path.read_text())["benchmarks"]:
+        if entry.get("run_type") == "iteration" and "error_occurred" not in entry:
             assert entry["time_unit"] == "ms"
-            median[entry["run_name"]] = entry["cpu_time"]
+            previous = best.get(entry["run_name"], float("inf"))
+            best[entry["run_name"]] = min(previous, entry["cpu_time"])
 memory = [json.loads(line) for line in (results / "memory.jsonl").read_text().splitlines()]
 
-def t(name, rows, features=None):
-    key = f"{name}/rows:{rows}" + ("" if features is None else f"/features:{features}")
-    return median.get(key)
+def t(name, rows, features=None, cold=None):
+    key = f"{name}/rows:{rows}"
+    if features is not None:
+        key += f"/features:{features}"
+    if cold is not None:
+        key += f"/cold:{cold}"
+    return best.get(key)
 
-print("\nMedian CPU time, ms")
+print("\nCPU time, best of all runs, ms")
 print(f"{'benchmark':58} {'time':>10}")
-for key, value in median.items():
+for key, value in best.items():
     print(f"{key:58} {value:10.3f}")
 
 checks = []
@@ -72,12 +125,15 @@ ratio("load 100k rows / tokenizer only 100k rows",
       t("BM_Load", 100000, 50), t("BM_TokenizerOnly", 100000), 1.5)
 for f in (50, 10000):
     ratio(f"internal display 100k / load 100k, {f} features",
-          t("BM_DisplayInternal", 100000, f), t("BM_Load", 100000, f), 1.0)
+          t("BM_DisplayInternal", 100000, f, 0), t("BM_Load", 100000, f), 1.0)
 for f in (50, 10000):
-    for name in ("BM_Load", "BM_DisplayNormal", "BM_DisplayInternal", "BM_DisplayRating",
+    ratio(f"growth 100k/10k rows, Load, {f} features",
+          t("BM_Load", 100000, f), t("BM_Load", 10000, f), 11.0)
+    for name in ("BM_DisplayNormal", "BM_DisplayInternal", "BM_DisplayRating",
                  "BM_IsAnythingNew"):
-        ratio(f"growth 100k/10k rows, {name[3:]}, {f} features",
-              t(name, 100000, f), t(name, 10000, f), 11.0)
+        for cold in (0, 1):
+            ratio(f"growth 100k/10k rows, {name[3:]}, {f} features, cold:{cold}",
+                  t(name, 100000, f, cold), t(name, 10000, f, cold), 11.0)
 for m in memory:
     checks.append((f"peak bytes per change line, load of {m['rows']} rows, "
                    f"{m['features']} features", m["peak_per_line"], 1536.0))
