@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,16 +48,52 @@ using zelmbench::Viewer;
 using zelmwhatsnew::FeatureListData;
 using zelmwhatsnew::Flags;
 
+// FNV-1a over bytes, so that a change in the code can be checked to leave
+// the output alone.
+class Checksum {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001B3ULL;
+  }
+  template <typename String>
+  void AddText(const String& text) {
+    Add(text.data(), text.size() * sizeof(typename String::value_type));
+  }
+  unsigned long long Value() const { return hash_; }
+
+ private:
+  unsigned long long hash_ = 0xCBF29CE484222325ULL;
+};
+
+// The text and the runs of every style, in the order of the styles.
+unsigned long long DisplayChecksum(const zelm::UTF16String& text,
+                                   const zelmwhatsnew::StyleMap& styles) {
+  Checksum checksum;
+  checksum.AddText(text);
+  std::map<int, const std::vector<zelmwhatsnew::StyleRun>*> ordered;
+  for (const auto& [style, runs] : styles) ordered[style] = &runs;
+  for (const auto& [style, runs] : ordered) {
+    checksum.Add(&style, sizeof style);
+    for (const auto& [span, target] : *runs) {
+      checksum.Add(&span.first, sizeof span.first);
+      checksum.Add(&span.second, sizeof span.second);
+      checksum.AddText(target);
+    }
+  }
+  return checksum.Value();
+}
+
 void Display(const Scenario& scenario, unsigned char flags, bool withShownItems) {
   FeatureListData& list = zelmbench::PreparedList(scenario);
   zelmwhatsnew::StyleMap styles;
   auto shown = withShownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
   const zelm::UTF16String separator(zelmbench::kSeparator);
-  std::size_t length = 0;
-  zelmbench::MeasuredOperation([&] {
-    length = list.GetFormattedTextForDisplay(Flags(flags), separator, styles, shown).size();
-  });
-  std::printf("display: %zu UTF-16 units\n", length);
+  zelm::UTF16String text;
+  zelmbench::MeasuredOperation(
+      [&] { text = list.GetFormattedTextForDisplay(Flags(flags), separator, styles, shown); });
+  std::printf("display: %zu UTF-16 units, checksum %016llx\n", text.size(),
+              DisplayChecksum(text, styles));
 }
 
 void Tokenize(const zelm::UTF8String& text) {
@@ -81,7 +118,14 @@ int Run(std::string_view operation, std::size_t rows, std::size_t features) {
     const zelmbench::MemoryStore store;
     std::optional<FeatureListData> list;
     zelmbench::MeasuredOperation([&] { list.emplace(text, store.Get(), store.Set()); });
-    std::printf("load: %zu items\n", list->GetFeatureItems().size());
+    Checksum checksum;
+    for (const auto& key : list->GetOrderedFeatureKeys()) {
+      checksum.AddText(key);
+      const std::size_t changes = list->GetFeatureItems().at(key)->GetAllChanges().size();
+      checksum.Add(&changes, sizeof changes);
+    }
+    std::printf("load: %zu items, checksum %016llx\n", list->GetFeatureItems().size(),
+                checksum.Value());
   } else if (operation == "anything-new") {
     const FeatureListData& list =
         zelmbench::PreparedList({rows, features, Viewer::kExternal, SeenState::kAllSeen});
