@@ -14,17 +14,6 @@ using zelmtest::U8;
 
 namespace {
 
-std::string Quoted(const std::string& field) { return "\"" + field + "\""; }
-
-std::string RowText(const std::vector<std::string>& fields) {
-  std::string text;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) text += ",";
-    text += Quoted(fields[i]);
-  }
-  return text + "\n";
-}
-
 const char* StyleName(int style) {
   switch (style) {
     case zelmwhatsnew::kStyleItemName:
@@ -57,20 +46,6 @@ const char* StyleName(int style) {
 }
 
 }  // namespace
-
-UTF8String WhatsNewText(std::initializer_list<Row> rows, const std::string& changesSince) {
-  std::string text =
-      RowText({"App Version", "Grouping ID (Jira Epic / BUGFIX / INTERNAL / MISC)",
-               "Jira ID (Story / Task / Bug)", "Salience", "Ask User For Rating",
-               "Earliest Relevant Change Version", "Only Relevant Platform",
-               "URL To Discussion Thread", "Changelist ID", "Public/Internal message"});
-  if (!changesSince.empty()) text += RowText({changesSince, "Changes-Since"});
-  for (const Row& r : rows) {
-    text += RowText({r.version, r.grouping, r.story, r.salience, r.request, r.firstVersion,
-                     r.platform, r.url, r.sha, r.message});
-  }
-  return U8(text);
-}
 
 void Register(const std::string& betaKey, const std::string& jiraID, std::u16string_view name,
               std::u16string_view description, std::int32_t stage, bool enabled, bool available,

@@ -30,23 +30,8 @@ using zelmwhatsnew::StyleMap;
 using zelmwhatsnew::UTF16String;
 using zelmwhatsnew::UTF8String;
 
-// One change row of a What's New text, by its ten columns.
-struct Row {
-  std::string version = {};
-  std::string grouping = {};
-  std::string story = {};
-  std::string salience = {};
-  std::string request = {};
-  std::string firstVersion = {};
-  std::string platform = {};
-  std::string url = {};
-  std::string sha = {};
-  std::string message = {};
-};
-
-// A header row, a Changes-Since row when changesSince is not empty, then the
-// rows; every field is quoted so that messages may hold commas.
-UTF8String WhatsNewText(std::initializer_list<Row> rows, const std::string& changesSince = "");
+using zelmtest::Row;
+using zelmtest::WhatsNewText;
 
 // Registers a beta feature under betaKey in the registry stand-in.
 void Register(const std::string& betaKey, const std::string& jiraID, std::u16string_view name,

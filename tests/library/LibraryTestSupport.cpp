@@ -23,14 +23,6 @@ void RegisterFeature(const std::string& betaKey, const std::string& jiraID, cons
       enabled, false);
 }
 
-GetFunction GetFrom(zelmtest::RecordingStore& store) {
-  return [&store](const UTF8String& key) { return store.Get(key); };
-}
-
-SetFunction SetInto(zelmtest::RecordingStore& store) {
-  return [&store](const UTF8String& key, const UTF8String& value) { store.Set(key, value); };
-}
-
 LoadedList::LoadedList(const std::string& text)
     : list_(std::make_unique<FeatureListData>(zelmtest::U8(text), GetFrom(store), SetInto(store))) {
 }

@@ -71,8 +71,8 @@ struct Row {
 void RegisterFeature(const std::string& betaKey, const std::string& jiraID, const std::string& name,
                      zelm::feature::FeatureStage stage = {}, bool enabled = false);
 
-GetFunction GetFrom(zelmtest::RecordingStore& store);
-SetFunction SetInto(zelmtest::RecordingStore& store);
+using zelmtest::GetFrom;
+using zelmtest::SetInto;
 
 // A list loaded from a What's New text against a recording store.
 class LoadedList {

@@ -32,27 +32,6 @@ std::shared_ptr<ItemProbe> MakeItem(const std::string& key, const std::string& b
   return item;
 }
 
-UTF8String WhatsNewText(std::initializer_list<Row> rows) {
-  std::string text =
-      "App Version,Grouping ID (Jira Epic / BUGFIX / INTERNAL / MISC),Jira ID (Story / Task / "
-      "Bug),Salience,Ask User For Rating,Earliest Relevant Change Version,Only Relevant "
-      "Platform,URL To Discussion Thread,Changelist ID,Public/Internal message\n";
-  for (const auto& r : rows) {
-    text += r.version + "," + r.grouping + "," + r.story + "," + r.salience + "," + r.request +
-            "," + r.firstVersion + "," + r.platform + "," + r.url + "," + r.sha + "," + r.message +
-            "\n";
-  }
-  return U8(text);
-}
-
-zelmwhatsnew::GetFunction GetFrom(zelmtest::RecordingStore& store) {
-  return [&store](const UTF8String& key) { return store.Get(key); };
-}
-
-zelmwhatsnew::SetFunction SetInto(zelmtest::RecordingStore& store) {
-  return [&store](const UTF8String& key, const UTF8String& value) { store.Set(key, value); };
-}
-
 std::vector<std::string> SetCalls(const zelmtest::RecordingStore& store) {
   std::vector<std::string> sets;
   for (const auto& call : store.calls) {

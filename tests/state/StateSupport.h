@@ -66,25 +66,10 @@ struct DataProbe : FeatureListData {
   using FeatureListData::GetNewSeenState;
 };
 
-// One row of a What's New text, by its ten columns.
-struct Row {
-  std::string version = {};
-  std::string grouping = {};
-  std::string story = {};
-  std::string salience = {};
-  std::string request = {};
-  std::string firstVersion = {};
-  std::string platform = {};
-  std::string url = {};
-  std::string sha = {};
-  std::string message = {};
-};
-
-// A header row followed by the rows, each ended by a line feed.
-UTF8String WhatsNewText(std::initializer_list<Row> rows);
-
-zelmwhatsnew::GetFunction GetFrom(zelmtest::RecordingStore& store);
-zelmwhatsnew::SetFunction SetInto(zelmtest::RecordingStore& store);
+using zelmtest::GetFrom;
+using zelmtest::Row;
+using zelmtest::SetInto;
+using zelmtest::WhatsNewText;
 // The calls of the store that wrote something.
 std::vector<std::string> SetCalls(const zelmtest::RecordingStore& store);
 

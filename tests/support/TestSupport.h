@@ -1,6 +1,8 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,30 @@ struct RecordingStore {
   zelm::UTF8String Get(const zelm::UTF8String& key);
   void Set(const zelm::UTF8String& key, const zelm::UTF8String& value);
 };
+
+// The store functions of a list that reads and writes the recording store.
+std::function<zelm::UTF8String(const zelm::UTF8String&)> GetFrom(RecordingStore& store);
+std::function<void(const zelm::UTF8String&, const zelm::UTF8String&)> SetInto(
+    RecordingStore& store);
+
+// One change row of a What's New text, by its ten columns.
+struct Row {
+  std::string version = {};
+  std::string grouping = {};
+  std::string story = {};
+  std::string salience = {};
+  std::string request = {};
+  std::string firstVersion = {};
+  std::string platform = {};
+  std::string url = {};
+  std::string sha = {};
+  std::string message = {};
+};
+
+// The header row, a Changes-Since row when changesSince is not empty, then
+// the rows; every field is quoted so that messages may hold commas.
+zelm::UTF8String WhatsNewText(std::initializer_list<Row> rows,
+                              const std::string& changesSince = "");
 
 // Text of a fixture file under tests/fixtures.
 std::string ReadFixture(const std::string& name);
