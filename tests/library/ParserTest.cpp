@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ChangeRows.h"
 #include "LibraryTestSupport.h"
 
 namespace libtest {
@@ -353,6 +354,32 @@ TEST(AuthoredFileTest, CrLfFileReadsLikeItsLineFeedTwin) {
   EXPECT_EQ(ToStd(fromCrlf.Item("ZELM-1").GetFeatureViewMoreURL()),
             "https://forum.example.com/t/1");
   EXPECT_EQ(ToStd(fromCrlf.Changes("ZELM-1")[2]->GetRequestFeedback()), "RequestRating");
+}
+
+}  // namespace
+}  // namespace libtest
+
+namespace libtest {
+namespace {
+
+// The field cleaning gives the full round trip's result wherever in a field
+// a carriage return, a line feed, a non-ASCII or an invalid byte stands, also
+// at every place of an eight-byte block.
+TEST(CleanFieldTest, EqualsTheRoundTripAtEveryPosition) {
+  const std::string odd[] = {"\r", "\n", "\xC3\xA9", "\xFF", "\xE2\x82"};
+  for (std::size_t length = 0; length <= 19; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const std::string& piece : odd) {
+        std::string field(length, 'a');
+        field.insert(at, piece);
+        SCOPED_TRACE(testing::Message() << "length " << length << ", at " << at);
+        zelm::UTF16String wide = zelm::UTF8to16(std::string_view(field));
+        std::erase_if(wide, [](char16_t unit) { return unit == u'\r' || unit == u'\n'; });
+        EXPECT_EQ(ToStd(zelmwhatsnew::file_format::CleanField(U8(field))),
+                  ToStd(zelm::UTF16to8(wide)));
+      }
+    }
+  }
 }
 
 }  // namespace

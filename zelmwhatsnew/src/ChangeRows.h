@@ -26,7 +26,8 @@ const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t co
 // The change line of a change row: the columns in the constructor's order,
 // the grouping ID, issue key, salience, first relevant version and platform
 // lower-cased.
-FeatureListDetail MakeChangeLine(const std::vector<UTF8String>& fields);
+// Moves the columns out of fields, which keeps its size.
+FeatureListDetail TakeChangeLine(std::vector<UTF8String>& fields);
 
 // Where a change row is filed, and whether it named no item.
 template <typename Candidate>

@@ -38,18 +38,24 @@ FeatureListDetail::FeatureListDetail(
     const UTF8String& description, const UTF8String& versionAdded, const UTF8String& jiraEpicID,
     const UTF8String& jiraStoryBugTaskID, const UTF8String& salience,
     const UTF8String& relevantFirstVersion, const UTF8String& relevantPlatform,
-    const UTF8String& requestFeedback, const UTF8String& viewMoreURL, const UTF8String& shaNum) {
-  fields.reserve(10);
-  fields.emplace(kKeyDescription, description);
-  fields.emplace(kKeyVersionAdded, versionAdded);
-  fields.emplace(kKeyJIRAEpicID, jiraEpicID);
-  fields.emplace(kKeyJIRAStoryBugTaskID, jiraStoryBugTaskID);
-  fields.emplace(kKeySalienceOptional, salience);
-  fields.emplace(kKeyRelevantFirstVersionOptional, relevantFirstVersion);
-  fields.emplace(kKeyRelevantPlatformOptional, relevantPlatform);
-  fields.emplace(kKeyRequestFeedbackOptional, requestFeedback);
-  fields.emplace(kKeyViewMoreURL, viewMoreURL);
-  fields.emplace(kKeySHANum, shaNum);
+    const UTF8String& requestFeedback, const UTF8String& viewMoreURL, const UTF8String& shaNum)
+    : FeatureListDetail(Values{description, versionAdded, jiraEpicID, jiraStoryBugTaskID, salience,
+                               relevantFirstVersion, relevantPlatform, requestFeedback, viewMoreURL,
+                               shaNum}) {}
+
+FeatureListDetail::FeatureListDetail(Values values) {
+  const std::string* const keys[] = {&kKeyDescription,
+                                     &kKeyVersionAdded,
+                                     &kKeyJIRAEpicID,
+                                     &kKeyJIRAStoryBugTaskID,
+                                     &kKeySalienceOptional,
+                                     &kKeyRelevantFirstVersionOptional,
+                                     &kKeyRelevantPlatformOptional,
+                                     &kKeyRequestFeedbackOptional,
+                                     &kKeyViewMoreURL,
+                                     &kKeySHANum};
+  fields.reserve(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) fields.emplace(*keys[i], std::move(values[i]));
 }
 
 bool FeatureListDetail::IsHideBetaFeature() const {

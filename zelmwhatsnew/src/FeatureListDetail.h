@@ -2,6 +2,7 @@
 // two marks the loader leaves for the review annotations. Internal.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "zelmwhatsnew/Types.h"
@@ -16,6 +17,10 @@ class FeatureListDetail {
                     const UTF8String& salience, const UTF8String& relevantFirstVersion,
                     const UTF8String& relevantPlatform, const UTF8String& requestFeedback,
                     const UTF8String& viewMoreURL, const UTF8String& shaNum);
+
+  // The ten fields by value, in the order of the key constants below.
+  using Values = std::array<UTF8String, 10>;
+  explicit FeatureListDetail(Values values);
 
   const UTF8String& GetDescription() const { return fields.at(kKeyDescription); }
   const UTF8String& GetVersionAdded() const { return fields.at(kKeyVersionAdded); }

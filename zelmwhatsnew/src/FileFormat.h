@@ -20,6 +20,8 @@ inline Separator FieldSeparator() { return Separator("", ",", "\""); }
 
 inline constexpr std::size_t kColumnCount = 10;
 inline constexpr std::string_view kChangesSinceKeyword = "Changes-Since";
+// The salience that files a change under "UNREVIEWED", compared ignoring case.
+inline constexpr std::string_view kSalienceUnreviewed = "Unreviewed";
 
 // Columns of a change row, counted from 0.
 enum Column : std::size_t {

@@ -35,7 +35,8 @@ class RowClassifier {
       row.kind = RowKind::kChangesSince;
     } else {
       row.kind = RowKind::kChange;
-      row.change = ff::MakeChangeLine(row.fields);
+      std::vector<UTF8String> columns = row.fields;
+      row.change = ff::TakeChangeLine(columns);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,7 +35,16 @@ using GetFunction = std::function<UTF8String(const UTF8String& key)>;
 // Writes the persisted store.
 using SetFunction = std::function<void(const UTF8String& key, const UTF8String& value)>;
 
+// Hash of the field key constants. Unlike std::hash<std::string> it counts
+// as fast, so the maps do not keep a hash code in every node: a change line
+// holds ten of them.
+struct FieldKeyHash {
+  std::size_t operator()(const std::string& key) const noexcept {
+    return std::hash<std::string_view>{}(key);
+  }
+};
+
 // Text fields of items and change lines, keyed by the field key constants.
-using FieldMap = std::unordered_map<std::string, UTF8String>;
+using FieldMap = std::unordered_map<std::string, UTF8String, FieldKeyHash>;
 
 }  // namespace zelmwhatsnew
