@@ -20,29 +20,36 @@ UTF16String SettingOrDefault(const char* key, const char* defaultValue) {
 
 // A value as one URL path segment: every UTF-8 byte other than an unreserved
 // character becomes %XX, so a key or an ID cannot change where the link goes.
-UTF16String PercentEncoded(const UTF16String& value) {
+void AppendPercentEncoded(UTF16String& out, const UTF16String& value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  UTF16String encoded;
-  for (const char byte : zelm::UTF16to8(value)) {
-    const auto c = static_cast<unsigned char>(byte);
+  auto encode = [&out](unsigned char c) {
     const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                             (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
     if (unreserved) {
-      encoded += static_cast<char16_t>(c);
+      out += static_cast<char16_t>(c);
     } else {
-      encoded += u'%';
-      encoded += static_cast<char16_t>(kHex[c >> 4]);
-      encoded += static_cast<char16_t>(kHex[c & 0x0F]);
+      out += u'%';
+      out += static_cast<char16_t>(kHex[c >> 4]);
+      out += static_cast<char16_t>(kHex[c & 0x0F]);
     }
+  };
+  bool ascii = true;
+  for (const char16_t unit : value) ascii &= unit < 0x80;
+  if (ascii) {
+    for (const char16_t unit : value) encode(static_cast<unsigned char>(unit));
+  } else {
+    for (const char byte : zelm::UTF16to8(value)) encode(static_cast<unsigned char>(byte));
   }
-  return encoded;
 }
 
-// The base is prepended after filling, so that an "@" in a configured base
-// is never taken for a placeholder.
-UTF16String Address(const UTF16String& base, const char16_t* pathTemplate,
-                    const UTF16String& value) {
-  return base + Fill(UTF16String(pathTemplate), PercentEncoded(value));
+// The path ends in the placeholder; the encoded value cannot hold an "@".
+UTF16String Address(const UTF16String& base, std::u16string_view path, const UTF16String& value) {
+  UTF16String address;
+  address.reserve(base.size() + path.size() + 3 * value.size());
+  address += base;
+  address.append(path.data(), path.size());
+  AppendPercentEncoded(address, value);
+  return address;
 }
 
 // The first count characters of the text; a surrogate pair counts as one
@@ -87,14 +94,14 @@ Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts
       kLinkedIssuePrefix) {
     return {};
   }
-  return {Fill(texts.issueKeyTemplate, key), Address(links.issueLinkBase, u"/browse/@0", key)};
+  return {Fill(texts.issueKeyTemplate, key), Address(links.issueLinkBase, u"/browse/", key)};
 }
 
 Link CommitLink(const UTF8String& changeListID, const LinkSettings& links) {
   const UTF16String id = zelm::UTF8to16(changeListID);
   if (id.empty()) return {};
   return {Fill(UTF16String(u" @0"), FirstCharacters(id, kShortChangeListLength)),
-          Address(links.commitLinkBase, u"/commit/@0", id)};
+          Address(links.commitLinkBase, u"/commit/", id)};
 }
 
 // Each annotation names a value that the line leaves out. The platform and

@@ -67,8 +67,9 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
     const auto found = featureItems.find(key);
     if (found == featureItems.end()) continue;
     const FeatureListItem& item = *found->second;
-    if (!item.ShouldShowItemToUser(flags, seenGuids, seenAppVersions)) continue;
-    newlySeenGuids.insert(item.GetItemSeenGuid());
+    ChangeSeenGuids memo(item.GetAllChanges(), /*eager=*/true);
+    if (!item.ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo)) continue;
+    newlySeenGuids.insert(item.GetItemSeenGuid(memo));
 
     const UTF16String name = ItemLines::DisplayName(item);
     const UTF16String description = LocalizeIfNecessary(item.GetFeatureDescription());
@@ -76,10 +77,12 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
     if (!ratingMode && !description.empty()) lines.WriteDescription(item, description);
 
     RatingRequest rating;
-    for (const auto& change : item.GetAllChanges()) {
-      if (!change->ShouldShowChangeToUser(flags, seenGuids, seenAppVersions)) continue;
+    const auto& changes = item.GetAllChanges();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      const auto& change = changes[i];
+      if (!change->ShouldShowChangeToUser(flags, seenGuids, seenAppVersions, memo, i)) continue;
       if (!ratingMode) {
-        newlySeenGuids.insert(change->GetChangeSeenGuid());
+        newlySeenGuids.insert(memo.At(i));
         lines.WriteChange(item, *change);
         continue;
       }

@@ -2,6 +2,7 @@
 // the internal view, and the writer that appends text with its style runs.
 #pragma once
 
+#include <cstdlib>
 #include <vector>
 
 #include "FeatureListDetail.h"
@@ -66,13 +67,13 @@ class DisplayWriter {
   void Run(StyleID style, const UTF16String& run, int startOffset = 0, int lengthOffset = 0,
            const UTF16String& target = {});
   // Records a run and appends its text.
-  void Styled(StyleID style, const UTF16String& run) {
-    Run(style, run);
-    Append(run);
-  }
+  void Styled(StyleID style, const UTF16String& run);
   const UTF16String& Text() const { return text_; }
 
  private:
+  // Appends a piece whose UTF-8 length is known.
+  void AppendMeasured(const UTF16String& piece, std::size_t utf8Length);
+
   StyleMap& styles_;
   UTF16String text_;
   std::size_t utf8Length_ = 0;

@@ -3,11 +3,43 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "zelmwhatsnew/FeatureListItem.h"
 #include "zelmwhatsnew/Types.h"
 
 namespace zelmwhatsnew {
+
+// The seen identities of an item's change lines, each computed at most once
+// during one question or display, and whether each has a message.
+class ChangeSeenGuids {
+ public:
+  // eager: compute every identity during the item's first walk, for a
+  // caller that needs them all, so that later walks need not touch the
+  // change lines again.
+  explicit ChangeSeenGuids(const FeatureListItem::ChangeList& changes, bool eager = false)
+      : changes_(&changes), guids_(changes.size()), hasMessage_(changes.size()), eager_(eager) {}
+  // The identity of one change line, as index 0.
+  explicit ChangeSeenGuids(const FeatureListDetail& change)
+      : single_(&change), guids_(1), hasMessage_(1) {}
+
+  const Guid& At(std::size_t index);
+  bool Eager() const { return eager_; }
+  bool Known(std::size_t index) const { return guids_[index].has_value(); }
+  // Whether the change has a message; only once Known(index).
+  bool HasMessage(std::size_t index) const { return hasMessage_[index] != 0; }
+
+ private:
+  const FeatureListDetail& Change(std::size_t index) const;
+
+  const FeatureListItem::ChangeList* changes_ = nullptr;
+  const FeatureListDetail* single_ = nullptr;
+  std::vector<std::optional<Guid>> guids_;
+  std::vector<unsigned char> hasMessage_;
+  bool eager_ = false;
+};
 
 class FeatureListDetail {
  public:
@@ -61,6 +93,9 @@ class FeatureListDetail {
   // The change filter: whether the user sees this change for the flags.
   bool ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
                               const VersionSet& versions) const;
+  // The same, with this change's seen identity taken from memo at index.
+  bool ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
+                              ChangeSeenGuids& memo, std::size_t index) const;
 
   // Content identities, recomputed at every call.
   Guid GetChangeSeenGuid() const;

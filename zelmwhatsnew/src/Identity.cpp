@@ -21,7 +21,13 @@ constexpr std::string_view kItemRatedTag = "FeatureItemRatedList";
 
 void MixText(Mixer& mixer, std::string_view text) { mixer.Update(text.data(), text.size()); }
 
+// Only a template has a key that differs from the value; any other value is
+// mixed in place, without a copy.
 void MixKey(Mixer& mixer, const UTF8String& value) {
+  if (!StartsWith(View(value), "$$$/")) {
+    mixer.Update(value.data(), value.size());
+    return;
+  }
   const UTF8String key = GetLocalizationKey(value);
   mixer.Update(key.data(), key.size());
 }
@@ -85,6 +91,31 @@ const Guid FeatureListItem::GetItemSeenGuid() const {
   MixFeatureIntoGuid(mixer);
   for (const auto& change : changes) {
     if (!change->GetDescription().empty()) MixGuid(mixer, change->GetChangeSeenGuid());
+  }
+  return ResultOf(mixer);
+}
+
+const FeatureListDetail& ChangeSeenGuids::Change(std::size_t index) const {
+  return single_ != nullptr ? *single_ : *(*changes_)[index];
+}
+
+const Guid& ChangeSeenGuids::At(std::size_t index) {
+  if (!guids_[index]) {
+    const FeatureListDetail& change = Change(index);
+    guids_[index] = change.GetChangeSeenGuid();
+    hasMessage_[index] = !change.GetDescription().empty();
+  }
+  return *guids_[index];
+}
+
+Guid FeatureListItem::GetItemSeenGuid(ChangeSeenGuids& memo) const {
+  Mixer mixer;
+  MixText(mixer, kItemSeenTag);
+  MixFeatureIntoGuid(mixer);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (memo.Known(i) ? memo.HasMessage(i) : !changes[i]->GetDescription().empty()) {
+      MixGuid(mixer, memo.At(i));
+    }
   }
   return ResultOf(mixer);
 }

@@ -21,19 +21,27 @@ void FeatureListData::RefreshInternalSeenState() {
   const UTF8String seen = getFunction(kStoreKeySeenItems);
   newlySeenGuids.clear();
   seenGuids.clear();
-  ForEachListElement(View(seen), [this](std::string_view text) {
-    seenGuids.insert(Guid(UTF8String(text.data(), text.size())));
+  // One buffer for the texts of all elements: a Guid's text is too long to
+  // stay within the string itself.
+  seenGuids.reserve(seen.size() / 37 + 1);
+  UTF8String element;
+  ForEachListElement(View(seen), [this, &element](std::string_view text) {
+    element.assign(text.data(), text.size());
+    seenGuids.insert(Guid(element));
   });
 
   BubbleUnlockedItemsToTheTop();
 }
 
 const UTF8String FeatureListData::GetNewSeenState() const {
-  GuidSet all(seenGuids);
-  all.insert(newlySeenGuids.begin(), newlySeenGuids.end());
+  // The union without a copy of either set: the newly seen identities that
+  // were seen before are left out.
   UTF8String list;
-  list.reserve(all.size() * 37);
-  for (const Guid& guid : all) AppendListElement(list, View(guid.AsUTF8String()));
+  list.reserve((seenGuids.size() + newlySeenGuids.size()) * 37);
+  for (const Guid& guid : seenGuids) AppendListElement(list, View(guid.AsUTF8String()));
+  for (const Guid& guid : newlySeenGuids) {
+    if (!seenGuids.count(guid)) AppendListElement(list, View(guid.AsUTF8String()));
+  }
   return list;
 }
 

@@ -42,8 +42,19 @@ void FeatureListData::CaptureStyle(StyleID style, const UTF16String& text, const
 // the piece: the two then form one four-byte character instead of two
 // three-byte replacement characters.
 void DisplayWriter::Append(const UTF16String& piece) {
+  AppendMeasured(piece, zelm::UTF8LengthOf(piece));
+}
+
+// Each styled piece is measured once, for its run and for the text.
+void DisplayWriter::Styled(StyleID style, const UTF16String& run) {
+  const std::size_t length = zelm::UTF8LengthOf(run);
+  AddRun(styles_, style, utf8Length_, length, 0, 0, {});
+  AppendMeasured(run, length);
+}
+
+void DisplayWriter::AppendMeasured(const UTF16String& piece, std::size_t utf8Length) {
   if (piece.empty()) return;
-  utf8Length_ += zelm::UTF8LengthOf(piece);
+  utf8Length_ += utf8Length;
   if (!text_.empty() && IsHighSurrogate(text_.back()) && IsLowSurrogate(piece.front())) {
     utf8Length_ -= 2;
   }

@@ -35,6 +35,13 @@ bool SeenInAnyVersionBetween(std::int64_t low, std::int64_t high, const VersionS
 
 bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
                                                const VersionSet& versions) const {
+  ChangeSeenGuids memo(*this);
+  return ShouldShowChangeToUser(flags, seen, versions, memo, 0);
+}
+
+bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
+                                               const VersionSet& versions, ChangeSeenGuids& memo,
+                                               std::size_t index) const {
   const std::string_view platform = View(GetRelevantPlatform());
   if (flags.IsSet(kFlagPlatformFilter) && !platform.empty() && !HasMalformedPlatform() &&
       !equalsIgnoringCase(platform, kOwnPlatformKeyword)) {
@@ -56,11 +63,11 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
   if (flags.IsSet(kFlagNewChangesOnly) && !ratingMode) {
     if (asksForRating && !hasMessage) return false;
-    if (ChangeHasBeenSeen(seen)) return false;
+    if (seen.count(memo.At(index)) != 0) return false;
   }
   if (ratingMode) {
     if (!asksForRating) return false;
-    if (hasMessage && !ChangeHasBeenSeen(seen)) return false;
+    if (hasMessage && seen.count(memo.At(index)) == 0) return false;
   }
   return hasMessage || ratingMode;
 }
@@ -75,6 +82,13 @@ bool FeatureListItem::ShowForRating(const GuidSet& seen) const {
 
 bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
                                            const VersionSet& versions) const {
+  ChangeSeenGuids memo(changes);
+  return ShouldShowItemToUser(flags, seen, versions, memo);
+}
+
+bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
+                                           const VersionSet& versions,
+                                           ChangeSeenGuids& memo) const {
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
   if (ratingMode && (zelm::ApplicationStateManager::IsTerminating() || AnalyticsDisabled())) {
     return false;
@@ -94,17 +108,21 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
 
   bool hidden = IsHiddenByDefault();
   bool shown = false;
-  for (const auto& change : changes) {
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const auto& change = changes[i];
     if (change->IsHideBetaFeature() && !section) return false;
     if (change->IsUnhideBetaFeature()) hidden = false;
+    if (memo.Eager()) memo.At(i);
     // The filter has no side effects: once one change passes, the others
     // need only be checked for their saliences.
-    if (!shown && change->ShouldShowChangeToUser(flags, seen, versions)) shown = true;
+    if (!shown && change->ShouldShowChangeToUser(flags, seen, versions, memo, i)) shown = true;
   }
   if (hidden) return false;
   if (section && !shown) return false;
-  if (ratingMode) return !section && shown && ShowForRating(seen);
-  if (flags.IsSet(kFlagNewChangesOnly)) return shown || !ItemHasBeenSeen(seen);
+  if (ratingMode) {
+    return !section && shown && !ItemHasBeenRated(seen) && seen.count(GetItemSeenGuid(memo)) != 0;
+  }
+  if (flags.IsSet(kFlagNewChangesOnly)) return shown || seen.count(GetItemSeenGuid(memo)) == 0;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <murmurhash.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -12,35 +13,34 @@ namespace {
 constexpr std::size_t kTextLength = 36;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool IsHyphenPosition(std::size_t position) {
-  return position == 8 || position == 13 || position == 18 || position == 23;
-}
+// Values of the hex digits in either case; 0xFF for any other byte.
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(0xFF);
+  for (int c = 0; c < 10; ++c) values['0' + c] = static_cast<std::uint8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    values['a' + c] = static_cast<std::uint8_t>(10 + c);
+    values['A' + c] = static_cast<std::uint8_t>(10 + c);
+  }
+  return values;
+}();
 
-// The value of a hex digit in either case, or -1.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Where the two digits of each byte stand in the 8-4-4-4-12 form.
+constexpr std::array<std::uint8_t, 16> kBytePositions = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                         19, 21, 24, 26, 28, 30, 32, 34};
 
 // Reads the 8-4-4-4-12 form into bytes; false for any other text.
 bool ParseGuidText(const UTF8String& text, Guid::Bytes& bytes) {
   if (text.size() != kTextLength) return false;
-  std::size_t nibble = 0;
-  for (std::size_t position = 0; position < kTextLength; ++position) {
-    const char c = text[position];
-    if (IsHyphenPosition(position)) {
-      if (c != '-') return false;
-      continue;
-    }
-    const int value = HexValue(c);
-    if (value < 0) return false;
-    auto& byte = bytes[nibble / 2];
-    byte = static_cast<std::uint8_t>(nibble % 2 == 0 ? value << 4 : byte | value);
-    ++nibble;
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
+  std::uint8_t invalid = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t high = kHexValues[static_cast<unsigned char>(text[kBytePositions[i]])];
+    const std::uint8_t low = kHexValues[static_cast<unsigned char>(text[kBytePositions[i] + 1])];
+    invalid |= high | low;
+    bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 0x0F));
   }
-  return true;
+  return (invalid & 0xF0) == 0;
 }
 
 void StoreLittleEndian(std::uint64_t word, std::uint8_t* out) {

@@ -13,6 +13,7 @@
 namespace zelmwhatsnew {
 
 class FeatureListDetail;  // a change line; internal to the library
+class ChangeSeenGuids;    // internal: memoized change identities
 class FeatureListData;
 
 class FeatureListItem {
@@ -78,6 +79,12 @@ class FeatureListItem {
   static const std::string kKeyCustomRatingRequestStr;
 
  private:
+  // The same questions, for the list's own walks, with each change line's
+  // seen identity computed at most once.
+  bool ShouldShowItemToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
+                            ChangeSeenGuids& memo) const;
+  Guid GetItemSeenGuid(ChangeSeenGuids& memo) const;
+
   UTF8String jiraIDKey;
   std::string betaFeatureInternalKey;
   bool internalOverride = false;

@@ -40,7 +40,13 @@ using SetFunction = std::function<void(const UTF8String& key, const UTF8String& 
 // holds ten of them.
 struct FieldKeyHash {
   std::size_t operator()(const std::string& key) const noexcept {
-    return std::hash<std::string_view>{}(key);
+    // The length and three bytes tell the key constants apart, at the cost
+    // of a few instructions.
+    const std::size_t size = key.size();
+    if (size == 0) return 0;
+    const auto byte = [&key](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    return (size * 0x9E3779B97F4A7C15ULL) ^ (byte(size / 2) << 16) ^ (byte(size - 1) << 8) ^
+           byte(size > 1 ? 1 : 0);
   }
 };
 

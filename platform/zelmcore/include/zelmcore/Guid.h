@@ -38,6 +38,7 @@ class Guid {
 // concatenation, so the split into updates does not matter.
 class Murmur3MixerState {
  public:
+  Murmur3MixerState() { buffer_.reserve(256); }
   void Append(const void* bytes, std::size_t length);
   const std::string& Buffer() const noexcept { return buffer_; }
 
