@@ -12,6 +12,6 @@ whatsnew=build/dev/tools/whatsnew/whatsnew
 for persona in external internal; do
   echo "=== What's New as the ${persona} user sees it ==="
   "$whatsnew" render examples/WhatsNew.csv --host "examples/profiles/${persona}.json" \
-    --flags "${WHATSNEW_FLAGS:-0}" --format "${WHATSNEW_FORMAT:-text}"
+    --flags "${WHATSNEW_FLAGS:-0}" --format "${WHATSNEW_FORMAT:-ansi}"
   echo
 done
