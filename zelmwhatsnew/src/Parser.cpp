@@ -57,12 +57,15 @@ UTF8String CleanField(UTF8String raw) {
   return zelm::UTF16to8(wide);
 }
 
+// Drives the separator the way the tokenizer's iterator does, so that each
+// field can be moved out instead of copied from the iterator.
 void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields) {
   fields.clear();
-  const Tokenizer tokens(row, FieldSeparator());
-  for (auto token = tokens.begin(); token != tokens.end(); ++token) {
-    fields.push_back(CleanField(*token));
-  }
+  Separator separator = FieldSeparator();
+  separator.reset();
+  UTF8String field;
+  auto next = row.begin();
+  while (separator(next, row.end(), field)) fields.push_back(CleanField(std::move(field)));
 }
 
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
