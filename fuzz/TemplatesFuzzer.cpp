@@ -23,9 +23,7 @@ using zelmwhatsnew::GetLocalizationKey;
 constexpr std::string_view kPrefix = "$$$/";
 constexpr std::string_view kPrivatePrefix = "$$$/private/";
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+using zelmwhatsnew::StartsWith;
 
 UTF8String ExpectedKey(std::string_view text) {
   const std::size_t equals = text.find('=');

@@ -86,13 +86,8 @@ void FeatureListItem::MixFeatureIntoGuid(Mixer& mixer) const {
 }
 
 const Guid FeatureListItem::GetItemSeenGuid() const {
-  Mixer mixer;
-  MixText(mixer, kItemSeenTag);
-  MixFeatureIntoGuid(mixer);
-  for (const auto& change : changes) {
-    if (!change->GetDescription().empty()) MixGuid(mixer, change->GetChangeSeenGuid());
-  }
-  return ResultOf(mixer);
+  ChangeSeenGuids memo(changes);
+  return GetItemSeenGuid(memo);
 }
 
 const FeatureListDetail& ChangeSeenGuids::Change(std::size_t index) const {
