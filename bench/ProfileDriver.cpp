@@ -10,6 +10,7 @@
 // tokenize: the rows and fields of the text split as the loader splits
 // them, and nothing else. With repeat, the operation runs that many times
 // inside one MeasuredOperation, for a sampling profiler.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -92,8 +93,24 @@ void Display(const Scenario& scenario, unsigned char flags, bool withShownItems)
   zelm::UTF16String text;
   zelmbench::MeasuredOperation(
       [&] { text = list.GetFormattedTextForDisplay(Flags(flags), separator, styles, shown); });
-  std::printf("display: %zu UTF-16 units, checksum %016llx\n", text.size(),
-              DisplayChecksum(text, styles));
+  // The seen identities in the order of the set, which is the order of the
+  // list written to the store, and the items handed to the rating panel.
+  Checksum state;
+  for (const zelm::Guid& guid : list.GetNewlySeenGuids()) {
+    std::uint8_t bytes[16];
+    guid.GuidToBytes(bytes);
+    state.Add(bytes, sizeof bytes);
+  }
+  if (shown) {
+    for (const auto& [key, item] : std::map(shown->begin(), shown->end())) {
+      state.AddText(key);
+      state.AddText(item->GetFeatureName());
+      state.AddText(item->GetFeatureDescription());
+      state.AddText(item->GetCustomRatingStr());
+    }
+  }
+  std::printf("display: %zu UTF-16 units, checksum %016llx, seen state %016llx\n", text.size(),
+              DisplayChecksum(text, styles), state.Value());
 }
 
 void Tokenize(const zelm::UTF8String& text) {

@@ -29,6 +29,60 @@ struct RatingRequest {
   bool hideDescription = false;
 };
 
+// One item's part of the display, written during the walk that decides
+// whether the item is shown: the headline and description just before the
+// first change line, each shown change line as the walk passes it on, and in
+// the rating mode the request of the last shown change. Each change line is
+// thus read once, while the walk has it at hand; the caller drops the block
+// when the walk hides the item after all.
+class ItemBlock final : public ShownChanges {
+ public:
+  ItemBlock(ItemLines& lines, const FeatureListItem& item, bool ratingMode,
+            std::vector<std::size_t>& shownChanges)
+      : lines_(lines), item_(item), ratingMode_(ratingMode), shownChanges_(shownChanges) {
+    shownChanges_.clear();
+  }
+
+  void Shown(std::size_t index) override {
+    const FeatureListDetail& change = *item_.GetAllChanges()[index];
+    if (ratingMode_) {
+      const UTF8String& request = change.GetRequestFeedback();
+      rating_.text =
+          equalsIgnoringCase(View(request), kRequestRatingKeyword) ? UTF8String() : request;
+      rating_.hideDescription =
+          equalsIgnoringCase(View(change.GetSalience()), kRatingHidesDescription);
+      return;
+    }
+    WriteHeading();
+    lines_.WriteChange(item_, change);
+    shownChanges_.push_back(index);
+  }
+
+  // The headline and, outside the rating mode, the description; once.
+  void WriteHeading() {
+    if (headingWritten_) return;
+    headingWritten_ = true;
+    name_ = ItemLines::DisplayName(item_);
+    description_ = FeatureListData::LocalizeIfNecessary(item_.GetFeatureDescription());
+    lines_.WriteHeadline(item_, name_);
+    if (!ratingMode_ && !description_.empty()) lines_.WriteDescription(item_, description_);
+  }
+
+  const UTF16String& Name() const { return name_; }
+  const UTF16String& Description() const { return description_; }
+  const RatingRequest& Rating() const { return rating_; }
+
+ private:
+  ItemLines& lines_;
+  const FeatureListItem& item_;
+  const bool ratingMode_;
+  std::vector<std::size_t>& shownChanges_;
+  bool headingWritten_ = false;
+  UTF16String name_;
+  UTF16String description_;
+  RatingRequest rating_;
+};
+
 void WriteNothingShownMessage(DisplayWriter& writer, bool ratingMode) {
   UTF16String message;
   if (!ratingMode) {
@@ -63,41 +117,29 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   ItemLines lines(writer, texts, links, internalView);
 
   bool anyShown = false;
+  std::vector<std::size_t> shownChanges;
   for (const UTF8String& key : orderedFeatureKeys) {
     const auto found = featureItems.find(key);
     if (found == featureItems.end()) continue;
     const FeatureListItem& item = *found->second;
     ChangeSeenGuids memo(item.GetAllChanges(), /*eager=*/true);
-    if (!item.ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo)) continue;
-    newlySeenGuids.insert(item.GetItemSeenGuid(memo));
-
-    const UTF16String name = ItemLines::DisplayName(item);
-    const UTF16String description = LocalizeIfNecessary(item.GetFeatureDescription());
-    lines.WriteHeadline(item, name);
-    if (!ratingMode && !description.empty()) lines.WriteDescription(item, description);
-
-    RatingRequest rating;
-    const auto& changes = item.GetAllChanges();
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-      const auto& change = changes[i];
-      if (!change->ShouldShowChangeToUser(flags, seenGuids, seenAppVersions, memo, i)) continue;
-      if (!ratingMode) {
-        newlySeenGuids.insert(memo.At(i));
-        lines.WriteChange(item, *change);
-        continue;
-      }
-      const UTF8String& request = change->GetRequestFeedback();
-      rating.text =
-          equalsIgnoringCase(View(request), kRequestRatingKeyword) ? UTF8String() : request;
-      rating.hideDescription =
-          equalsIgnoringCase(View(change->GetSalience()), kRatingHidesDescription);
+    ItemBlock block(lines, item, ratingMode, shownChanges);
+    writer.BeginBlock();
+    if (!item.ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo, &block)) {
+      writer.DropBlock();
+      continue;
     }
+    block.WriteHeading();
+    writer.KeepBlock();
+    newlySeenGuids.insert(item.GetItemSeenGuid(memo));
+    for (const std::size_t index : shownChanges) newlySeenGuids.insert(memo.At(index));
 
     if (shownItems) {
+      const RatingRequest& rating = block.Rating();
       const UTF8String shownDescription =
-          rating.hideDescription ? UTF8String() : zelm::UTF16to8(description);
+          rating.hideDescription ? UTF8String() : zelm::UTF16to8(block.Description());
       auto copy = std::make_shared<FeatureListItem>(key, item.GetBetaFeatureInternalKey(),
-                                                    zelm::UTF16to8(name), shownDescription,
+                                                    zelm::UTF16to8(block.Name()), shownDescription,
                                                     zelm::feature::kVisibilityDefault);
       copy->SetCustomRatingStr(rating.text);
       shownItems->try_emplace(key, std::move(copy));
@@ -113,7 +155,7 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   UTF8String versions;
   for (const UTF8String& version : seenAppVersions) AppendListElement(versions, View(version));
   setFunction(kStoreKeyAllVersions, versions);
-  return writer.Text();
+  return writer.TakeText();
 }
 
 }  // namespace zelmwhatsnew

@@ -68,15 +68,35 @@ class DisplayWriter {
            const UTF16String& target = {});
   // Records a run and appends its text.
   void Styled(StyleID style, const UTF16String& run);
-  const UTF16String& Text() const { return text_; }
+
+  // A block of text that may still be taken back: from BeginBlock on, runs
+  // wait until KeepBlock puts them into the style map, in the order they
+  // were recorded, so that the map ends up exactly as if they had gone there
+  // at once; DropBlock removes the block's text and runs instead.
+  void BeginBlock();
+  void KeepBlock();
+  void DropBlock();
+
+  UTF16String TakeText() { return std::move(text_); }
 
  private:
+  struct PendingRun {
+    StyleID style;
+    StyleRun run;
+  };
+
+  void Record(StyleID style, std::size_t length, int startOffset, int lengthOffset,
+              const UTF16String& target);
   // Appends a piece whose UTF-8 length is known.
   void AppendMeasured(const UTF16String& piece, std::size_t utf8Length);
 
   StyleMap& styles_;
   UTF16String text_;
   std::size_t utf8Length_ = 0;
+  bool inBlock_ = false;
+  std::size_t blockTextSize_ = 0;
+  std::size_t blockUTF8Length_ = 0;
+  std::vector<PendingRun> pending_;
 };
 
 // The lines of one shown item.

@@ -41,6 +41,17 @@ class ChangeSeenGuids {
   bool eager_ = false;
 };
 
+// Receives the change lines that the change filter shows during the walk
+// that decides whether their item is shown. The walk may still hide the item
+// after some change lines were passed on.
+class ShownChanges {
+ public:
+  virtual void Shown(std::size_t index) = 0;
+
+ protected:
+  ~ShownChanges() = default;
+};
+
 class FeatureListDetail {
  public:
   // The ten fields, in the order of the key constants below.

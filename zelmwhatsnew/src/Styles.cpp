@@ -17,12 +17,11 @@ const int kRightMargin = 26;
 
 namespace {
 
-void AddRun(StyleMap& styleMap, StyleID style, std::size_t start, std::size_t length,
-            int startOffset, int lengthOffset, const UTF16String& target) {
-  styleMap[style].push_back(
-      {{static_cast<std::int32_t>(static_cast<std::int64_t>(start) + startOffset),
-        static_cast<std::int32_t>(static_cast<std::int64_t>(length) + lengthOffset)},
-       target});
+StyleRun MakeRun(std::size_t start, std::size_t length, int startOffset, int lengthOffset,
+                 const UTF16String& target) {
+  return {{static_cast<std::int32_t>(static_cast<std::int64_t>(start) + startOffset),
+           static_cast<std::int32_t>(static_cast<std::int64_t>(length) + lengthOffset)},
+          target};
 }
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -33,8 +32,8 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 void FeatureListData::CaptureStyle(StyleID style, const UTF16String& text, const UTF16String& run,
                                    int startOffset, int lengthOffset, const UTF16String& target,
                                    StyleMap& styleMap) const {
-  AddRun(styleMap, style, zelm::UTF8LengthOf(text), zelm::UTF8LengthOf(run), startOffset,
-         lengthOffset, target);
+  styleMap[style].push_back(MakeRun(zelm::UTF8LengthOf(text), zelm::UTF8LengthOf(run),
+                                    startOffset, lengthOffset, target));
 }
 
 // The UTF-8 length of the text grows by that of each piece, except where an
@@ -48,8 +47,37 @@ void DisplayWriter::Append(const UTF16String& piece) {
 // Each styled piece is measured once, for its run and for the text.
 void DisplayWriter::Styled(StyleID style, const UTF16String& run) {
   const std::size_t length = zelm::UTF8LengthOf(run);
-  AddRun(styles_, style, utf8Length_, length, 0, 0, {});
+  Record(style, length, 0, 0, {});
   AppendMeasured(run, length);
+}
+
+void DisplayWriter::Record(StyleID style, std::size_t length, int startOffset, int lengthOffset,
+                           const UTF16String& target) {
+  StyleRun run = MakeRun(utf8Length_, length, startOffset, lengthOffset, target);
+  if (inBlock_) {
+    pending_.push_back({style, std::move(run)});
+  } else {
+    styles_[style].push_back(std::move(run));
+  }
+}
+
+void DisplayWriter::BeginBlock() {
+  inBlock_ = true;
+  blockTextSize_ = text_.size();
+  blockUTF8Length_ = utf8Length_;
+}
+
+void DisplayWriter::KeepBlock() {
+  for (PendingRun& pending : pending_) styles_[pending.style].push_back(std::move(pending.run));
+  pending_.clear();
+  inBlock_ = false;
+}
+
+void DisplayWriter::DropBlock() {
+  text_.resize(blockTextSize_);
+  utf8Length_ = blockUTF8Length_;
+  pending_.clear();
+  inBlock_ = false;
 }
 
 void DisplayWriter::AppendMeasured(const UTF16String& piece, std::size_t utf8Length) {
@@ -63,7 +91,7 @@ void DisplayWriter::AppendMeasured(const UTF16String& piece, std::size_t utf8Len
 
 void DisplayWriter::Run(StyleID style, const UTF16String& run, int startOffset, int lengthOffset,
                         const UTF16String& target) {
-  AddRun(styles_, style, utf8Length_, zelm::UTF8LengthOf(run), startOffset, lengthOffset, target);
+  Record(style, zelm::UTF8LengthOf(run), startOffset, lengthOffset, target);
 }
 
 }  // namespace zelmwhatsnew

@@ -88,7 +88,8 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
 
 bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
                                            const VersionSet& versions,
-                                           ChangeSeenGuids& memo) const {
+                                           ChangeSeenGuids& memo,
+                                           ShownChanges* shownChanges) const {
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
   if (ratingMode && (zelm::ApplicationStateManager::IsTerminating() || AnalyticsDisabled())) {
     return false;
@@ -114,8 +115,12 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
     if (change->IsUnhideBetaFeature()) hidden = false;
     if (memo.Eager()) memo.At(i);
     // The filter has no side effects: once one change passes, the others
-    // need only be checked for their saliences.
-    if (!shown && change->ShouldShowChangeToUser(flags, seen, versions, memo, i)) shown = true;
+    // need only be checked for their saliences, unless they are asked for.
+    if ((shownChanges != nullptr || !shown) &&
+        change->ShouldShowChangeToUser(flags, seen, versions, memo, i)) {
+      shown = true;
+      if (shownChanges != nullptr) shownChanges->Shown(i);
+    }
   }
   if (hidden) return false;
   if (section && !shown) return false;

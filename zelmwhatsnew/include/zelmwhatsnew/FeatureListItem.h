@@ -14,6 +14,7 @@ namespace zelmwhatsnew {
 
 class FeatureListDetail;  // a change line; internal to the library
 class ChangeSeenGuids;    // internal: memoized change identities
+class ShownChanges;       // internal: told of the change lines an item shows
 class FeatureListData;
 
 class FeatureListItem {
@@ -80,9 +81,11 @@ class FeatureListItem {
 
  private:
   // The same questions, for the list's own walks, with each change line's
-  // seen identity computed at most once.
+  // seen identity computed at most once. With shownChanges, every change
+  // line is put through the change filter and the ones it shows are passed
+  // on, in order, during the same walk.
   bool ShouldShowItemToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
-                            ChangeSeenGuids& memo) const;
+                            ChangeSeenGuids& memo, ShownChanges* shownChanges = nullptr) const;
   Guid GetItemSeenGuid(ChangeSeenGuids& memo) const;
 
   UTF8String jiraIDKey;
