@@ -64,14 +64,15 @@ UTF16String FirstCharacters(const UTF16String& text, std::size_t count) {
   return text.substr(0, end);
 }
 
-UTF16String ViewMoreReason(const FeatureListDetail& change, const UTF8String& itemKey) {
+UTF16String ViewMoreReason(const FeatureListDetail& change, const FeatureListDetail::Fields& fields,
+                           const UTF8String& itemKey) {
   UTF16String reason;
   auto add = [&reason](const UTF16String& part) {
     if (!reason.empty()) reason += u" and ";
     reason += part;
   };
   if (change.HasDuplicateViewMoreURL()) add(u"duplicate");
-  if (change.HasMalformedViewMoreURL()) add(u"malformed");
+  if (FeatureListDetail::IsMalformedViewMoreURL(View(fields.viewMoreURL))) add(u"malformed");
   if (IsSectionKey(View(itemKey)) && !change.HasUnknownGroupingID()) {
     add(Fill(UTF16String(u"in @0 section"), zelm::UTF8to16(itemKey)));
   }
@@ -107,25 +108,26 @@ Link CommitLink(const UTF8String& changeListID, const LinkSettings& links) {
 // Each annotation names a value that the line leaves out. The platform and
 // salience annotations stand on every change line of the internal view.
 std::vector<UTF16String> ReviewAnnotations(const FeatureListDetail& change,
+                                           const FeatureListDetail::Fields& fields,
                                            const UTF8String& itemKey) {
   std::vector<UTF16String> annotations;
   if (change.HasUnknownGroupingID()) {
     annotations.push_back(
-        Fill(UTF16String(u"(Unknown Jira Issue @0) "), zelm::UTF8to16(change.GetJIRAEpicID())));
+        Fill(UTF16String(u"(Unknown Jira Issue @0) "), zelm::UTF8to16(fields.jiraEpicID)));
   }
-  if (!change.GetViewMoreURL().empty()) {
-    const UTF16String reason = ViewMoreReason(change, itemKey);
+  if (!fields.viewMoreURL.empty()) {
+    const UTF16String reason = ViewMoreReason(change, fields, itemKey);
     if (!reason.empty()) {
       annotations.push_back(Fill(UTF16String(u"(View More URL ignored: @0) "), reason));
     }
   }
-  if (change.HasMalformedPlatform()) {
+  if (FeatureListDetail::IsMalformedPlatform(View(fields.relevantPlatform))) {
     annotations.push_back(Fill(UTF16String(u"(Malformed platform ignored: @0) "),
-                               zelm::UTF8to16(change.GetRelevantPlatform())));
+                               zelm::UTF8to16(fields.relevantPlatform)));
   }
-  if (change.HasMalformedSalience()) {
-    annotations.push_back(Fill(UTF16String(u"(Malformed salience ignored: @0) "),
-                               zelm::UTF8to16(change.GetSalience())));
+  if (FeatureListDetail::IsMalformedSalience(View(fields.salience))) {
+    annotations.push_back(
+        Fill(UTF16String(u"(Malformed salience ignored: @0) "), zelm::UTF8to16(fields.salience)));
   }
   return annotations;
 }

@@ -2,6 +2,7 @@
 // nothing is shown, and the seen state written at the end.
 #include "Display.h"
 
+#include "FileFormat.h"
 #include "SeenState.h"
 #include "Templates.h"
 #include "Text.h"
@@ -10,9 +11,6 @@
 namespace zelmwhatsnew {
 
 namespace {
-
-constexpr std::string_view kRequestRatingKeyword = "RequestRating";
-constexpr std::string_view kRatingHidesDescription = "RatingHidesBetaFeatureDescription";
 
 UTF16String Heading(const Flags& flags, const WorkingTexts& texts, const UTF8String& lastSeen,
                     const UTF8String& changesSince) {
@@ -43,18 +41,18 @@ class ItemBlock final : public ShownChanges {
     shownChanges_.clear();
   }
 
-  void Shown(std::size_t index) override {
-    const FeatureListDetail& change = *item_.GetAllChanges()[index];
+  void Shown(std::size_t index, const FeatureListDetail::Fields& fields) override {
     if (ratingMode_) {
-      const UTF8String& request = change.GetRequestFeedback();
-      rating_.text =
-          equalsIgnoringCase(View(request), kRequestRatingKeyword) ? UTF8String() : request;
+      const UTF8String& request = fields.requestFeedback;
+      rating_.text = equalsIgnoringCase(View(request), file_format::kRequestRatingKeyword)
+                         ? UTF8String()
+                         : request;
       rating_.hideDescription =
-          equalsIgnoringCase(View(change.GetSalience()), kRatingHidesDescription);
+          equalsIgnoringCase(View(fields.salience), file_format::kSalienceRatingHidesDescription);
       return;
     }
     WriteHeading();
-    lines_.WriteChange(item_, change);
+    lines_.WriteChange(item_, *item_.GetAllChanges()[index], fields);
     shownChanges_.push_back(index);
   }
 

@@ -17,7 +17,8 @@ struct WorkingTexts {
   UTF16String tab;
   UTF16String marker;
   UTF16String newline;
-  UTF16String open;  // two U+FEFF: the opening of a description line
+  UTF16String open;           // two U+FEFF: the opening of a description line
+  UTF16String changeOpening;  // tab, marker, tab: the opening of a change line
   UTF8String platformTemplate;
   UTF16String versionAddedTemplate;
   UTF16String versionRangeTemplate;
@@ -51,8 +52,9 @@ Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts
 // and the commit address of the whole ID. No link for an empty ID.
 Link CommitLink(const UTF8String& changeListID, const LinkSettings& links);
 // The review annotations of a change line of the item with the given key, in
-// their order.
+// their order; fields are the change line's.
 std::vector<UTF16String> ReviewAnnotations(const FeatureListDetail& change,
+                                           const FeatureListDetail::Fields& fields,
                                            const UTF8String& itemKey);
 
 // Appends text to the display text and records style runs just before the
@@ -112,11 +114,13 @@ class ItemLines {
 
   void WriteHeadline(const FeatureListItem& item, const UTF16String& name);
   void WriteDescription(const FeatureListItem& item, const UTF16String& description);
-  void WriteChange(const FeatureListItem& item, const FeatureListDetail& change);
+  // A shown change line with its fields.
+  void WriteChange(const FeatureListItem& item, const FeatureListDetail& change,
+                   const FeatureListDetail::Fields& fields);
 
  private:
-  UTF16String PlatformText(const FeatureListDetail& change) const;
-  UTF16String VersionText(const FeatureListDetail& change) const;
+  UTF16String PlatformText(const FeatureListDetail::Fields& fields) const;
+  UTF16String VersionText(const FeatureListDetail::Fields& fields) const;
 
   DisplayWriter& writer_;
   const WorkingTexts& texts_;

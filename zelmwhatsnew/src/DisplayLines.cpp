@@ -20,6 +20,7 @@ WorkingTexts WorkingTexts::Resolve(const UTF16String& separator) {
   texts.issueKeyTemplate = Localize(templates::kJiraID);
   texts.newline = Localize(templates::kNewline);
   texts.open = u"\uFEFF\uFEFF";
+  texts.changeOpening = texts.tab + texts.marker + texts.tab;
   if (!separator.empty()) texts.separatorBlock = texts.newline + separator + texts.newline;
   return texts;
 }
@@ -95,42 +96,46 @@ void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String&
 }
 
 // "Win" names the client's own platform; a malformed value gives no text.
-UTF16String ItemLines::PlatformText(const FeatureListDetail& change) const {
-  UTF8String platform = change.GetRelevantPlatform();
-  if (platform.empty() || change.HasMalformedPlatform()) return {};
-  if (equalsIgnoringCase(View(platform), "Win")) {
-    platform = zelm::GetClientPlatform();
-  } else if (equalsIgnoringCase(View(platform), "Mac")) {
-    platform = "macOS";
+UTF16String ItemLines::PlatformText(const FeatureListDetail::Fields& fields) const {
+  const std::string_view platform = View(fields.relevantPlatform);
+  if (platform.empty() || FeatureListDetail::IsMalformedPlatform(platform)) return {};
+  if (equalsIgnoringCase(platform, "Win")) {
+    return zelm::UTF8to16(Fill(texts_.platformTemplate, zelm::GetClientPlatform()));
   }
-  return zelm::UTF8to16(Fill(texts_.platformTemplate, platform));
+  if (equalsIgnoringCase(platform, "Mac")) {
+    return zelm::UTF8to16(Fill(texts_.platformTemplate, UTF8String("macOS")));
+  }
+  return zelm::UTF8to16(Fill(texts_.platformTemplate, fields.relevantPlatform));
 }
 
-UTF16String ItemLines::VersionText(const FeatureListDetail& change) const {
-  const UTF16String added = FeatureListData::LocalizeIfNecessary(change.GetVersionAdded());
+UTF16String ItemLines::VersionText(const FeatureListDetail::Fields& fields) const {
+  const UTF16String added = FeatureListData::LocalizeIfNecessary(fields.versionAdded);
   if (added.empty()) return {};
-  const UTF16String first = FeatureListData::LocalizeIfNecessary(change.GetRelevantFirstVersion());
+  const UTF16String first = FeatureListData::LocalizeIfNecessary(fields.relevantFirstVersion);
   if (first.empty()) return Fill(texts_.versionAddedTemplate, added);
   return Fill(texts_.versionRangeTemplate, first, added);
 }
 
-void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail& change) {
-  writer_.Styled(kStyleChangeText, texts_.tab + texts_.marker + texts_.tab);
+void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail& change,
+                            const FeatureListDetail::Fields& fields) {
+  writer_.Styled(kStyleChangeText, texts_.changeOpening);
   if (internalView_) {
-    for (const UTF16String& note : ReviewAnnotations(change, item.GetFeatureJiraIDKey())) {
+    for (const UTF16String& note : ReviewAnnotations(change, fields, item.GetFeatureJiraIDKey())) {
       writer_.Styled(kStyleReviewNote, note);
     }
   }
-  if (!change.HasMalformedPlatform()) writer_.Styled(kStyleChangeText, PlatformText(change));
-  writer_.Styled(kStyleChangeText, FeatureListData::LocalizeIfNecessary(change.GetDescription()));
-  writer_.Styled(kStyleAside, VersionText(change));
+  if (!FeatureListDetail::IsMalformedPlatform(View(fields.relevantPlatform))) {
+    writer_.Styled(kStyleChangeText, PlatformText(fields));
+  }
+  writer_.Styled(kStyleChangeText, FeatureListData::LocalizeIfNecessary(fields.description));
+  writer_.Styled(kStyleAside, VersionText(fields));
   if (internalView_) {
-    const Link issue = IssueLink(change.GetJIRAStoryBugTaskID(), true, texts_, links_);
+    const Link issue = IssueLink(fields.jiraStoryBugTaskID, true, texts_, links_);
     if (!issue.text.empty()) {
       writer_.Run(kStyleIssueLink, issue.text, 1, -1, issue.address);
       writer_.Append(issue.text);
     }
-    const Link commit = CommitLink(change.GetSHANum(), links_);
+    const Link commit = CommitLink(fields.shaNum, links_);
     if (!commit.text.empty()) {
       writer_.Run(kStyleCommitLink, commit.text, 1, -1, commit.address);
       writer_.Append(commit.text);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "FileFormat.h"
 #include "Text.h"
 #include "zelmcore/Strings.h"
 
@@ -21,14 +22,6 @@ const std::string FeatureListDetail::kKeyViewMoreURL = "kViewMoreURL";
 const std::string FeatureListDetail::kKeySHANum = "kSHANum";
 
 namespace {
-
-constexpr std::array<std::string_view, 7> kSalienceKeywords = {"Headline",
-                                                               "Detail",
-                                                               "HideBetaFeature",
-                                                               "HideBetaFeatureFromExternal",
-                                                               "UnhideBetaFeature",
-                                                               "Unreviewed",
-                                                               "RatingHidesBetaFeatureDescription"};
 
 constexpr std::string_view kUsableAddressPrefix = "https://";
 
@@ -59,35 +52,53 @@ FeatureListDetail::FeatureListDetail(Values values) {
 }
 
 bool FeatureListDetail::IsHideBetaFeature() const {
-  return equalsIgnoringCase(View(GetSalience()), "HideBetaFeature");
+  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceHideBetaFeature);
 }
 bool FeatureListDetail::IsHideBetaFeatureFromExternal() const {
-  return equalsIgnoringCase(View(GetSalience()), "HideBetaFeatureFromExternal");
+  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceHideFromExternal);
 }
 bool FeatureListDetail::IsUnhideBetaFeature() const {
-  return equalsIgnoringCase(View(GetSalience()), "UnhideBetaFeature");
+  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceUnhideBetaFeature);
 }
 bool FeatureListDetail::IsUnreviewed() const {
-  return equalsIgnoringCase(View(GetSalience()), "Unreviewed");
+  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceUnreviewed);
+}
+
+FeatureListDetail::Fields FeatureListDetail::ReadFields() const {
+  return {GetDescription(),      GetVersionAdded(),
+          GetJIRAEpicID(),       GetJIRAStoryBugTaskID(),
+          GetSalience(),         GetRelevantFirstVersion(),
+          GetRelevantPlatform(), GetRequestFeedback(),
+          GetViewMoreURL(),      GetSHANum()};
 }
 
 bool FeatureListDetail::HasMalformedPlatform() const {
-  const std::string_view platform = View(GetRelevantPlatform());
+  return IsMalformedPlatform(View(GetRelevantPlatform()));
+}
+
+bool FeatureListDetail::HasMalformedSalience() const {
+  return IsMalformedSalience(View(GetSalience()));
+}
+
+bool FeatureListDetail::HasMalformedViewMoreURL() const {
+  return IsMalformedViewMoreURL(View(GetViewMoreURL()));
+}
+
+bool FeatureListDetail::IsMalformedPlatform(std::string_view platform) {
   return !platform.empty() && !equalsIgnoringCase(platform, "Mac") &&
          !equalsIgnoringCase(platform, "Win");
 }
 
-bool FeatureListDetail::HasMalformedSalience() const {
-  const std::string_view salience = View(GetSalience());
+bool FeatureListDetail::IsMalformedSalience(std::string_view salience) {
   if (salience.empty()) return false;
-  for (std::string_view keyword : kSalienceKeywords) {
+  for (std::string_view keyword : file_format::kSalienceKeywords) {
     if (equalsIgnoringCase(salience, keyword)) return false;
   }
   return true;
 }
 
-bool FeatureListDetail::HasMalformedViewMoreURL() const {
-  return !StartsWith(View(GetViewMoreURL()), kUsableAddressPrefix);
+bool FeatureListDetail::IsMalformedViewMoreURL(std::string_view address) {
+  return !StartsWith(address, kUsableAddressPrefix);
 }
 
 // Parts are weighed from the last one. A run of full stops is one

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelmwhatsnew/FeatureListItem.h"
@@ -12,45 +13,7 @@
 
 namespace zelmwhatsnew {
 
-// The seen identities of an item's change lines, each computed at most once
-// during one question or display, and whether each has a message.
-class ChangeSeenGuids {
- public:
-  // eager: compute every identity during the item's first walk, for a
-  // caller that needs them all, so that later walks need not touch the
-  // change lines again.
-  explicit ChangeSeenGuids(const FeatureListItem::ChangeList& changes, bool eager = false)
-      : changes_(&changes), guids_(changes.size()), hasMessage_(changes.size()), eager_(eager) {}
-  // The identity of one change line, as index 0.
-  explicit ChangeSeenGuids(const FeatureListDetail& change)
-      : single_(&change), guids_(1), hasMessage_(1) {}
-
-  const Guid& At(std::size_t index);
-  bool Eager() const { return eager_; }
-  bool Known(std::size_t index) const { return guids_[index].has_value(); }
-  // Whether the change has a message; only once Known(index).
-  bool HasMessage(std::size_t index) const { return hasMessage_[index] != 0; }
-
- private:
-  const FeatureListDetail& Change(std::size_t index) const;
-
-  const FeatureListItem::ChangeList* changes_ = nullptr;
-  const FeatureListDetail* single_ = nullptr;
-  std::vector<std::optional<Guid>> guids_;
-  std::vector<unsigned char> hasMessage_;
-  bool eager_ = false;
-};
-
-// Receives the change lines that the change filter shows during the walk
-// that decides whether their item is shown. The walk may still hide the item
-// after some change lines were passed on.
-class ShownChanges {
- public:
-  virtual void Shown(std::size_t index) = 0;
-
- protected:
-  ~ShownChanges() = default;
-};
+class ChangeSeenGuids;
 
 class FeatureListDetail {
  public:
@@ -64,6 +27,23 @@ class FeatureListDetail {
   // The ten fields by value, in the order of the key constants below.
   using Values = std::array<UTF8String, 10>;
   explicit FeatureListDetail(Values values);
+
+  // The ten fields, each looked up once. A walk over an item's change lines
+  // reads each change line's fields once and asks all its questions of them,
+  // instead of looking a field up again for every question.
+  struct Fields {
+    const UTF8String& description;
+    const UTF8String& versionAdded;
+    const UTF8String& jiraEpicID;
+    const UTF8String& jiraStoryBugTaskID;
+    const UTF8String& salience;
+    const UTF8String& relevantFirstVersion;
+    const UTF8String& relevantPlatform;
+    const UTF8String& requestFeedback;
+    const UTF8String& viewMoreURL;
+    const UTF8String& shaNum;
+  };
+  Fields ReadFields() const;
 
   const UTF8String& GetDescription() const { return fields.at(kKeyDescription); }
   const UTF8String& GetVersionAdded() const { return fields.at(kKeyVersionAdded); }
@@ -96,6 +76,10 @@ class FeatureListDetail {
   bool HasMalformedSalience() const;
   // False only for an address that begins with "https://" exactly.
   bool HasMalformedViewMoreURL() const;
+  // The same tests of a value.
+  static bool IsMalformedPlatform(std::string_view platform);
+  static bool IsMalformedSalience(std::string_view salience);
+  static bool IsMalformedViewMoreURL(std::string_view address);
 
   // A dotted version as a number: the last part counts 1, the one before it
   // 1000, and so on; parts that are no decimal number count 0. Wraps on overflow.
@@ -107,12 +91,16 @@ class FeatureListDetail {
   // The same, with this change's seen identity taken from memo at index.
   bool ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
                               ChangeSeenGuids& memo, std::size_t index) const;
+  static bool ShouldShowChangeToUser(const Fields& fields, const Flags& flags, const GuidSet& seen,
+                                     const VersionSet& versions, ChangeSeenGuids& memo,
+                                     std::size_t index);
 
   // Content identities, recomputed at every call.
   Guid GetChangeSeenGuid() const;
   Guid GetChangeRatedGuid() const;
   bool ChangeHasBeenSeen(const GuidSet& seen) const;
   void MixChangeIntoGuid(zelm::MixHashGuidT<zelm::Murmur3MixerState>& mixer) const;
+  static Guid ChangeSeenGuidOf(const Fields& fields);
 
   static const std::string kKeyDescription;
   static const std::string kKeyVersionAdded;
@@ -129,6 +117,48 @@ class FeatureListDetail {
   bool unknownGroupingID = false;
   bool duplicateViewMoreURL = false;
   FieldMap fields;
+};
+
+// The seen identities of an item's change lines, each computed at most once
+// during one question or display, and whether each has a message.
+class ChangeSeenGuids {
+ public:
+  // eager: compute every identity during the item's first walk, for a
+  // caller that needs them all, so that later walks need not touch the
+  // change lines again.
+  explicit ChangeSeenGuids(const FeatureListItem::ChangeList& changes, bool eager = false)
+      : changes_(&changes), guids_(changes.size()), hasMessage_(changes.size()), eager_(eager) {}
+  // The identity of one change line, as index 0.
+  explicit ChangeSeenGuids(const FeatureListDetail& change)
+      : single_(&change), guids_(1), hasMessage_(1) {}
+
+  const Guid& At(std::size_t index);
+  // The same, from the change line's fields when they are already read.
+  const Guid& At(std::size_t index, const FeatureListDetail::Fields& fields);
+  bool Eager() const { return eager_; }
+  bool Known(std::size_t index) const { return guids_[index].has_value(); }
+  // Whether the change has a message; only once Known(index).
+  bool HasMessage(std::size_t index) const { return hasMessage_[index] != 0; }
+
+ private:
+  const FeatureListDetail& Change(std::size_t index) const;
+
+  const FeatureListItem::ChangeList* changes_ = nullptr;
+  const FeatureListDetail* single_ = nullptr;
+  std::vector<std::optional<Guid>> guids_;
+  std::vector<unsigned char> hasMessage_;
+  bool eager_ = false;
+};
+
+// Receives the change lines that the change filter shows during the walk
+// that decides whether their item is shown. The walk may still hide the item
+// after some change lines were passed on.
+class ShownChanges {
+ public:
+  virtual void Shown(std::size_t index, const FeatureListDetail::Fields& fields) = 0;
+
+ protected:
+  ~ShownChanges() = default;
 };
 
 }  // namespace zelmwhatsnew

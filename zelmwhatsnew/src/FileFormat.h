@@ -2,6 +2,7 @@
 // its keywords.
 #pragma once
 
+#include <array>
 #include <boost/tokenizer.hpp>
 #include <string_view>
 
@@ -20,8 +21,28 @@ inline Separator FieldSeparator() { return Separator("", ",", "\""); }
 
 inline constexpr std::size_t kColumnCount = 10;
 inline constexpr std::string_view kChangesSinceKeyword = "Changes-Since";
-// The salience that files a change under "UNREVIEWED", compared ignoring case.
+
+// The salience keywords, compared ignoring case; any other non-empty
+// salience is malformed.
+inline constexpr std::string_view kSalienceHeadline = "Headline";
+inline constexpr std::string_view kSalienceDetail = "Detail";
+inline constexpr std::string_view kSalienceHideBetaFeature = "HideBetaFeature";
+inline constexpr std::string_view kSalienceHideFromExternal = "HideBetaFeatureFromExternal";
+inline constexpr std::string_view kSalienceUnhideBetaFeature = "UnhideBetaFeature";
+// Files a change under "UNREVIEWED".
 inline constexpr std::string_view kSalienceUnreviewed = "Unreviewed";
+inline constexpr std::string_view kSalienceRatingHidesDescription =
+    "RatingHidesBetaFeatureDescription";
+inline constexpr std::array<std::string_view, 7> kSalienceKeywords = {
+    kSalienceHeadline,
+    kSalienceDetail,
+    kSalienceHideBetaFeature,
+    kSalienceHideFromExternal,
+    kSalienceUnhideBetaFeature,
+    kSalienceUnreviewed,
+    kSalienceRatingHidesDescription};
+// The rating request that asks for a rating without a text of its own.
+inline constexpr std::string_view kRequestRatingKeyword = "RequestRating";
 
 // Columns of a change row, counted from 0.
 enum Column : std::size_t {

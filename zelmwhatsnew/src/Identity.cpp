@@ -44,26 +44,33 @@ Guid ResultOf(const Mixer& mixer) {
   return result;
 }
 
+// The fields in their order of the recipe: the rating request is not among them.
+void MixChangeFields(Mixer& mixer, const FeatureListDetail::Fields& fields) {
+  MixKey(mixer, fields.description);
+  MixKey(mixer, fields.versionAdded);
+  MixKey(mixer, fields.jiraEpicID);
+  MixKey(mixer, fields.jiraStoryBugTaskID);
+  MixKey(mixer, fields.salience);
+  MixKey(mixer, fields.relevantFirstVersion);
+  MixKey(mixer, fields.relevantPlatform);
+  MixKey(mixer, fields.viewMoreURL);
+  MixKey(mixer, fields.shaNum);
+}
+
 }  // namespace
 
 void FeatureListDetail::MixChangeIntoGuid(Mixer& mixer) const {
-  MixKey(mixer, GetDescription());
-  MixKey(mixer, GetVersionAdded());
-  MixKey(mixer, GetJIRAEpicID());
-  MixKey(mixer, GetJIRAStoryBugTaskID());
-  MixKey(mixer, GetSalience());
-  MixKey(mixer, GetRelevantFirstVersion());
-  MixKey(mixer, GetRelevantPlatform());
-  MixKey(mixer, GetViewMoreURL());
-  MixKey(mixer, GetSHANum());
+  MixChangeFields(mixer, ReadFields());
 }
 
-Guid FeatureListDetail::GetChangeSeenGuid() const {
+Guid FeatureListDetail::ChangeSeenGuidOf(const Fields& fields) {
   Mixer mixer;
   MixText(mixer, kChangeSeenTag);
-  MixChangeIntoGuid(mixer);
+  MixChangeFields(mixer, fields);
   return ResultOf(mixer);
 }
+
+Guid FeatureListDetail::GetChangeSeenGuid() const { return ChangeSeenGuidOf(ReadFields()); }
 
 Guid FeatureListDetail::GetChangeRatedGuid() const {
   Mixer mixer;
@@ -95,10 +102,14 @@ const FeatureListDetail& ChangeSeenGuids::Change(std::size_t index) const {
 }
 
 const Guid& ChangeSeenGuids::At(std::size_t index) {
+  if (!guids_[index]) return At(index, Change(index).ReadFields());
+  return *guids_[index];
+}
+
+const Guid& ChangeSeenGuids::At(std::size_t index, const FeatureListDetail::Fields& fields) {
   if (!guids_[index]) {
-    const FeatureListDetail& change = Change(index);
-    guids_[index] = change.GetChangeSeenGuid();
-    hasMessage_[index] = !change.GetDescription().empty();
+    guids_[index] = FeatureListDetail::ChangeSeenGuidOf(fields);
+    hasMessage_[index] = !fields.description.empty();
   }
   return *guids_[index];
 }

@@ -32,8 +32,8 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 void FeatureListData::CaptureStyle(StyleID style, const UTF16String& text, const UTF16String& run,
                                    int startOffset, int lengthOffset, const UTF16String& target,
                                    StyleMap& styleMap) const {
-  styleMap[style].push_back(MakeRun(zelm::UTF8LengthOf(text), zelm::UTF8LengthOf(run),
-                                    startOffset, lengthOffset, target));
+  styleMap[style].push_back(MakeRun(zelm::UTF8LengthOf(text), zelm::UTF8LengthOf(run), startOffset,
+                                    lengthOffset, target));
 }
 
 // The UTF-8 length of the text grows by that of each piece, except where an

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "FeatureListDetail.h"
+#include "FileFormat.h"
 #include "Sections.h"
 #include "Text.h"
 #include "zelmappsupport/BetaFeatures.h"
@@ -14,7 +15,6 @@ namespace {
 
 // The platform keyword of the file that names the platform this build runs on.
 constexpr std::string_view kOwnPlatformKeyword = "Win";
-constexpr std::string_view kHeadlineSalience = "Headline";
 // The flags IsAnythingNeedingRating asks with: rating mode, relevance and platform.
 constexpr unsigned char kNeedingRatingFlags =
     kFlagRatingMode | kFlagRelevanceFilter | kFlagPlatformFilter;
@@ -42,32 +42,39 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet
 bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
                                                const VersionSet& versions, ChangeSeenGuids& memo,
                                                std::size_t index) const {
-  const std::string_view platform = View(GetRelevantPlatform());
-  if (flags.IsSet(kFlagPlatformFilter) && !platform.empty() && !HasMalformedPlatform() &&
+  return ShouldShowChangeToUser(ReadFields(), flags, seen, versions, memo, index);
+}
+
+bool FeatureListDetail::ShouldShowChangeToUser(const Fields& fields, const Flags& flags,
+                                               const GuidSet& seen, const VersionSet& versions,
+                                               ChangeSeenGuids& memo, std::size_t index) {
+  const std::string_view platform = View(fields.relevantPlatform);
+  if (flags.IsSet(kFlagPlatformFilter) && !platform.empty() && !IsMalformedPlatform(platform) &&
       !equalsIgnoringCase(platform, kOwnPlatformKeyword)) {
     return false;
   }
   // Malformed saliences pass the salience filter; of the well-formed ones
   // only headlines do.
-  if (flags.IsSet(kFlagSalienceFilter) && !HasMalformedSalience() &&
-      !equalsIgnoringCase(View(GetSalience()), kHeadlineSalience)) {
+  const std::string_view salience = View(fields.salience);
+  if (flags.IsSet(kFlagSalienceFilter) && !IsMalformedSalience(salience) &&
+      !equalsIgnoringCase(salience, file_format::kSalienceHeadline)) {
     return false;
   }
-  if (flags.IsSet(kFlagRelevanceFilter) && !GetRelevantFirstVersion().empty() &&
-      !SeenInAnyVersionBetween(VersionToNumber(GetRelevantFirstVersion()),
-                               VersionToNumber(GetVersionAdded()), versions)) {
+  if (flags.IsSet(kFlagRelevanceFilter) && !fields.relevantFirstVersion.empty() &&
+      !SeenInAnyVersionBetween(VersionToNumber(fields.relevantFirstVersion),
+                               VersionToNumber(fields.versionAdded), versions)) {
     return false;
   }
-  const bool hasMessage = !GetDescription().empty();
-  const bool asksForRating = !GetRequestFeedback().empty();
+  const bool hasMessage = !fields.description.empty();
+  const bool asksForRating = !fields.requestFeedback.empty();
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
   if (flags.IsSet(kFlagNewChangesOnly) && !ratingMode) {
     if (asksForRating && !hasMessage) return false;
-    if (seen.count(memo.At(index)) != 0) return false;
+    if (seen.count(memo.At(index, fields)) != 0) return false;
   }
   if (ratingMode) {
     if (!asksForRating) return false;
-    if (hasMessage && seen.count(memo.At(index)) == 0) return false;
+    if (hasMessage && seen.count(memo.At(index, fields)) == 0) return false;
   }
   return hasMessage || ratingMode;
 }
@@ -87,8 +94,7 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
 }
 
 bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
-                                           const VersionSet& versions,
-                                           ChangeSeenGuids& memo,
+                                           const VersionSet& versions, ChangeSeenGuids& memo,
                                            ShownChanges* shownChanges) const {
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
   if (ratingMode && (zelm::ApplicationStateManager::IsTerminating() || AnalyticsDisabled())) {
@@ -110,16 +116,18 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
   bool hidden = IsHiddenByDefault();
   bool shown = false;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const auto& change = changes[i];
-    if (change->IsHideBetaFeature() && !section) return false;
-    if (change->IsUnhideBetaFeature()) hidden = false;
-    if (memo.Eager()) memo.At(i);
+    const FeatureListDetail::Fields changeFields = changes[i]->ReadFields();
+    const std::string_view salience = View(changeFields.salience);
+    if (!section && equalsIgnoringCase(salience, file_format::kSalienceHideBetaFeature))
+      return false;
+    if (equalsIgnoringCase(salience, file_format::kSalienceUnhideBetaFeature)) hidden = false;
+    if (memo.Eager()) memo.At(i, changeFields);
     // The filter has no side effects: once one change passes, the others
     // need only be checked for their saliences, unless they are asked for.
     if ((shownChanges != nullptr || !shown) &&
-        change->ShouldShowChangeToUser(flags, seen, versions, memo, i)) {
+        FeatureListDetail::ShouldShowChangeToUser(changeFields, flags, seen, versions, memo, i)) {
       shown = true;
-      if (shownChanges != nullptr) shownChanges->Shown(i);
+      if (shownChanges != nullptr) shownChanges->Shown(i, changeFields);
     }
   }
   if (hidden) return false;
