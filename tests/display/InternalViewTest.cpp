@@ -2,6 +2,8 @@
 // review annotations of change lines; and that none of them shows outside it.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Display.h"
 #include "DisplaySupport.h"
 #include "zelmappsupport/HostConfig.h"
@@ -289,6 +291,47 @@ TEST_F(InternalViewTest, FeatureKeyedLikeASectionIsTreatedAsOne) {
         .Styled(kStyleAside, u" (v25.2)")
         .Add(u"\n\n");
     ExpectDisplay(text, styles, e);
+  }
+}
+
+// An item is written while its change lines are read, so one that a later
+// line hides must leave nothing behind: no text, no runs, and no entry for a
+// style that only its lines used (the review note here). The display must
+// equal the one in which the item is switched off.
+TEST_F(InternalViewTest, ItemHiddenAfterItsChangeLinesLeavesNoTrace) {
+  struct Case {
+    const char* name;
+    const char* lastSalience;  // of the hidden item's last line
+    std::int32_t visibility;
+  } cases[] = {
+      {"hidden by a later line", "HideBetaFeature", 0},
+      {"hidden by default, never unhidden", "", 1},
+  };
+  const auto show = [this](const char* lastSalience, bool hiddenItemOn, std::int32_t visibility) {
+    zelmtest::ResetStandIns();
+    zelm::config::SetInternalFeaturesAllowed(true);
+    Register("betaA", "ZELM-1", u"Alpha", u"Alpha desc", 0, hiddenItemOn, false, visibility);
+    Register("betaB", "ZELM-2", u"Beta", u"Beta desc", 0, true);
+    Load(WhatsNewText({
+        {.version = "25.2", .grouping = "ZELM-1", .story = "ZELM-11", .message = "A one"},
+        {.version = "25.2", .grouping = "ZELM-1", .platform = "Linux", .message = "A two"},
+        {.version = "25.2", .grouping = "ZELM-1", .salience = lastSalience, .message = "A three"},
+        {.version = "25.2", .grouping = "ZELM-2", .sha = "abcdef0123", .message = "B one"},
+    }));
+    const UTF16String text = Show(0);
+    return std::tuple(Utf8Of(ToU16(text)), DescribeStyles(styles),
+                      GuidTexts(data->GetNewlySeenGuids()));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [text, runs, seen] = show(c.lastSalience, true, c.visibility);
+    const auto [offText, offRuns, offSeen] = show(c.lastSalience, false, c.visibility);
+    EXPECT_EQ(text, offText);
+    EXPECT_EQ(runs, offRuns);
+    EXPECT_EQ(seen, offSeen);
+    EXPECT_EQ(runs.find("kStyleReviewNote"), std::string::npos) << runs;
+    EXPECT_NE(text.find("B one"), std::string::npos);
+    EXPECT_EQ(text.find("A one"), std::string::npos);
   }
 }
 

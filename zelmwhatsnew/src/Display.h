@@ -67,14 +67,15 @@ class DisplayWriter {
   void Append(const UTF16String& piece);
   // Records a run over the text that is appended next.
   void Run(StyleID style, const UTF16String& run, int startOffset = 0, int lengthOffset = 0,
-           const UTF16String& target = {});
+           UTF16String target = {});
   // Records a run and appends its text.
   void Styled(StyleID style, const UTF16String& run);
 
-  // A block of text that may still be taken back: from BeginBlock on, runs
-  // wait until KeepBlock puts them into the style map, in the order they
-  // were recorded, so that the map ends up exactly as if they had gone there
-  // at once; DropBlock removes the block's text and runs instead.
+  // A block of text that may still be taken back: DropBlock removes the
+  // text and runs written since BeginBlock, KeepBlock keeps them. Runs of a
+  // style that the map does not hold yet wait for KeepBlock, which adds them
+  // in the order they were recorded, so that the map gains its entries in
+  // the same order as if they had gone there at once.
   void BeginBlock();
   void KeepBlock();
   void DropBlock();
@@ -88,7 +89,7 @@ class DisplayWriter {
   };
 
   void Record(StyleID style, std::size_t length, int startOffset, int lengthOffset,
-              const UTF16String& target);
+              UTF16String target);
   // Appends a piece whose UTF-8 length is known.
   void AppendMeasured(const UTF16String& piece, std::size_t utf8Length);
 
@@ -99,6 +100,8 @@ class DisplayWriter {
   std::size_t blockTextSize_ = 0;
   std::size_t blockUTF8Length_ = 0;
   std::vector<PendingRun> pending_;
+  // The runs each style held at BeginBlock.
+  std::vector<std::pair<std::vector<StyleRun>*, std::size_t>> blockRunCounts_;
 };
 
 // The lines of one shown item.

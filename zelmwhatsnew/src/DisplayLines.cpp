@@ -79,16 +79,16 @@ void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String&
   writer_.Append(texts_.open + texts_.tab);
   writer_.Styled(kStyleItemDescription, description);
   if (!section) {
-    const Link issue = IssueLink(key, internalView_, texts_, links_);
+    Link issue = IssueLink(key, internalView_, texts_, links_);
     if (!issue.text.empty()) {
-      writer_.Run(kStyleIssueLink, issue.text, 1, -1, issue.address);
+      writer_.Run(kStyleIssueLink, issue.text, 1, -1, std::move(issue.address));
       writer_.Append(issue.text);
     }
-    const UTF16String viewMoreAddress = zelm::UTF8to16(item.GetFeatureViewMoreURL());
+    UTF16String viewMoreAddress = zelm::UTF8to16(item.GetFeatureViewMoreURL());
     if (!viewMoreAddress.empty()) {
       writer_.Append(texts_.tab);
       const UTF16String viewMore = Localize(templates::kViewMore);
-      writer_.Run(kStyleLink, viewMore, 0, 0, viewMoreAddress);
+      writer_.Run(kStyleLink, viewMore, 0, 0, std::move(viewMoreAddress));
       writer_.Append(viewMore);
     }
   }
@@ -130,14 +130,14 @@ void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail
   writer_.Styled(kStyleChangeText, FeatureListData::LocalizeIfNecessary(fields.description));
   writer_.Styled(kStyleAside, VersionText(fields));
   if (internalView_) {
-    const Link issue = IssueLink(fields.jiraStoryBugTaskID, true, texts_, links_);
+    Link issue = IssueLink(fields.jiraStoryBugTaskID, true, texts_, links_);
     if (!issue.text.empty()) {
-      writer_.Run(kStyleIssueLink, issue.text, 1, -1, issue.address);
+      writer_.Run(kStyleIssueLink, issue.text, 1, -1, std::move(issue.address));
       writer_.Append(issue.text);
     }
-    const Link commit = CommitLink(fields.shaNum, links_);
+    Link commit = CommitLink(fields.shaNum, links_);
     if (!commit.text.empty()) {
-      writer_.Run(kStyleCommitLink, commit.text, 1, -1, commit.address);
+      writer_.Run(kStyleCommitLink, commit.text, 1, -1, std::move(commit.address));
       writer_.Append(commit.text);
     }
   }

@@ -18,10 +18,10 @@ const int kRightMargin = 26;
 namespace {
 
 StyleRun MakeRun(std::size_t start, std::size_t length, int startOffset, int lengthOffset,
-                 const UTF16String& target) {
+                 UTF16String target) {
   return {{static_cast<std::int32_t>(static_cast<std::int64_t>(start) + startOffset),
            static_cast<std::int32_t>(static_cast<std::int64_t>(length) + lengthOffset)},
-          target};
+          std::move(target)};
 }
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -51,13 +51,27 @@ void DisplayWriter::Styled(StyleID style, const UTF16String& run) {
   AppendMeasured(run, length);
 }
 
+void DisplayWriter::AppendMeasured(const UTF16String& piece, std::size_t utf8Length) {
+  if (piece.empty()) return;
+  utf8Length_ += utf8Length;
+  if (!text_.empty() && IsHighSurrogate(text_.back()) && IsLowSurrogate(piece.front())) {
+    utf8Length_ -= 2;
+  }
+  text_ += piece;
+}
+
 void DisplayWriter::Record(StyleID style, std::size_t length, int startOffset, int lengthOffset,
-                           const UTF16String& target) {
-  StyleRun run = MakeRun(utf8Length_, length, startOffset, lengthOffset, target);
-  if (inBlock_) {
-    pending_.push_back({style, std::move(run)});
-  } else {
+                           UTF16String target) {
+  StyleRun run = MakeRun(utf8Length_, length, startOffset, lengthOffset, std::move(target));
+  if (!inBlock_) {
     styles_[style].push_back(std::move(run));
+    return;
+  }
+  const auto found = styles_.find(style);
+  if (found != styles_.end()) {
+    found->second.push_back(std::move(run));
+  } else {
+    pending_.push_back({style, std::move(run)});
   }
 }
 
@@ -65,6 +79,8 @@ void DisplayWriter::BeginBlock() {
   inBlock_ = true;
   blockTextSize_ = text_.size();
   blockUTF8Length_ = utf8Length_;
+  blockRunCounts_.clear();
+  for (auto& [style, runs] : styles_) blockRunCounts_.emplace_back(&runs, runs.size());
 }
 
 void DisplayWriter::KeepBlock() {
@@ -76,22 +92,14 @@ void DisplayWriter::KeepBlock() {
 void DisplayWriter::DropBlock() {
   text_.resize(blockTextSize_);
   utf8Length_ = blockUTF8Length_;
+  for (auto [runs, count] : blockRunCounts_) runs->erase(runs->begin() + count, runs->end());
   pending_.clear();
   inBlock_ = false;
 }
 
-void DisplayWriter::AppendMeasured(const UTF16String& piece, std::size_t utf8Length) {
-  if (piece.empty()) return;
-  utf8Length_ += utf8Length;
-  if (!text_.empty() && IsHighSurrogate(text_.back()) && IsLowSurrogate(piece.front())) {
-    utf8Length_ -= 2;
-  }
-  text_ += piece;
-}
-
 void DisplayWriter::Run(StyleID style, const UTF16String& run, int startOffset, int lengthOffset,
-                        const UTF16String& target) {
-  Record(style, zelm::UTF8LengthOf(run), startOffset, lengthOffset, target);
+                        UTF16String target) {
+  Record(style, zelm::UTF8LengthOf(run), startOffset, lengthOffset, std::move(target));
 }
 
 }  // namespace zelmwhatsnew
