@@ -120,33 +120,39 @@ class FeatureListDetail {
 };
 
 // The seen identities of an item's change lines, each computed at most once
-// during one question or display, and whether each has a message.
+// during one question or display, and whether each has a message and a
+// rating request.
 class ChangeSeenGuids {
  public:
   // eager: compute every identity during the item's first walk, for a
   // caller that needs them all, so that later walks need not touch the
   // change lines again.
   explicit ChangeSeenGuids(const FeatureListItem::ChangeList& changes, bool eager = false)
-      : changes_(&changes), guids_(changes.size()), hasMessage_(changes.size()), eager_(eager) {}
+      : changes_(&changes), guids_(changes.size()), marks_(changes.size()), eager_(eager) {}
   // The identity of one change line, as index 0.
   explicit ChangeSeenGuids(const FeatureListDetail& change)
-      : single_(&change), guids_(1), hasMessage_(1) {}
+      : single_(&change), guids_(1), marks_(1) {}
 
   const Guid& At(std::size_t index);
   // The same, from the change line's fields when they are already read.
   const Guid& At(std::size_t index, const FeatureListDetail::Fields& fields);
   bool Eager() const { return eager_; }
   bool Known(std::size_t index) const { return guids_[index].has_value(); }
-  // Whether the change has a message; only once Known(index).
-  bool HasMessage(std::size_t index) const { return hasMessage_[index] != 0; }
+  // Whether the change has a message, and a rating request; only once
+  // Known(index).
+  bool HasMessage(std::size_t index) const { return (marks_[index] & kHasMessage) != 0; }
+  bool HasRequest(std::size_t index) const { return (marks_[index] & kHasRequest) != 0; }
 
  private:
+  static constexpr unsigned char kHasMessage = 1;
+  static constexpr unsigned char kHasRequest = 2;
+
   const FeatureListDetail& Change(std::size_t index) const;
 
   const FeatureListItem::ChangeList* changes_ = nullptr;
   const FeatureListDetail* single_ = nullptr;
   std::vector<std::optional<Guid>> guids_;
-  std::vector<unsigned char> hasMessage_;
+  std::vector<unsigned char> marks_;
   bool eager_ = false;
 };
 

@@ -109,7 +109,8 @@ const Guid& ChangeSeenGuids::At(std::size_t index) {
 const Guid& ChangeSeenGuids::At(std::size_t index, const FeatureListDetail::Fields& fields) {
   if (!guids_[index]) {
     guids_[index] = FeatureListDetail::ChangeSeenGuidOf(fields);
-    hasMessage_[index] = !fields.description.empty();
+    marks_[index] = (fields.description.empty() ? 0 : kHasMessage) |
+                    (fields.requestFeedback.empty() ? 0 : kHasRequest);
   }
   return *guids_[index];
 }
@@ -127,11 +128,20 @@ Guid FeatureListItem::GetItemSeenGuid(ChangeSeenGuids& memo) const {
 }
 
 const Guid FeatureListItem::GetItemRatedGuid() const {
+  ChangeSeenGuids memo(changes);
+  return GetItemRatedGuid(memo);
+}
+
+// The memo tells which change lines ask for a rating, so that only those
+// are read again.
+Guid FeatureListItem::GetItemRatedGuid(const ChangeSeenGuids& memo) const {
   Mixer mixer;
   MixText(mixer, kItemRatedTag);
   MixText(mixer, betaFeatureInternalKey);
-  for (const auto& change : changes) {
-    if (!change->GetRequestFeedback().empty()) MixGuid(mixer, change->GetChangeRatedGuid());
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const bool asks =
+        memo.Known(i) ? memo.HasRequest(i) : !changes[i]->GetRequestFeedback().empty();
+    if (asks) MixGuid(mixer, changes[i]->GetChangeRatedGuid());
   }
   return ResultOf(mixer);
 }

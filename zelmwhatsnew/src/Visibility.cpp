@@ -133,7 +133,8 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
   if (hidden) return false;
   if (section && !shown) return false;
   if (ratingMode) {
-    return !section && shown && !ItemHasBeenRated(seen) && seen.count(GetItemSeenGuid(memo)) != 0;
+    return !section && shown && seen.count(GetItemRatedGuid(memo)) == 0 &&
+           seen.count(GetItemSeenGuid(memo)) != 0;
   }
   if (flags.IsSet(kFlagNewChangesOnly)) return shown || seen.count(GetItemSeenGuid(memo)) == 0;
   return true;

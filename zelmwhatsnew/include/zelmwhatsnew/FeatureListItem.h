@@ -87,6 +87,7 @@ class FeatureListItem {
   bool ShouldShowItemToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
                             ChangeSeenGuids& memo, ShownChanges* shownChanges = nullptr) const;
   Guid GetItemSeenGuid(ChangeSeenGuids& memo) const;
+  Guid GetItemRatedGuid(const ChangeSeenGuids& memo) const;
 
   UTF8String jiraIDKey;
   std::string betaFeatureInternalKey;
