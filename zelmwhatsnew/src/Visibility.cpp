@@ -19,6 +19,11 @@ constexpr std::string_view kOwnPlatformKeyword = "Win";
 constexpr unsigned char kNeedingRatingFlags =
     kFlagRatingMode | kFlagRelevanceFilter | kFlagPlatformFilter;
 
+// An item's change lines lie far apart in memory, since the rows of many
+// items interleave in a file. The walk asks for the change line a few steps
+// ahead, so that its first cache miss overlaps with the work on this one.
+constexpr std::size_t kPrefetchDistance = 8;
+
 bool InternalFeaturesAllowed() {
   return zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
 }
@@ -116,6 +121,9 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
   bool hidden = IsHiddenByDefault();
   bool shown = false;
   for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (i + kPrefetchDistance < changes.size()) {
+      __builtin_prefetch(changes[i + kPrefetchDistance].get());
+    }
     const FeatureListDetail::Fields changeFields = changes[i]->ReadFields();
     const std::string_view salience = View(changeFields.salience);
     if (!section && equalsIgnoringCase(salience, file_format::kSalienceHideBetaFeature))
