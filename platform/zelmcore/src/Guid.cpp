@@ -55,14 +55,14 @@ Guid::Guid(const UTF8String& text) : bytes_{} {
 }
 
 UTF8String Guid::AsUTF8String() const {
-  UTF8String text;
-  text.reserve(kTextLength);
+  char text[kTextLength];
+  char* out = text;
   for (std::size_t i = 0; i < bytes_.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kHexDigits[bytes_[i] >> 4];
-    text += kHexDigits[bytes_[i] & 0x0F];
+    if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = '-';
+    *out++ = kHexDigits[bytes_[i] >> 4];
+    *out++ = kHexDigits[bytes_[i] & 0x0F];
   }
-  return text;
+  return UTF8String(text, kTextLength);
 }
 
 void Guid::GuidToBytes(std::uint8_t out[16]) const noexcept {
