@@ -22,24 +22,26 @@ UTF16String SettingOrDefault(const char* key, const char* defaultValue) {
 // character becomes %XX, so a key or an ID cannot change where the link goes.
 void AppendPercentEncoded(UTF16String& out, const UTF16String& value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  auto encode = [&out](unsigned char c) {
+  bool ascii = true;
+  for (const char16_t unit : value) ascii &= unit < 0x80;
+  const UTF8String bytes = ascii ? UTF8String() : zelm::UTF16to8(value);
+  const std::size_t count = ascii ? value.size() : bytes.size();
+  const std::size_t start = out.size();
+  out.resize(start + 3 * count);
+  char16_t* next = out.data() + start;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(ascii ? value[i] : bytes[i]);
     const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                             (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
     if (unreserved) {
-      out += static_cast<char16_t>(c);
+      *next++ = c;
     } else {
-      out += u'%';
-      out += static_cast<char16_t>(kHex[c >> 4]);
-      out += static_cast<char16_t>(kHex[c & 0x0F]);
+      *next++ = u'%';
+      *next++ = static_cast<char16_t>(kHex[c >> 4]);
+      *next++ = static_cast<char16_t>(kHex[c & 0x0F]);
     }
-  };
-  bool ascii = true;
-  for (const char16_t unit : value) ascii &= unit < 0x80;
-  if (ascii) {
-    for (const char16_t unit : value) encode(static_cast<unsigned char>(unit));
-  } else {
-    for (const char byte : zelm::UTF16to8(value)) encode(static_cast<unsigned char>(byte));
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 // The path ends in the placeholder; the encoded value cannot hold an "@".
