@@ -57,15 +57,17 @@ UTF8String CleanField(UTF8String raw) {
   return zelm::UTF16to8(wide);
 }
 
-// Drives the separator the way the tokenizer's iterator does, so that each
-// field can be moved out instead of copied from the iterator.
+// Drives the separator the way the tokenizer's iterator does. The separator
+// builds every field in the same string, which keeps the room it grew to;
+// each field is copied out at its own size, so that long fields neither grow
+// step by step nor keep room they do not use.
 void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields) {
   fields.clear();
   Separator separator = FieldSeparator();
   separator.reset();
   UTF8String field;
   auto next = row.begin();
-  while (separator(next, row.end(), field)) fields.push_back(CleanField(std::move(field)));
+  while (separator(next, row.end(), field)) fields.push_back(CleanField(field));
 }
 
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
