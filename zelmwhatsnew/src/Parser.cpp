@@ -125,6 +125,8 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
         ff::ChooseItem(groupingID, ff::ColumnOf(fields, ff::kColumnIssueKey), unreviewed, lookup);
     FeatureListItem* item = filing.item;
     if (item == nullptr) continue;
+    // The change line object is allocated after its fields, so that they lie
+    // just below it, where the walks over an item's change lines prefetch them.
     auto detail = std::make_shared<FeatureListDetail>(ff::TakeChangeLine(fields));
     detail->SetUnknownGroupingID(filing.unknownGroupingID);
     item->AddFeatureDetail(std::move(detail));

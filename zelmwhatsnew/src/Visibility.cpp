@@ -1,4 +1,5 @@
 // Which change lines and items the user is shown for a set of display flags.
+#include <cstdint>
 #include <string_view>
 
 #include "FeatureListDetail.h"
@@ -20,9 +21,24 @@ constexpr unsigned char kNeedingRatingFlags =
     kFlagRatingMode | kFlagRelevanceFilter | kFlagPlatformFilter;
 
 // An item's change lines lie far apart in memory, since the rows of many
-// items interleave in a file. The walk asks for the change line a few steps
-// ahead, so that its first cache miss overlaps with the work on this one.
+// items interleave in a file, so every change line a walk reaches is a run
+// of cache and TLB misses. The loader allocates a change line's object after
+// its fields, which therefore lie in the kilobyte and a half below it (see
+// ParseWhatsNewData). The walk asks for that memory a few change lines
+// ahead, so that their misses overlap with the work on this one. A prefetch
+// is only a hint: where the fields lie elsewhere, it costs some bandwidth
+// and nothing else. The span and the distance are the best measured with the
+// list benchmarks; a change line takes about 1.3 KB.
 constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::uintptr_t kChangeLineSpan = 1408;
+constexpr std::uintptr_t kCacheLine = 64;
+
+void PrefetchChangeLine(const FeatureListDetail& change) {
+  const auto object = reinterpret_cast<std::uintptr_t>(&change);
+  for (std::uintptr_t below = 0; below < kChangeLineSpan; below += kCacheLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(object - below));
+  }
+}
 
 bool InternalFeaturesAllowed() {
   return zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
@@ -122,7 +138,7 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
   bool shown = false;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (i + kPrefetchDistance < changes.size()) {
-      __builtin_prefetch(changes[i + kPrefetchDistance].get());
+      PrefetchChangeLine(*changes[i + kPrefetchDistance]);
     }
     const FeatureListDetail::Fields changeFields = changes[i]->ReadFields();
     const std::string_view salience = View(changeFields.salience);
