@@ -135,21 +135,26 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
   if (section && changes.empty()) return false;
 
   bool hidden = IsHiddenByDefault();
+  // Applies a change line's salience; true when the line hides the item.
+  auto hidesItem = [&hidden, section](std::string_view salience) {
+    if (equalsIgnoringCase(salience, file_format::kSalienceUnhideBetaFeature)) hidden = false;
+    return !section && equalsIgnoringCase(salience, file_format::kSalienceHideBetaFeature);
+  };
   bool shown = false;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (i + kPrefetchDistance < changes.size()) {
       PrefetchChangeLine(*changes[i + kPrefetchDistance]);
     }
+    // The filter has no side effects: once one change passes, a walk that
+    // needs nothing else of the change lines reads only their saliences.
+    if (shown && shownChanges == nullptr && !memo.Eager()) {
+      if (hidesItem(View(changes[i]->GetSalience()))) return false;
+      continue;
+    }
     const FeatureListDetail::Fields changeFields = changes[i]->ReadFields();
-    const std::string_view salience = View(changeFields.salience);
-    if (!section && equalsIgnoringCase(salience, file_format::kSalienceHideBetaFeature))
-      return false;
-    if (equalsIgnoringCase(salience, file_format::kSalienceUnhideBetaFeature)) hidden = false;
+    if (hidesItem(View(changeFields.salience))) return false;
     if (memo.Eager()) memo.At(i, changeFields);
-    // The filter has no side effects: once one change passes, the others
-    // need only be checked for their saliences, unless they are asked for.
-    if ((shownChanges != nullptr || !shown) &&
-        FeatureListDetail::ShouldShowChangeToUser(changeFields, flags, seen, versions, memo, i)) {
+    if (FeatureListDetail::ShouldShowChangeToUser(changeFields, flags, seen, versions, memo, i)) {
       shown = true;
       if (shownChanges != nullptr) shownChanges->Shown(i, changeFields);
     }
