@@ -116,11 +116,13 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
 
   bool anyShown = false;
   std::vector<std::size_t> shownChanges;
+  const FeatureListItem::ChangeList noChanges;
+  ChangeSeenGuids memo(noChanges, /*eager=*/true);
   for (const UTF8String& key : orderedFeatureKeys) {
     const auto found = featureItems.find(key);
     if (found == featureItems.end()) continue;
     const FeatureListItem& item = *found->second;
-    ChangeSeenGuids memo(item.GetAllChanges(), /*eager=*/true);
+    memo.Reset(item.GetAllChanges());
     ItemBlock block(lines, item, ratingMode, shownChanges);
     writer.BeginBlock();
     if (!item.ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo, &block)) {

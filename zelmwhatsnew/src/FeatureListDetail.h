@@ -133,6 +133,14 @@ class ChangeSeenGuids {
   explicit ChangeSeenGuids(const FeatureListDetail& change)
       : single_(&change), guids_(1), marks_(1) {}
 
+  // Starts over for the change lines of another item, keeping the room of
+  // the lists, so that a walk over many items allocates them once.
+  void Reset(const FeatureListItem::ChangeList& changes) {
+    changes_ = &changes;
+    guids_.assign(changes.size(), std::nullopt);
+    marks_.assign(changes.size(), 0);
+  }
+
   const Guid& At(std::size_t index);
   // The same, from the change line's fields when they are already read.
   const Guid& At(std::size_t index, const FeatureListDetail::Fields& fields);

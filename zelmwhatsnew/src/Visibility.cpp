@@ -170,12 +170,13 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
 }
 
 bool FeatureListData::IsAnythingNew(const Flags& flags) const {
+  const FeatureListItem::ChangeList noChanges;
+  ChangeSeenGuids memo(noChanges);
   for (const UTF8String& key : orderedFeatureKeys) {
     const auto found = featureItems.find(key);
-    if (found != featureItems.end() &&
-        found->second->ShouldShowItemToUser(flags, seenGuids, seenAppVersions)) {
-      return true;
-    }
+    if (found == featureItems.end()) continue;
+    memo.Reset(found->second->GetAllChanges());
+    if (found->second->ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo)) return true;
   }
   return false;
 }
