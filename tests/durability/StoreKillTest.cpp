@@ -207,7 +207,10 @@ TEST_F(StoreKillTest, ProgramsSharingAStoreAllSucceed) {
       const Outcome outcome = WaitForProgram(children[static_cast<std::size_t>(writer)],
                                              milliseconds(60000), "/dev/null", err);
       EXPECT_EQ(outcome.status, 0) << outcome.err;
-      EXPECT_EQ(outcome.err, "");
+      // Nothing failed: the one line is the note that no host profile was given.
+      EXPECT_EQ(outcome.err.rfind("whatsnew: render: no --host profile was given", 0), 0u)
+          << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
     const StoreContents contents = ReadStore(store);
     ExpectWholeStore(contents, complete);

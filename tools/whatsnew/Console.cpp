@@ -24,7 +24,7 @@ std::string RunCommand(const std::string& name, const std::string& arguments) {
     found = zelm::CommandRegistry::RunCommand(
         zelm::UTF8to16(ToUTF8(name)), zelm::UTF8to16(ToUTF8(arguments)), output, ignoredResult);
   }
-  if (!found) throw Error("whatsnew: console: no command " + name);
+  if (!found) throw Error("no command " + name + " (whatsnew console lists them)");
   return written;
 }
 
@@ -45,12 +45,12 @@ void ListCommands() {
 
 int RunValidate(const std::string& file) {
   const std::string written = RunCommand("ValidateWhatsNew", file);
-  if (file.empty()) throw Error("whatsnew: validate: no file given");
+  if (file.empty()) throw Error("no file given");
   if (StartsWith(written, "Failed to read")) {
-    throw Error("whatsnew: validate: cannot read " + file);
+    throw Error("cannot read " + file);
   }
   if (!StartsWith(written, "Reading What's New file at")) {
-    throw Error("whatsnew: validate: " + file + " could not be loaded");
+    throw Error(file + " could not be loaded");
   }
   return 0;
 }

@@ -6,9 +6,10 @@
 
 namespace whatsnew {
 
-// what() is the whole one-line message for stderr, such as
-// "profile.json: betaFeatures.ZX.stage: expected an integer". main prints it
-// and exits with status 2.
+// what() is the message, such as "profile.json: betaFeatures.ZX.stage:
+// expected an integer" (the file first where there is one). main prints it
+// as one line on stderr, after "whatsnew: COMMAND: " (see MessageLine in
+// Output.h), and exits with status 2.
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message) : std::runtime_error(message) {}

@@ -3,28 +3,50 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 
 #include "Error.h"
+#include "Output.h"
 #include "RenderFormats.h"
 
 namespace whatsnew {
 namespace {
 
+// Text for a terminal or a file ends its last line, also when the display
+// text does not.
+std::string EndingTheLine(std::string output, const std::string& text) {
+  if (!text.empty() && text.back() != '\n') output += '\n';
+  return output;
+}
+
 constexpr RenderFormat kFormats[] = {
-    {"text", false, [](const RenderPage& page) { return RenderText(page.panels.front().result); }},
+    {"text", false,
+     [](const RenderPage& page) {
+       const RenderResult& result = page.panels.front().result;
+       return EndingTheLine(RenderText(result), result.text);
+     }},
     {"ansi", false,
-     [](const RenderPage& page) { return RenderAnsi(page.panels.front().result, page.color); }},
+     [](const RenderPage& page) {
+       const RenderResult& result = page.panels.front().result;
+       return EndingTheLine(RenderAnsi(result, page.color), result.text);
+     }},
     {"html", true, RenderHtml},
     {"json", false, [](const RenderPage& page) { return RenderJson(page.panels.front().result); }},
 };
 
-RenderResult Render(const HostOptions& host, const RenderOptions& options) {
+// Adds to `rated` the keys of --rate that name an item of the list.
+RenderResult Render(const HostOptions& host, const RenderOptions& options,
+                    std::set<std::string>& rated) {
   HostSession session(host);
   zelmwhatsnew::FeatureListData& list = session.List();
-  for (const std::string& key : options.rate) list.MarkItemHasBeenRated(ToUTF8(key));
+  for (const std::string& key : options.rate) {
+    if (list.GetFeatureItems().count(ToUTF8(key)) != 0) rated.insert(key);
+    list.MarkItemHasBeenRated(ToUTF8(key));
+  }
 
   const zelmwhatsnew::Flags flags(options.flags);
   RenderResult result;
@@ -66,26 +88,52 @@ const RenderFormat& FindFormat(const std::string& name) {
   for (const RenderFormat& format : kFormats) {
     if (format.name == name) return format;
   }
-  throw Error("whatsnew: render: unknown format " + name);
+  throw Error("unknown format " + name);
 }
 
+// NO_COLOR set to any text, or a terminal that says it cannot draw, turns
+// the escapes off unless they are asked for.
 bool WantsColor(ColorMode mode) {
-  return mode == ColorMode::kAlways || (mode == ColorMode::kAuto && ::isatty(STDOUT_FILENO) == 1);
+  if (mode != ColorMode::kAuto) return mode == ColorMode::kAlways;
+  const char* noColor = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  if ((noColor != nullptr && *noColor != '\0') ||
+      (term != nullptr && std::string(term) == "dumb")) {
+    return false;
+  }
+  return ::isatty(STDOUT_FILENO) == 1;
 }
 
 // One panel per profile, each rendered from a freshly configured host; the
 // label is the profile's file name.
-std::vector<RenderPanel> RenderPanels(const RenderOptions& options) {
+std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std::string>& rated) {
   std::vector<RenderPanel> panels;
   if (options.profiles.empty()) {
-    panels.push_back({"default host", Render(options.host, options)});
+    panels.push_back({"default host", Render(options.host, options, rated)});
   }
   for (const std::string& profile : options.profiles) {
     HostOptions host = options.host;
     host.profile = profile;
-    panels.push_back({std::filesystem::path(profile).filename().string(), Render(host, options)});
+    panels.push_back(
+        {std::filesystem::path(profile).filename().string(), Render(host, options, rated)});
   }
   return panels;
+}
+
+// What the author may not have meant, said once after the output.
+void NoteSurprises(const RenderOptions& options, const std::set<std::string>& rated) {
+  if (options.profiles.empty()) {
+    Note(
+        "no --host profile was given, so the registry of beta features is empty and the rows "
+        "of features go to the internal section, hidden from external users");
+  }
+  std::set<std::string> noted;
+  for (const std::string& key : options.rate) {
+    if (rated.count(key) == 0 && noted.insert(key).second) {
+      Note("--rate=" + key + ": no item of " + options.host.file +
+           " has this key; nothing was rated");
+    }
+  }
 }
 
 }  // namespace
@@ -93,14 +141,17 @@ std::vector<RenderPanel> RenderPanels(const RenderOptions& options) {
 int RunRender(const RenderOptions& options) {
   const RenderFormat& format = FindFormat(options.format);
   if (options.profiles.size() > 1 && !format.severalPanels) {
-    throw Error("whatsnew: render: several --host profiles need --format html");
+    throw Error("several --host profiles need --format html");
   }
   if (options.profiles.size() > 1 && options.host.state) {
     // Each persona would see what the one before it recorded.
-    throw Error("whatsnew: render: --state takes a single --host");
+    throw Error("--state takes a single --host");
   }
-  RenderPage page{options.host.file, RenderPanels(options), WantsColor(options.color)};
-  std::cout << format.render(page) << std::flush;
+  std::set<std::string> rated;
+  RenderPage page{options.host.file, RenderPanels(options, rated), WantsColor(options.color)};
+  std::cout << format.render(page);
+  FinishOutput();  // a failed write is the one message, without the notes
+  NoteSurprises(options, rated);
   return 0;
 }
 

@@ -1,7 +1,9 @@
 // whatsnew: a host of the zelmwhatsnew library for What's New authors and
 // integrators. Exit status: 0 done, 1 the file has problems (lint), 2 bad
-// usage or unreadable input, with one line on stderr.
+// usage, unreadable input or output that could not be written, with one
+// line on stderr: "whatsnew: COMMAND: MESSAGE".
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -12,7 +14,9 @@
 #include "Error.h"
 #include "LintCommand.h"
 #include "LoadedList.h"
+#include "Output.h"
 #include "Render.h"
+#include "Usage.h"
 #include "zelmcore/Module.h"
 
 namespace whatsnew {
@@ -25,18 +29,20 @@ constexpr int kExitBadInput = 2;
 using Run = std::function<int()>;
 
 void AddFileAndState(CLI::App& command, HostOptions& host) {
-  command.add_option("FILE", host.file, "The What's New file (CSV)")->required();
+  command.add_option("FILE", host.file, "The What's New file (CSV)")->required()->check(FileName());
   command
       .add_option("--state", host.state,
                   "SQLite file holding the persisted store, created when missing; without "
                   "it the store lives in memory, seeded from the profile's \"store\"")
-      ->type_name("STORE.sqlite");
+      ->type_name("STORE.sqlite")
+      ->check(FileName());
 }
 
 void AddHostOptions(CLI::App& command, HostOptions& host) {
   AddFileAndState(command, host);
   command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform")
-      ->type_name("PROFILE.json");
+      ->type_name("PROFILE.json")
+      ->check(FileName());
 }
 
 void AddValidate(CLI::App& app, Run& run) {
@@ -69,6 +75,19 @@ CLI::Validator FlagsValidator() {
       "");
 }
 
+// What the flags of --flags and the offsets of --format json mean, below the
+// options of render --help.
+constexpr const char* kRenderFooter =
+    "Display flags (--flags), added together:\n"
+    "  0x01  new only: only what the user has not seen yet\n"
+    "  0x02  platform: drop the changes for another platform\n"
+    "  0x04  relevance: drop the changes relevant to no version in which the user saw\n"
+    "        What's New\n"
+    "  0x08  salience: filter the changes by their salience\n"
+    "  0x10  rating: the rating panel, the seen and unrated items that ask for a rating\n"
+    "In --format json the style runs are [start, length, \"target\"], start and length\n"
+    "counted in UTF-8 bytes of \"text\".";
+
 void AddRender(CLI::App& app, Run& run) {
   auto* command = app.add_subcommand(
       "render",
@@ -81,8 +100,10 @@ void AddRender(CLI::App& app, Run& run) {
                    "Host profile (JSON) to configure the platform; --format html takes several "
                    "and shows one panel per profile")
       ->type_name("PROFILE.json")
-      ->allow_extra_args(false);
-  command->add_option("--flags", *flags, "Display flags, decimal or 0x-hex (default 0)")
+      ->allow_extra_args(false)
+      ->check(FileName());
+  command->footer(kRenderFooter);
+  command->add_option("--flags", *flags, "Display flags, decimal or 0x-hex (default 0; see below)")
       ->type_name("N")
       ->check(FlagsValidator());
   command->add_option("--separator", options->separator, "Text placed after every shown item")
@@ -95,14 +116,14 @@ void AddRender(CLI::App& app, Run& run) {
   for (const auto& format : RenderFormats()) formats.emplace_back(format.name);
   command->add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
-      ->check(CLI::IsMember(formats));
+      ->check(OneOf(formats));
   auto color = std::make_shared<std::string>("auto");
   command
       ->add_option("--color", *color,
                    "ansi: write escapes always, never, or when stdout is a terminal (auto, the "
-                   "default)")
+                   "default), NO_COLOR is empty or unset and TERM is not dumb")
       ->type_name("WHEN")
-      ->check(CLI::IsMember({"auto", "always", "never"}));
+      ->check(OneOf({"auto", "always", "never"}));
   command->callback([&run, options, flags, color] {
     options->flags = *ParseFlags(*flags);
     options->color = *color == "always"  ? ColorMode::kAlways
@@ -133,17 +154,45 @@ void AddLint(CLI::App& app, Run& run) {
       ->type_name("PROFILE.json");
   command->add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
-      ->check(CLI::IsMember({"text", "json"}));
+      ->check(OneOf({"text", "json"}));
   command->callback([&run, options] { run = [options] { return RunLint(*options); }; });
 }
 
+// The parser's messages and --help and --version go through here; returns
+// the exit status, or nothing when the command line parsed and its command
+// is to run.
+std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
+  const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  CLI::App* named = FindCommand(app, words);
+  if (named != nullptr) SetCommandName(named->get_name());
+  std::vector<std::string> prepared = PrepareArguments(app, words);
+  std::reverse(prepared.begin(), prepared.end());  // the parser takes them last first
+  try {
+    app.parse(prepared);
+  } catch (const CLI::Success& success) {  // --help, --version
+    const int status = app.exit(success);
+    FinishOutput();
+    return status;
+  } catch (const CLI::ParseError& error) {
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    CLI::App* command = parsed.empty() ? nullptr : parsed.front();
+    SetCommandName(command != nullptr ? command->get_name() : "");
+    std::cerr << MessageLine(UsageMessage(error, app, command, words)) << "\n";
+    return kExitBadInput;
+  }
+  return std::nullopt;
+}
+
 int Main(int argc, char** argv) {
+  GuardStandardStreams();
   // The host's initializer pass: the library's registrar adds its console
   // commands here. A module that fails shows up as a missing command.
   zelm::RunInitializers(zelm::kInitializerContextApplication);
 
   CLI::App app("Load, check and render What's New files as a host would", "whatsnew");
   app.require_subcommand(1);
+  app.set_version_flag("--version",
+                       "whatsnew " WHATSNEW_VERSION ", zelmwhatsnew library " WHATSNEW_VERSION);
   Run run;
   AddValidate(app, run);
   AddConsole(app, run);
@@ -151,27 +200,14 @@ int Main(int argc, char** argv) {
   AddInspect(app, run);
   AddLint(app, run);
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& success) {  // --help
-    return app.exit(success);
-  } catch (const CLI::ParseError& error) {
-    // CLI11 reports a mistyped command only as a missing one.
-    const bool unknownCommand = app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-';
-    std::cerr << "whatsnew: "
-              << (unknownCommand ? std::string("no command ") + argv[1] + " (see whatsnew --help)"
-                                 : std::string(error.what()))
-              << "\n";
-    return kExitBadInput;
-  }
-  try {
+    if (const std::optional<int> status = Parse(app, argc, argv)) return *status;
     const int status = run();
+    FinishOutput();
     zelm::ShutdownInitializers();
     return status;
   } catch (const std::exception& error) {
-    // Error carries its whole line; anything else is prefixed.
-    const bool located = dynamic_cast<const Error*>(&error) != nullptr;
     std::cout << std::flush;
-    std::cerr << (located ? "" : "whatsnew: ") << error.what() << "\n";
+    std::cerr << MessageLine(error.what()) << "\n";
     return kExitBadInput;
   }
 }
