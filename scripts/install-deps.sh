@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests, benchmarks and fuzzers need
-# (chromium and its fonts for the browser test of the html panel).
+# (chromium and its fonts, a colour emoji font among them, for the browser test of the
+# html panel).
 # Idempotent: packages already present are left alone. Run as root.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ packages=(
   libboost-dev libutfcpp-dev libmurmurhash-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 sqlite3
-  chromium fonts-dejavu-core
+  chromium fonts-dejavu-core fonts-noto-color-emoji
 )
 
 missing=()

@@ -5,11 +5,13 @@ Renders What's New files to HTML with `whatsnew render --format html`, loads
 each page in headless Chromium, and checks the DOM that Chromium dumps:
 every link is an anchor whose href is its style run's target (as
 `render --format json` gives the runs of the same input), and markup written
-into a file or a profile stays inert text. Saves a screenshot of the example
-panel. Standard library only.
+into a file or a profile stays inert text; a wrapped change line keeps its
+hanging indent and emoji are drawn in colour. Saves a screenshot of the
+example panel. Standard library only.
 """
 
 import argparse
+import html
 import html.parser
 import json
 import os
@@ -177,6 +179,70 @@ def check_inert(reader, panel_text, marks):
         check(mark in panel_text, "%r is not shown as text" % mark)
 
 
+# Measures the laid-out page: where each line of a wrapped change line
+# begins, and how many coloured pixels an emoji drawn in the page's font
+# has. The script is the test's own, added to a copy of the page.
+LAYOUT_PROBE = r"""<script>
+(function () {
+  const out = {lines: [], emojiColouredPixels: 0};
+  const display = document.querySelector("#panel-1 .display");
+  const walker = document.createTreeWalker(display, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const at = node.data.indexOf(%(change)s);
+    if (at < 0) continue;
+    const range = document.createRange();
+    range.setStart(node, at);
+    range.setEnd(node, node.data.length);
+    // One or more boxes a line (the blank where it wraps has its own): the
+    // line begins at the leftmost.
+    const lines = new Map();
+    for (const rect of range.getClientRects()) {
+      const top = Math.round(rect.top);
+      lines.set(top, Math.min(lines.has(top) ? lines.get(top) : Infinity, rect.left));
+    }
+    out.lines = Array.from(lines.values());
+  }
+  const canvas = document.createElement("canvas");
+  canvas.width = canvas.height = 64;
+  const context = canvas.getContext("2d");
+  context.font = "48px " + getComputedStyle(display).fontFamily;
+  context.fillText(%(emoji)s, 4, 52);
+  const pixels = context.getImageData(0, 0, 64, 64).data;
+  for (let i = 0; i < pixels.length; i += 4) {
+    const [r, g, b, a] = pixels.slice(i, i + 4);
+    if (a > 0 && Math.max(r, g, b) - Math.min(r, g, b) > 64) out.emojiColouredPixels++;
+  }
+  const probe = document.createElement("pre");
+  probe.id = "probe";
+  probe.textContent = JSON.stringify(out);
+  document.body.appendChild(probe);
+})();
+</script>"""
+
+
+def check_layout(browser, page, out, change, emoji):
+    """The change line that starts with `change` wraps in a narrow window and
+    each of its lines begins where its first one does; `emoji` is drawn in
+    colour."""
+    probe_page = os.path.join(out, "layout-probe.html")
+    with open(page, encoding="utf-8") as source, open(probe_page, "w", encoding="utf-8") as probe:
+        script = LAYOUT_PROBE % {"change": json.dumps(change), "emoji": json.dumps(emoji)}
+        probe.write(source.read().replace("</body>", script + "\n</body>"))
+    dom = run_chromium(browser, ["--window-size=600,1400", "--dump-dom",
+                                 "file://" + os.path.abspath(probe_page)])
+    start = dom.find('<pre id="probe">')
+    check(start >= 0, "the layout probe did not run")
+    end = dom.find("</pre>", start)
+    found = json.loads(html.unescape(dom[start + len('<pre id="probe">'):end]))
+    lines = found["lines"]
+    check(len(lines) >= 2, "the change line %r does not wrap: %s" % (change, lines))
+    check(all(abs(left - lines[0]) < 1 for left in lines),
+          "a wrapped line lost its hanging indent: lines begin at %s" % lines)
+    check(found["emojiColouredPixels"] > 100, "the emoji %r is not drawn in colour (%d pixels): "
+          "install a colour emoji font (scripts/install-deps.sh does)" %
+          (emoji, found["emojiColouredPixels"]))
+
+
 def png_size(path):
     with open(path, "rb") as png:
         header = png.read(24)
@@ -214,6 +280,7 @@ def main():
         links += check_links(reader, "panel-%d" % number, runs)
     check(links > 0, "the example panels have no links")
     check_inert(reader, "".join(reader.panel_text.values()), [])
+    check_layout(browser, page, args.out, "Dock, stack and float panels", "\U0001F389")
 
     # Markup in messages, names and link settings.
     hostile = os.path.join(args.fixtures, "hostile.csv")

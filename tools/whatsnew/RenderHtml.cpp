@@ -44,6 +44,13 @@ std::string Number(float value) {
   return std::string(buffer, result.ptr);
 }
 std::string Px(float value) { return Number(value) + "px"; }
+std::string Em(float value) { return Number(value) + "em"; }
+
+// A tab stop is kTabWidth blanks of the panel's font (a blank of DejaVu Sans
+// is 651/2048 em). It is given as a length so that the hanging indent of a
+// wrapped line, two tab stops where the text of a change line begins after
+// its tab, bullet and tab, lines up in whichever font the browser picks.
+float TabStopEm() { return static_cast<float>(kTabWidth) * 0.318f; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -67,7 +74,7 @@ bool IsWebAddress(std::string_view target) {
 // library exports for the host's view, in CSS pixels.
 std::string StyleSheet(std::size_t panels) {
   std::string css = R"(body { margin: 0; padding: 24px; background: #eef0f3; color: #1f2328;
-  font-family: "DejaVu Sans", "Segoe UI", sans-serif; }
+  font-family: "DejaVu Sans", "Segoe UI", "Noto Color Emoji", sans-serif; }
 h1 { font-size: )" + Px(kFontSize_Header) +
                     R"(; font-weight: normal; margin: 0 0 16px; }
 .switcher > input { position: absolute; opacity: 0; }
@@ -84,7 +91,8 @@ h1 { font-size: )" + Px(kFontSize_Header) +
                     Px(kFontSize_NormalSmall) +
                     R"(; font-weight: normal; color: #6b7280; margin: 0; }
 .display { white-space: pre-wrap; overflow-wrap: anywhere; line-height: 1.45; tab-size: )" +
-                    std::to_string(kTabWidth) + "; font-size: " + Px(kFontSize_Normal) +
+                    Em(TabStopEm()) + "; text-indent: " + Em(2 * TabStopEm()) +
+                    " each-line hanging; font-size: " + Px(kFontSize_Normal) +
                     R"(; }
 .display a { color: #1a56db; }
 .kStyleMessage { font-size: )" +
