@@ -46,10 +46,10 @@ std::string Number(float value) {
 std::string Px(float value) { return Number(value) + "px"; }
 std::string Em(float value) { return Number(value) + "em"; }
 
-// A tab stop is kTabWidth blanks of the panel's font (a blank of DejaVu Sans
-// is 651/2048 em). It is given as a length so that the hanging indent of a
-// wrapped line, two tab stops where the text of a change line begins after
-// its tab, bullet and tab, lines up in whichever font the browser picks.
+// A tab stop is kTabWidth blanks of the panel's font; a blank of DejaVu Sans,
+// its first font, is 651/2048 em. A wrapped line is indented by two tab
+// stops, where the text of a change line begins after its tab, bullet and
+// tab.
 float TabStopEm() { return static_cast<float>(kTabWidth) * 0.318f; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -91,7 +91,7 @@ h1 { font-size: )" + Px(kFontSize_Header) +
                     Px(kFontSize_NormalSmall) +
                     R"(; font-weight: normal; color: #6b7280; margin: 0; }
 .display { white-space: pre-wrap; overflow-wrap: anywhere; line-height: 1.45; tab-size: )" +
-                    Em(TabStopEm()) + "; text-indent: " + Em(2 * TabStopEm()) +
+                    std::to_string(kTabWidth) + "; text-indent: " + Em(2 * TabStopEm()) +
                     " each-line hanging; font-size: " + Px(kFontSize_Normal) +
                     R"(; }
 .display a { color: #1a56db; }
