@@ -9,7 +9,8 @@ if(TARGET whatsnew)
   add_dependencies(cli_whatsnew_program_test whatsnew)
   target_compile_definitions(cli_whatsnew_program_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
-    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+    ZELM_VERSION="${PROJECT_VERSION}")
 endif()
 
 # The lint rules and the ansi and html formats of the whatsnew program, in

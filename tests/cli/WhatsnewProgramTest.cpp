@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -50,6 +52,14 @@ std::vector<LineAndRule> LinesAndRules(const json& report) {
   return out;
 }
 
+// Where the program's standard output goes and what its environment adds.
+struct Launch {
+  std::optional<std::string> out;  // a file to write to, not read back; the test's own by default
+  bool closedOut = false;          // no standard output at all
+  bool terminal = false;           // a pseudo-terminal, read back into Outcome::out
+  std::vector<std::string> env;    // NAME=VALUE, over the test's environment less these two
+};
+
 class WhatsnewProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,34 +71,83 @@ class WhatsnewProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   // Runs the program with the arguments, stdin from /dev/null.
-  Outcome Run(const std::vector<std::string>& args) {
-    const std::string out = (folder_ / "stdout").string();
+  Outcome Run(const std::vector<std::string>& args, const Launch& launch = {}) {
+    const std::string out = launch.out.value_or((folder_ / "stdout").string());
     const std::string err = (folder_ / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int master = -1;
+    int slave = -1;
+    if (launch.terminal) {
+      master = OpenTerminal(slave);
+      posix_spawn_file_actions_adddup2(&actions, slave, 1);
+    } else if (launch.closedOut) {
+      posix_spawn_file_actions_addclose(&actions, 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> words{WHATSNEW_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = Environment(launch.env);
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, WHATSNEW_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn(&child, WHATSNEW_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (slave != -1) ::close(slave);
     Outcome outcome;
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << WHATSNEW_BINARY;
       return outcome;
     }
+    if (master != -1) outcome.out = ReadTerminal(master);
     int status = 0;
     waitpid(child, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadAll(out);
+    if (master == -1 && !launch.closedOut && !launch.out) outcome.out = ReadAll(out);
     outcome.err = ReadAll(err);
     return outcome;
+  }
+
+  static std::vector<std::string> Environment(const std::vector<std::string>& added) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (text.rfind("NO_COLOR=", 0) != 0 && text.rfind("TERM=", 0) != 0) env.push_back(text);
+    }
+    env.insert(env.end(), added.begin(), added.end());
+    return env;
+  }
+
+  // A raw pseudo-terminal: returns its master, sets `slave`.
+  static int OpenTerminal(int& slave) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_NE(master, -1);
+    EXPECT_EQ(::grantpt(master), 0);
+    EXPECT_EQ(::unlockpt(master), 0);
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    return master;
+  }
+
+  // Everything written to the terminal until the program closed it.
+  static std::string ReadTerminal(int master) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    ::close(master);
+    return text;
   }
 
   // Runs and parses stdout as JSON; expects status 0.
@@ -515,6 +574,211 @@ TEST_F(WhatsnewProgramTest, RenderHtmlShowsOnePanelPerHostEachFromItsOwnProfile)
   ExpectRefused(Run({"render", Fixture("WhatsNew.csv"), "--format", "html", "--state", State(),
                      "--host", Fixture("user.json"), "--host", Fixture("author.json")}),
                 "--state takes a single --host");
+}
+
+TEST_F(WhatsnewProgramTest, OutputThatCannotBeWrittenFailsEveryCommand) {
+  const std::string file = Fixture("WhatsNew.csv");
+  const std::vector<std::string> commands[] = {
+      {"validate", file},
+      {"console"},
+      {"console", "ValidateWhatsNew", file},
+      {"render", file, "--host", Fixture("user.json")},
+      {"render", file, "--format", "json"},
+      {"render", file, "--format", "html"},
+      {"inspect", file},
+      {"lint", file},
+      {"render", "--help"},
+      {"--version"},
+  };
+  struct Case {
+    const char* name;
+    Launch launch;
+    const char* reason;
+  } cases[] = {
+      {"full disk", {.out = "/dev/full"}, "No space left on device"},
+      {"closed stdout", {.closedOut = true}, "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& args : commands) {
+      SCOPED_TRACE(std::string(c.name) + ": " + args[0] + (args.size() > 1 ? " " + args[1] : ""));
+      const Outcome outcome = Run(args, c.launch);
+      EXPECT_EQ(outcome.status, 2);
+      const std::string command = args[0].rfind("--", 0) == 0 ? "" : args[0] + ": ";
+      EXPECT_EQ(outcome.err,
+                "whatsnew: " + command + "cannot write the output: " + c.reason + "\n");
+    }
+  }
+}
+
+TEST_F(WhatsnewProgramTest, OptionsTakeAnEmptyValueAfterTheEqualsSign) {
+  const std::string file = Fixture("WhatsNew.csv");
+  const std::string host = Fixture("user.json");
+  const json plain = RunJson({"render", file, "--host", host, "--format", "json"});
+  EXPECT_EQ(RunJson({"render", file, "--host", host, "--separator=", "--format", "json"}), plain);
+  const json dashes = RunJson({"render", file, "--host", host, "--separator=--x", "--format=json"});
+  EXPECT_EQ(dashes.at("styles").at("kStyleSeparator").size(), 3u);
+  EXPECT_NE(dashes.at("text").get<std::string>().find("--x"), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"--separator", "--format", "json"},
+       "render: --separator needs a value before --format (--separator=VALUE takes any text, "
+       "an empty one too)"},
+      {{"--host="}, "render: --host: needs a file name"},
+      {{"--state="}, "render: --state: needs a file name"},
+      {{"--flags="}, "render: --flags: expected a decimal or 0x-hex number from 0 to 255, not ''"},
+      {{"--format="}, "render: --format: '' is not one of text, ansi, html, json"},
+      {{"--color="}, "render: --color: '' is not one of auto, always, never"},
+      {{"--rate"}, "render: --rate needs a value"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> args{"render", file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "whatsnew: " + c.err + "\n");
+  }
+  // The words after a console command are its own, "=" and dashes included.
+  const Outcome console = Run({"console", "ValidateWhatsNew", "--separator=", "--host"});
+  EXPECT_EQ(console.status, 0) << console.err;
+  EXPECT_NE(console.out.find(fs::absolute("--separator= --host").string()), std::string::npos);
+}
+
+TEST_F(WhatsnewProgramTest, UsageErrorsAreSentencesOfTheirCommand) {
+  const std::string file = Fixture("WhatsNew.csv");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{},
+       "whatsnew: a subcommand is required: validate, console, render, inspect or lint (see "
+       "whatsnew --help)"},
+      {{"frobnicate"}, "whatsnew: no command frobnicate (see whatsnew --help)"},
+      {{"--frobnicate"}, "whatsnew: no option --frobnicate (see whatsnew --help)"},
+      {{"render"}, "whatsnew: render: FILE is required (see whatsnew render --help)"},
+      {{"render", file, "--nope"},
+       "whatsnew: render: no option --nope (see whatsnew render --help)"},
+      {{"render", file, "other.csv"},
+       "whatsnew: render: unexpected argument other.csv (see whatsnew render --help)"},
+      {{"render", file, "--format", "json", "--format", "text"},
+       "whatsnew: render: --format is given 2 times, but takes one value"},
+      {{"inspect", file, "--host", "a.json", "--host", "b.json"},
+       "whatsnew: inspect: --host is given 2 times, but takes one value"},
+      {{"render", file, "--shown-items=x"},
+       "whatsnew: render: --shown-items takes no value, not 'x'"},
+      {{"render", file, "--format", "pdf"},
+       "whatsnew: render: --format: 'pdf' is not one of text, ansi, html, json"},
+      {{"render", folder_.string()},
+       "whatsnew: render: " + folder_.string() + ": cannot read: is a folder"},
+      {{"console", "NoSuchCommand"},
+       "whatsnew: console: no command NoSuchCommand (whatsnew console lists them)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err + "\n");
+  }
+}
+
+TEST_F(WhatsnewProgramTest, VersionNamesTheProgramAndTheLibrary) {
+  const Outcome outcome = Run({"--version"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "whatsnew " ZELM_VERSION ", zelmwhatsnew library " ZELM_VERSION "\n");
+}
+
+TEST_F(WhatsnewProgramTest, AnsiColorUnderAutoFollowsTheTerminalAndTheEnvironment) {
+  const std::vector<std::string> render{
+      "render", Fixture("WhatsNew.csv"), "--host", Fixture("author.json"), "--format", "ansi"};
+  const std::string plain = Run(render).out;
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* color;
+    bool escapes;
+  } cases[] = {
+      {"a terminal", {}, "auto", true},
+      {"NO_COLOR set", {"NO_COLOR=1"}, "auto", false},
+      {"NO_COLOR empty", {"NO_COLOR="}, "auto", true},
+      {"TERM dumb", {"TERM=dumb"}, "auto", false},
+      {"TERM xterm", {"TERM=xterm-256color"}, "auto", true},
+      {"asked for", {"NO_COLOR=1", "TERM=dumb"}, "always", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = render;
+    args.insert(args.end(), {"--color", c.color});
+    const Outcome outcome = Run(args, {.terminal = true, .env = c.env});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.find('\x1b') != std::string::npos, c.escapes);
+    EXPECT_EQ(WithoutEscapes(outcome.out), plain);
+  }
+}
+
+TEST_F(WhatsnewProgramTest, TextAndAnsiOutputEndTheirLastLine) {
+  const std::vector<std::string> rated{
+      "render", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"), "--flags", "16"};
+  const json result = RunJson({"render", Fixture("WhatsNew.csv"), "--host", Fixture("user.json"),
+                               "--flags", "16", "--format", "json"});
+  const std::string text = result.at("text");
+  ASSERT_NE(text.back(), '\n');
+  for (const char* format : {"text", "ansi"}) {
+    for (const char* color : {"never", "always"}) {
+      SCOPED_TRACE(std::string(format) + " " + color);
+      std::vector<std::string> args = rated;
+      args.insert(args.end(), {"--format", format, "--color", color});
+      const Outcome outcome = Run(args);
+      EXPECT_EQ(WithoutEscapes(outcome.out), text + "\n");
+      EXPECT_EQ(outcome.out.back(), '\n');
+    }
+  }
+  // A display text that ends its line gets no second one.
+  const Outcome whole = Run({"render", Fixture("WhatsNew.csv")});
+  EXPECT_EQ(whole.out, RunJson({"render", Fixture("WhatsNew.csv"), "--format", "json"})
+                           .at("text")
+                           .get<std::string>());
+}
+
+TEST_F(WhatsnewProgramTest, RenderNotesWhatTheAuthorMayNotHaveMeant) {
+  const std::string file = Fixture("WhatsNew.csv");
+  const std::string noHost =
+      "whatsnew: render: no --host profile was given, so the registry of beta features is empty "
+      "and the rows of features go to the internal section, hidden from external users\n";
+  const std::string noItem = "whatsnew: render: --rate=ZELM-999: no item of " + file +
+                             " has this key; nothing was rated\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"render", file}, noHost},
+      {{"render", file, "--format", "html"}, noHost},
+      {{"render", file, "--host", Fixture("user.json")}, ""},
+      {{"render", file, "--host", Fixture("user.json"), "--rate", "ZELM-100", "--rate", "MISC"},
+       ""},
+      {{"render", file, "--host", Fixture("user.json"), "--rate", "ZELM-999", "--rate", "ZELM-999"},
+       noItem},
+      {{"render", file, "--rate", "ZELM-999"}, noHost + noItem},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(outcome.out.empty());
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+TEST_F(WhatsnewProgramTest, RenderHelpExplainsTheFlagsAndTheOffsets) {
+  const Outcome help = Run({"render", "--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* part : {"0x01  new only", "0x02  platform", "0x04  relevance", "0x08  salience",
+                           "0x10  rating", "counted in UTF-8 bytes of \"text\"", "NO_COLOR"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
 }
 
 }  // namespace
