@@ -60,6 +60,25 @@ struct Launch {
   std::vector<std::string> env;    // NAME=VALUE, over the test's environment less these two
 };
 
+Launch WritingTo(const std::string& file) {
+  Launch launch;
+  launch.out = file;
+  return launch;
+}
+
+Launch WithoutOutput() {
+  Launch launch;
+  launch.closedOut = true;
+  return launch;
+}
+
+Launch OnATerminal(const std::vector<std::string>& env) {
+  Launch launch;
+  launch.terminal = true;
+  launch.env = env;
+  return launch;
+}
+
 class WhatsnewProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -595,8 +614,8 @@ TEST_F(WhatsnewProgramTest, OutputThatCannotBeWrittenFailsEveryCommand) {
     Launch launch;
     const char* reason;
   } cases[] = {
-      {"full disk", {.out = "/dev/full"}, "No space left on device"},
-      {"closed stdout", {.closedOut = true}, "Bad file descriptor"},
+      {"full disk", WritingTo("/dev/full"), "No space left on device"},
+      {"closed stdout", WithoutOutput(), "Bad file descriptor"},
   };
   for (const auto& c : cases) {
     for (const auto& args : commands) {
@@ -712,7 +731,7 @@ TEST_F(WhatsnewProgramTest, AnsiColorUnderAutoFollowsTheTerminalAndTheEnvironmen
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = render;
     args.insert(args.end(), {"--color", c.color});
-    const Outcome outcome = Run(args, {.terminal = true, .env = c.env});
+    const Outcome outcome = Run(args, OnATerminal(c.env));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out.find('\x1b') != std::string::npos, c.escapes);
     EXPECT_EQ(WithoutEscapes(outcome.out), plain);
