@@ -36,7 +36,7 @@ struct HostProfile {
   std::optional<std::string> commitLinkBase;
   std::optional<std::string> privacyPageAddress;
   std::optional<std::string> issueKeyPrefix;  // keys that get issue links begin with it
-  std::map<std::string, std::string> store;  // seeds the in-memory store
+  std::map<std::string, std::string> store;   // seeds the in-memory store
 };
 
 // Reads a profile from JSON text. Every key is optional; an unknown key, a
