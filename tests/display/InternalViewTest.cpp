@@ -391,6 +391,12 @@ TEST(CommitLinkTest, ShortTextKeepsWholeCharacters) {
        " abc\xF0\x9F\x98\x80"
        "def"},
       {"shorter than seven", "ab", " ab"},
+      // U+10FC00 and U+10FFFF: pairs whose halves are the top units of the
+      // high and low surrogate ranges.
+      {"pair from the top of the range at the seventh place", "abcdef\xF4\x8F\xB0\x80gh",
+       " abcdef\xF4\x8F\xB0\x80"},
+      {"last code point at the seventh place", "abcdef\xF4\x8F\xBF\xBFgh",
+       " abcdef\xF4\x8F\xBF\xBF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
