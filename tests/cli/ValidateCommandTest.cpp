@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "zelmcore/DebugDatabase.h"
@@ -126,6 +128,44 @@ TEST_F(ValidateCommandTest, ReadsTheStoreButNeverWritesIt) {
   database.Clear();
   EXPECT_EQ(Run(file.string()), Finished(file));
   EXPECT_TRUE(database.GetAllEntries().empty()) << "an empty store stays empty";
+}
+
+// Only a file that could be read is loaded, and the load reads the three
+// store keys in the order of the refresh; the store is never written, also
+// not with the values it already holds.
+TEST_F(ValidateCommandTest, ReadsTheStoreKeysInOrderOnlyAfterARead) {
+  std::mutex mutex;
+  std::vector<std::string> accesses;  // "get KEY" for store keys, "set KEY" for any key
+  zelm::DebugDatabase::Instance().SetObserver([&](bool write, const zelm::UTF8String& key) {
+    const std::string text = ToStd(key);
+    std::lock_guard lock(mutex);
+    if (write) {
+      accesses.push_back("set " + text);
+    } else if (text.rfind("WhatsNew.", 0) == 0) {
+      accesses.push_back("get " + text);
+    }
+  });
+  const fs::path file = WriteFile("WhatsNew.csv", zelmtest::ReadFixture("cli/WhatsNew.csv"));
+  const std::vector<std::string> threeReads = {"get WhatsNew.LastVersionSeenWhatsNew",
+                                               "get WhatsNew.AllVersionSeenWhatsNew",
+                                               "get WhatsNew.AllSeenItems"};
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::vector<std::string> accesses;
+  } cases[] = {
+      {"readable file", file, threeReads},
+      {"missing file", folder_ / "missing.csv", {}},
+      {"folder", folder_, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.path.string());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(accesses, c.accesses);
+    accesses.clear();
+  }
+  zelm::DebugDatabase::Instance().SetObserver({});
 }
 
 }  // namespace

@@ -300,6 +300,32 @@ TEST_F(WhatsnewProgramTest, AuthorSeesLinksAndAnnotations) {
   EXPECT_EQ(result.at("store").at("WhatsNew.LastVersionSeenWhatsNew"), "25.2.0.52");
 }
 
+TEST_F(WhatsnewProgramTest, ProfileSetsTheIssueKeyPrefix) {
+  const fs::path profile = Write("prefix.json", R"({"internalFeaturesAllowed": true,
+      "betaFeatures": {"Tagging": {"jiraId": "ZELM-100", "name": "Tagging", "enabled": true,
+                                   "description": "Suggests tags."}},
+      "links": {"issueKeyPrefix": "zelm-10"}})");
+  const json result =
+      RunJson({"render", Fixture("WhatsNew.csv"), "--host", profile.string(), "--format", "json"});
+  const std::string text = result.at("text");
+  std::vector<std::string> linked;
+  for (const json& run : result.at("styles").at("kStyleIssueLink")) {
+    linked.push_back(text.substr(run.at(0).get<std::size_t>(), run.at(1).get<std::size_t>()));
+  }
+  EXPECT_EQ(linked, (std::vector<std::string>{"ZELM-100", "ZELM-101", "ZELM-102"}))
+      << "keys beginning otherwise, such as ZELM-300, get no link";
+}
+
+TEST_F(WhatsnewProgramTest, RenderHtmlLabelsAPersonaOffWindowsWithItsPlatform) {
+  const fs::path mac = Write("mac.json", R"({"client": {"platform": "macOS"}})");
+  const Outcome both = Run({"render", Fixture("WhatsNew.csv"), "--format", "html", "--host",
+                            Fixture("user.json"), "--host", mac.string()});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("<label for=\"persona-1\">user.json</label>"), std::string::npos);
+  EXPECT_NE(both.out.find("<label for=\"persona-2\">mac.json (macOS)</label>"), std::string::npos)
+      << both.out;
+}
+
 TEST_F(WhatsnewProgramTest, StateFileCarriesWhatWasSeenAndRated) {
   const std::vector<std::string> base{"render",   Fixture("WhatsNew.csv"),
                                       "--host",   Fixture("user.json"),

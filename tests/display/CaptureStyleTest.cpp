@@ -2,6 +2,9 @@
 // the runs it appends.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Display.h"
 #include "DisplaySupport.h"
 
 namespace displaytest {
@@ -64,6 +67,42 @@ TEST_F(CaptureStyleTest, AppendsInCallOrderAndLeavesOtherStylesAlone) {
   EXPECT_EQ(DescribeStyles(map),
             "kStyleAside: (6,2,\"\") (2,6,\"\") (2,6,\"\")\n"
             "kStyleLink: (7,1,\"kept\")\n");
+}
+
+// The display's writer keeps the UTF-8 length as pieces are appended; each
+// run it records must start where CaptureStyle would put it, at the UTF-8
+// length of the whole text so far as the conversion counts it, also where a
+// surrogate pair is split across two pieces or a surrogate stands alone.
+TEST(DisplayWriterTest, RunStartsCountTheWholeTextSoFar) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> pieces;
+  } cases[] = {
+      {"pair split across two pieces", {u"a\xD83D", u"\xDE00z"}},
+      {"pair split at the top of the range", {u"\xDBFF", u"\xDFFF"}},
+      {"pair split with an empty piece between", {u"\xD83D", u"", u"\xDE00"}},
+      {"lone high surrogate before text", {u"\xD83D", u"x"}},
+      {"two high surrogates, then a low one", {u"\xD83D", u"\xD83D", u"\xDE00"}},
+      {"low surrogate before a high one", {u"\xDE00", u"\xD83D"}},
+      {"whole pair, then a lone low surrogate", {u"\U0001F600", u"\xDE00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StyleMap styles;
+    zelmwhatsnew::DisplayWriter writer(styles);
+    std::vector<std::int32_t> expectedStarts;
+    UTF16String sofar;
+    for (const std::u16string& piece : c.pieces) {
+      writer.Append(UTF16String(piece.begin(), piece.end()));
+      sofar.append(piece.begin(), piece.end());
+      writer.Run(kStyleAside, u"");
+      expectedStarts.push_back(static_cast<std::int32_t>(zelm::UTF16to8(sofar).size()));
+    }
+    std::vector<std::int32_t> starts;
+    for (const StyleRun& run : styles[kStyleAside]) starts.push_back(run.first.first);
+    EXPECT_EQ(starts, expectedStarts);
+    EXPECT_EQ(ToU16(writer.TakeText()), ToU16(sofar));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // review annotations of change lines; and that none of them shows outside it.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "Display.h"
@@ -341,6 +343,37 @@ TEST_F(InternalViewTest, ItemHiddenAfterItsChangeLinesLeavesNoTrace) {
 namespace displaytest {
 namespace {
 
+// Which issue keys get links is the host's issue-key prefix, compared with
+// both upper-cased; an empty prefix lets every key but an empty one through.
+TEST(IssueLinkTest, IssueKeyPrefixSetting) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> prefix;  // nullopt: not set
+    std::string key;
+    std::u16string text;  // empty: no link
+  } cases[] = {
+      {"default prefix", std::nullopt, "zelm-12", u" ZELM-12"},
+      {"default prefix, other tracker", std::nullopt, "LUM-3", u""},
+      {"other prefix", "lum-", "Lum-3", u" LUM-3"},
+      {"other prefix, own tracker", "LUM-", "ZELM-12", u""},
+      {"key shorter than the prefix", "PROJ-", "PRO", u""},
+      {"empty prefix", "", "proj-7", u" PROJ-7"},
+      {"empty prefix, empty key", "", "", u""},
+  };
+  const zelmwhatsnew::WorkingTexts texts = zelmwhatsnew::WorkingTexts::Resolve(u"");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zelmtest::ResetStandIns();
+    if (c.prefix) SetDebugEntry("zelmwhatsnew.issueKeyPrefix", *c.prefix);
+    const zelmwhatsnew::Link link = zelmwhatsnew::IssueLink(zelmtest::U8(c.key), true, texts,
+                                                            zelmwhatsnew::LinkSettings::Read());
+    EXPECT_EQ(ToU16(link.text), c.text);
+    const std::u16string address =
+        c.text.empty() ? u"" : u"https://issues.example.com/browse/" + c.text.substr(1);
+    EXPECT_EQ(ToU16(link.address), address);
+  }
+}
+
 // The change-list text counts characters, so a character outside the basic
 // plane is never cut in half; the address always holds the whole ID.
 TEST(CommitLinkTest, ShortTextKeepsWholeCharacters) {
@@ -358,6 +391,12 @@ TEST(CommitLinkTest, ShortTextKeepsWholeCharacters) {
        " abc\xF0\x9F\x98\x80"
        "def"},
       {"shorter than seven", "ab", " ab"},
+      // U+10FC00 and U+10FFFF: pairs whose halves are the top units of the
+      // high and low surrogate ranges.
+      {"pair from the top of the range at the seventh place", "abcdef\xF4\x8F\xB0\x80gh",
+       " abcdef\xF4\x8F\xB0\x80"},
+      {"last code point at the seventh place", "abcdef\xF4\x8F\xBF\xBFgh",
+       " abcdef\xF4\x8F\xBF\xBF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

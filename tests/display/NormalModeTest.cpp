@@ -271,6 +271,57 @@ TEST_F(NormalModeTest, ChangeLinePlatformAndVersionTexts) {
   }
 }
 
+// The client platform name decides which platform the library runs on: the
+// platform filter keeps the rows that name it (neither on a platform the file
+// cannot name), and a "Win" row shows the client's name only on Windows.
+TEST_F(NormalModeTest, ClientPlatformDecidesFilterAndPlatformTexts) {
+  struct Case {
+    const char* clientPlatform;
+    std::u16string winText;
+    bool winKept;  // under the platform filter
+    bool macKept;
+  } cases[] = {
+      {"Windows", u"(Windows only) ", true, false},
+      {"Windows 11", u"(Windows 11 only) ", true, false},
+      {"", u"( only) ", true, false},
+      {"wINDOWS", u"(wINDOWS only) ", true, false},
+      {"macOS", u"(Windows only) ", false, true},
+      {"Mac", u"(Windows only) ", false, true},
+      {"Linux", u"(Windows only) ", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("client platform \"") + c.clientPlatform + "\"");
+    zelmtest::ResetStandIns();
+    zelm::config::SetClientPlatform(U8(c.clientPlatform));
+    Register("feature", "ZELM-1", u"Feature", u"", 3, true);
+    Load(WhatsNewText({{.version = "25.2", .grouping = "ZELM-1", .platform = "Win", .message = "W"},
+                       {.version = "25.2", .grouping = "ZELM-1", .platform = "mac", .message = "M"},
+                       {.version = "25.2", .grouping = "ZELM-1", .message = "A"}}));
+    const auto expected = [&c](bool filtered) {
+      const auto change = [](Expected& e, std::u16string_view platform, std::u16string_view text) {
+        ChangeOpening(e);
+        e.Styled(kStyleChangeText, platform)
+            .Styled(kStyleChangeText, text)
+            .Styled(kStyleAside, u" (v25.2)")
+            .Add(u"\n");
+      };
+      Expected e;
+      Heading(e, u"");
+      Headline(e, u"Feature", u"");
+      if (!filtered || c.winKept) change(e, c.winText, u"W");
+      if (!filtered || c.macKept) change(e, u"(macOS only) ", u"M");
+      change(e, u"", u"A");
+      e.Add(u"\n");
+      return e;
+    };
+
+    UTF16String text = Show(0);
+    ExpectDisplay(text, styles, expected(false));
+    text = Show(zelmwhatsnew::kFlagPlatformFilter);
+    ExpectDisplay(text, styles, expected(true));
+  }
+}
+
 TEST_F(NormalModeTest, NameThatResolvesToEmptyShowsTheKey) {
   struct Case {
     const char* name;

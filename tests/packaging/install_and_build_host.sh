@@ -34,9 +34,17 @@ if [[ -x $prefix/bin/whatsnew ]]; then
     grep -q ' finished' || fail "the installed whatsnew program did not validate the example"
 fi
 
+# The host sets no C++ standard itself, as one that follows the README's two
+# CMake lines does not: the package's targets must ask for the one their
+# headers need.
+! grep -Eq 'cxx_std_|CXX_STANDARD|-std=' "$source/examples/host/CMakeLists.txt" ||
+  fail "examples/host sets a C++ standard itself"
 "$cmake" -S "$source/examples/host" -B "$work/host" -G "$generator" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   >"$work/configure.log" || { cat "$work/configure.log"; fail "configuring examples/host"; }
+grep -Eq -- '-std=(c|gnu)\+\+(20|2a)' "$work/host/compile_commands.json" ||
+  fail "the package's targets do not ask for C++20"
 "$cmake" --build "$work/host" >"$work/build.log" || { cat "$work/build.log"; fail "building examples/host"; }
 
 output=$work/output.txt

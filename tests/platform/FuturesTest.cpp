@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -139,6 +141,42 @@ TEST(DefaultExecutor, RunsTasksOffTheCallingThreadAndSurvivesThrowingTasks) {
   auto ranOnFuture = ranOn.get_future();
   ASSERT_EQ(ranOnFuture.wait_for(kPatience), std::future_status::ready);
   EXPECT_NE(ranOnFuture.get(), std::this_thread::get_id());
+}
+
+// The executor at process exit, each in a child process of its own that
+// starts afresh ("threadsafe" death tests), so that no worker of this
+// process is inherited.
+class DefaultExecutorAtExit : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// exit() from a task runs the pool's shutdown on that very worker, which
+// must not wait for itself.
+TEST_F(DefaultExecutorAtExit, TaskThatCallsExitEndsTheProcessWithItsStatus) {
+  EXPECT_EXIT(
+      {
+        zelm::GetDefaultExecutor().Post([] { std::exit(7); });
+        std::this_thread::sleep_for(kPatience);
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
+TEST_F(DefaultExecutorAtExit, TasksStillQueuedWhenTheProgramEndsFinish) {
+  EXPECT_EXIT(
+      {
+        static std::atomic<int> finished{0};
+        static constexpr int kTasks = 16;  // more than there are workers
+        for (int i = 0; i < kTasks; ++i) {
+          zelm::GetDefaultExecutor().Post([] {
+            std::this_thread::sleep_for(5ms);
+            if (++finished == kTasks) std::fputs("every queued task finished\n", stderr);
+          });
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "every queued task finished");
 }
 
 }  // namespace

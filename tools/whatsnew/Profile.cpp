@@ -120,6 +120,8 @@ class ProfileReader {
         profile.commitLinkBase = String(value, at);
       } else if (key == "privacyPageAddress") {
         profile.privacyPageAddress = String(value, at);
+      } else if (key == "issueKeyPrefix") {
+        profile.issueKeyPrefix = String(value, at);
       } else {
         Fail(at, "unknown key");
       }
@@ -196,7 +198,8 @@ void ApplyDebugDatabase(const HostProfile& profile) {
   const std::pair<const char*, const std::optional<std::string>*> links[] = {
       {kIssueLinkBaseKey, &profile.issueLinkBase},
       {kCommitLinkBaseKey, &profile.commitLinkBase},
-      {kPrivacyPageAddressKey, &profile.privacyPageAddress}};
+      {kPrivacyPageAddressKey, &profile.privacyPageAddress},
+      {kIssueKeyPrefixKey, &profile.issueKeyPrefix}};
   for (const auto& [key, value] : links) {
     if (value->has_value()) database.SetEntry(U8(key), U8(**value));
   }

@@ -35,7 +35,8 @@ struct HostProfile {
   std::optional<std::string> issueLinkBase;
   std::optional<std::string> commitLinkBase;
   std::optional<std::string> privacyPageAddress;
-  std::map<std::string, std::string> store;  // seeds the in-memory store
+  std::optional<std::string> issueKeyPrefix;  // keys that get issue links begin with it
+  std::map<std::string, std::string> store;   // seeds the in-memory store
 };
 
 // Reads a profile from JSON text. Every key is optional; an unknown key, a
@@ -50,6 +51,7 @@ HostProfile LoadProfile(const std::string& path);
 inline constexpr const char* kIssueLinkBaseKey = "zelmwhatsnew.issueLinkBase";
 inline constexpr const char* kCommitLinkBaseKey = "zelmwhatsnew.commitLinkBase";
 inline constexpr const char* kPrivacyPageAddressKey = "zelmwhatsnew.privacyPageAddress";
+inline constexpr const char* kIssueKeyPrefixKey = "zelmwhatsnew.issueKeyPrefix";
 
 // Configures the stand-ins from their defaults: client values, rights, logging, terminating,
 // beta features, debug database entries, translations and link settings.

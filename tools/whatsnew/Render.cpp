@@ -12,6 +12,7 @@
 #include "Error.h"
 #include "Output.h"
 #include "RenderFormats.h"
+#include "zelmcore/Client.h"
 
 namespace whatsnew {
 namespace {
@@ -104,18 +105,29 @@ bool WantsColor(ColorMode mode) {
   return ::isatty(STDOUT_FILENO) == 1;
 }
 
+// A persona's label names its client platform unless that is Windows, the
+// platform of the default host, so that personas on other platforms, which
+// see other change lines, are told apart.
+std::string PersonaLabel(std::string name) {
+  const std::string platform = ToStd(zelm::GetClientPlatform());
+  if (!platform.empty() && platform != "Windows") name += " (" + platform + ")";
+  return name;
+}
+
 // One panel per profile, each rendered from a freshly configured host; the
 // label is the profile's file name.
 std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std::string>& rated) {
   std::vector<RenderPanel> panels;
   if (options.profiles.empty()) {
-    panels.push_back({"default host", Render(options.host, options, rated)});
+    RenderResult result = Render(options.host, options, rated);
+    panels.push_back({PersonaLabel("default host"), std::move(result)});
   }
   for (const std::string& profile : options.profiles) {
     HostOptions host = options.host;
     host.profile = profile;
+    RenderResult result = Render(host, options, rated);
     panels.push_back(
-        {std::filesystem::path(profile).filename().string(), Render(host, options, rated)});
+        {PersonaLabel(std::filesystem::path(profile).filename().string()), std::move(result)});
   }
   return panels;
 }

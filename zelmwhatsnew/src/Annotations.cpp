@@ -10,8 +10,6 @@ namespace zelmwhatsnew {
 
 namespace {
 
-// Issue keys of the family's own project are the only ones with links.
-constexpr std::u16string_view kLinkedIssuePrefix = u"ZELM";
 constexpr std::size_t kShortChangeListLength = 7;
 
 UTF16String SettingOrDefault(const char* key, const char* defaultValue) {
@@ -86,15 +84,16 @@ UTF16String ViewMoreReason(const FeatureListDetail& change, const FeatureListDet
 LinkSettings LinkSettings::Read() {
   return {SettingOrDefault("zelmwhatsnew.issueLinkBase", "https://issues.example.com"),
           SettingOrDefault("zelmwhatsnew.commitLinkBase", "https://source.example.com/zelm/app"),
-          SettingOrDefault("zelmwhatsnew.privacyPageAddress", "https://www.example.com/privacy")};
+          SettingOrDefault("zelmwhatsnew.privacyPageAddress", "https://www.example.com/privacy"),
+          zelm::UpperCase(SettingOrDefault("zelmwhatsnew.issueKeyPrefix", "ZELM"))};
 }
 
 Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts& texts,
                const LinkSettings& links) {
   if (!internalView) return {};
   const UTF16String key = zelm::UpperCase(zelm::UTF8to16(issueKey));
-  if (std::u16string_view(key.data(), key.size()).substr(0, kLinkedIssuePrefix.size()) !=
-      kLinkedIssuePrefix) {
+  // An empty prefix qualifies every key, but an empty key still has no link.
+  if (key.empty() || key.compare(0, links.issueKeyPrefix.size(), links.issueKeyPrefix) != 0) {
     return {};
   }
   return {Fill(texts.issueKeyTemplate, key), Address(links.issueLinkBase, u"/browse/", key)};

@@ -28,12 +28,14 @@ struct WorkingTexts {
   static WorkingTexts Resolve(const UTF16String& separator);
 };
 
-// Where the links of the internal view and the opted-out message point. Host
-// settings, read from the debug database with built-in defaults.
+// Where the links of the internal view and the opted-out message point, and
+// which issue keys get links. Host settings, read from the debug database
+// with built-in defaults.
 struct LinkSettings {
   UTF16String issueLinkBase;
   UTF16String commitLinkBase;
   UTF16String privacyPageAddress;
+  UTF16String issueKeyPrefix;  // upper-cased; keys that begin with it get links
 
   static LinkSettings Read();
 };
@@ -44,8 +46,9 @@ struct Link {
   UTF16String address;
 };
 
-// The issue link of an issue key: in the internal view, for keys that begin
-// with "ZELM" once upper-cased, the key text " KEY" and the issue address.
+// The issue link of an issue key: in the internal view, for non-empty keys
+// that begin with the issue-key prefix once both are upper-cased, the key
+// text " KEY" and the issue address.
 Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts& texts,
                const LinkSettings& links);
 // The commit link of a change-list ID: " " and its first seven characters,

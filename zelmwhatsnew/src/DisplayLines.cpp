@@ -1,5 +1,6 @@
 // The headline, description and change lines of a shown item.
 #include "Display.h"
+#include "Platform.h"
 #include "Sections.h"
 #include "Templates.h"
 #include "Text.h"
@@ -95,17 +96,12 @@ void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String&
   writer_.Append(texts_.newline);
 }
 
-// "Win" names the client's own platform; a malformed value gives no text.
+// A malformed value gives no text; the internal view's annotation shows it.
 UTF16String ItemLines::PlatformText(const FeatureListDetail::Fields& fields) const {
   const std::string_view platform = View(fields.relevantPlatform);
   if (platform.empty() || FeatureListDetail::IsMalformedPlatform(platform)) return {};
-  if (equalsIgnoringCase(platform, "Win")) {
-    return zelm::UTF8to16(Fill(texts_.platformTemplate, zelm::GetClientPlatform()));
-  }
-  if (equalsIgnoringCase(platform, "Mac")) {
-    return zelm::UTF8to16(Fill(texts_.platformTemplate, UTF8String("macOS")));
-  }
-  return zelm::UTF8to16(Fill(texts_.platformTemplate, fields.relevantPlatform));
+  const UTF8String name = PlatformDisplayName(platform, zelm::GetClientPlatform());
+  return zelm::UTF8to16(Fill(texts_.platformTemplate, name));
 }
 
 UTF16String ItemLines::VersionText(const FeatureListDetail::Fields& fields) const {

@@ -4,6 +4,7 @@
 
 #include "FeatureListDetail.h"
 #include "FileFormat.h"
+#include "Platform.h"
 #include "Sections.h"
 #include "Text.h"
 #include "zelmappsupport/BetaFeatures.h"
@@ -14,8 +15,6 @@ namespace zelmwhatsnew {
 
 namespace {
 
-// The platform keyword of the file that names the platform this build runs on.
-constexpr std::string_view kOwnPlatformKeyword = "Win";
 // The flags IsAnythingNeedingRating asks with: rating mode, relevance and platform.
 constexpr unsigned char kNeedingRatingFlags =
     kFlagRatingMode | kFlagRelevanceFilter | kFlagPlatformFilter;
@@ -44,6 +43,13 @@ bool InternalFeaturesAllowed() {
   return zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
 }
 
+// The client platform is asked only for rows that name a platform, so a
+// host may change it between questions like its other settings.
+bool PlatformFilterDrops(std::string_view platform) {
+  if (platform.empty() || FeatureListDetail::IsMalformedPlatform(platform)) return false;
+  return !NamesRunningPlatform(platform, PlatformOfClient(View(zelm::GetClientPlatform())));
+}
+
 bool SeenInAnyVersionBetween(std::int64_t low, std::int64_t high, const VersionSet& versions) {
   for (const UTF8String& version : versions) {
     const std::int64_t number = FeatureListDetail::VersionToNumber(version);
@@ -69,9 +75,7 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet
 bool FeatureListDetail::ShouldShowChangeToUser(const Fields& fields, const Flags& flags,
                                                const GuidSet& seen, const VersionSet& versions,
                                                ChangeSeenGuids& memo, std::size_t index) {
-  const std::string_view platform = View(fields.relevantPlatform);
-  if (flags.IsSet(kFlagPlatformFilter) && !platform.empty() && !IsMalformedPlatform(platform) &&
-      !equalsIgnoringCase(platform, kOwnPlatformKeyword)) {
+  if (flags.IsSet(kFlagPlatformFilter) && PlatformFilterDrops(View(fields.relevantPlatform))) {
     return false;
   }
   // Malformed saliences pass the salience filter; of the well-formed ones

@@ -55,6 +55,7 @@ void ResetCore() {
   SetClientPlatform("Windows");
   SetTerminating(false);
   DebugDatabase::Instance().Clear();
+  DebugDatabase::Instance().SetObserver({});
   Localizer::Get().SetTranslations({});
 }
 

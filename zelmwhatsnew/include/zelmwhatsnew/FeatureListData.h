@@ -35,7 +35,14 @@ enum StyleID : int {
 };
 
 // ((start, length), target): start and length count bytes of the UTF-8 form
-// of the display text; target is the address of a link, else empty.
+// of the display text (zelm::UTF16to8 of it, in which an unpaired surrogate
+// is the three bytes of U+FFFD), not UTF-16 units; target is the address of
+// a link, else empty. A host either applies the runs to the UTF-8 form, or
+// maps each byte offset to a UTF-16 position by measuring the text one
+// character (a surrogate pair, or any other single unit) at a time with
+// zelm::UTF8LengthOf, as UTF16PositionsOfUTF8Bytes in examples/host/main.cpp
+// does. The runs of one style stand in the order they were recorded, which
+// is text order; runs of different styles may overlap.
 using StyleRun = std::pair<std::pair<std::int32_t, std::int32_t>, UTF16String>;
 using StyleMap = std::unordered_map<StyleID, std::vector<StyleRun>>;
 
@@ -44,15 +51,42 @@ using ItemMap =
 using KeyList = std::vector<UTF8String>;
 using ShownItems = std::shared_ptr<ItemMap>;
 
+// Threads: the library starts no thread and takes no lock of its own; every
+// call runs, store functions included, on the calling thread. Use an object
+// from one thread at a time, and count its copies with it, since they share
+// their items.
+//
+// The store: the get and set functions given at construction are kept for
+// the object's whole life and travel with every copy; a function that
+// captures a store by reference needs that store to outlive the object and
+// every copy of it. When either function is empty, both are replaced by the
+// core library's debug database, so that one store is always read and
+// written whole. The client version is taken once, at construction; the
+// beta feature registry, the user's rights, the logging state, the client
+// platform and the settings in the debug database are asked at each use.
+//
+// Exceptions: the library reports failures only by exceptions. Those of the
+// get function propagate out of the constructors (and GetWhatsNew) and out of
+// RefreshInternalSeenState; those of the set function out of
+// GetFormattedTextForDisplay and MarkItemHasBeenRated. IsAnythingNew,
+// IsAnythingNeedingRating and CaptureStyle call neither function.
+//
+// Not for derivation: the protected members are the library's own and are not
+// exported from the shared library, so a class derived in a host could not
+// link them. Hosts use the public constructors or GetWhatsNew.
 class FeatureListData {
  public:
   // Loads the What's New text. When either store function is empty, both
-  // are replaced by the debug database's.
+  // are replaced by the debug database's. Reads the store's three keys once,
+  // in the order of RefreshInternalSeenState.
   ZELMWHATSNEW_EXPORT FeatureListData(const UTF8String& data, GetFunction getFunction,
                                       SetFunction setFunction);
   // Loads the What's New text that the resource manager holds under the path
-  // as a "csv" resource; a missing resource reads as an empty text. Throws
-  // std::invalid_argument for a null resource manager.
+  // as a "csv" resource. A resource that the manager cannot find reads as an
+  // empty text, not as an error: the list then holds the items of the beta
+  // feature registry and the four sections, without change lines. Throws
+  // std::invalid_argument for a null resource manager; an exception of the
+  // resource manager propagates.
   ZELMWHATSNEW_EXPORT FeatureListData(const UTF8String& path,
                                       const zelm::ui::ResourceManager* resourceManager,
                                       GetFunction getFunction, SetFunction setFunction);
@@ -72,19 +106,33 @@ class FeatureListData {
   const VersionSet& GetSeenAppVersions() const { return seenAppVersions; }
   const UTF8String& GetChangesSinceVersion() const { return changesSinceVersion; }
 
-  // Rereads the seen state from the store (three reads) and bubbles the
-  // features unlocked since to the top.
+  // Rereads the seen state from the store (three reads: last version, version
+  // list, seen list) and bubbles the features unlocked since to the top. The
+  // display's newly seen identities count as seen only from here on. A get
+  // that throws leaves the values read before it in place.
   ZELMWHATSNEW_EXPORT void RefreshInternalSeenState();
   // Records the item's rated identity and writes the seen list. Section keys
-  // and keys without an item are ignored and write nothing.
+  // and keys without an item are ignored and write nothing. The identity is
+  // recorded before the write: when the set function throws, this object
+  // counts the item as rated and the store does not.
   ZELMWHATSNEW_EXPORT void MarkItemHasBeenRated(const UTF8String& key);
 
+  // Whether any item would be shown for the flags. Both questions see the
+  // seen state as of the last refresh (construction counts as one), plus the
+  // ratings marked since; what a display recorded counts only after the next
+  // refresh.
   ZELMWHATSNEW_EXPORT bool IsAnythingNew(const Flags& flags) const;
+  // IsAnythingNew in the rating mode with the relevance and platform filters.
   ZELMWHATSNEW_EXPORT bool IsAnythingNeedingRating() const;
 
-  // Renders the list, fills styleMap with the runs of the text and, when
-  // shownItems holds a map, copies of the shown items; records what was
-  // shown and writes the seen state to the store at the end.
+  // Renders the list, fills styleMap (emptied first) with the runs of the
+  // text and, when shownItems holds a map, copies of the shown items; records
+  // what was shown and writes the seen state to the store at the end. Every
+  // description line opens with two U+FEFF (six UTF-8 bytes) before its tab.
+  // The three writes (seen list, last version, version list) come after
+  // everything else: when the set function throws, styleMap, shownItems and
+  // the newly seen identities are filled, the writes before it stand, and no
+  // text is returned.
   ZELMWHATSNEW_EXPORT const UTF16String GetFormattedTextForDisplay(const Flags& flags,
                                                                    const UTF16String& separator,
                                                                    StyleMap& styleMap,

@@ -17,6 +17,15 @@ class ChangeSeenGuids;    // internal: memoized change identities
 class ShownChanges;       // internal: told of the change lines an item shows
 class FeatureListData;
 
+// Items are shared: the copies of a FeatureListData, the copies of an item
+// and the lists that hold them all reach the same change lines, so use them
+// from one thread at a time together with the list they came from.
+//
+// Not for derivation: the protected members (AddFeatureDetail,
+// MixFeatureIntoGuid, the field key constants) serve the library's own
+// loading and identities and are not exported from the shared library, so a
+// class derived in a host could not link them. The field map is read through
+// GetFields, keyed by the constants' values such as "kFeatureName".
 class FeatureListItem {
  public:
   using ChangeList = std::vector<std::shared_ptr<FeatureListDetail>>;
@@ -57,7 +66,11 @@ class FeatureListItem {
   ZELMWHATSNEW_EXPORT bool ItemHasBeenRated(const GuidSet& seen) const;
 
   // Whether the user is shown this item for the display flags, given the
-  // seen identities and the versions in which What's New was seen.
+  // seen identities and the versions in which What's New was seen. The
+  // platform filter asks the core library for the client platform: a name
+  // that is empty or begins with "win" is Windows, one that begins with
+  // "mac" is Mac (ASCII letters, any case), and on any other platform a row
+  // that names a platform is dropped.
   ZELMWHATSNEW_EXPORT bool ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
                                                 const VersionSet& versions) const;
   // Seen and not yet rated.

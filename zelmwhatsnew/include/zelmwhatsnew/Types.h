@@ -30,9 +30,13 @@ inline constexpr unsigned char kFlagRatingMode = 0x10;
 using GuidSet = std::unordered_set<Guid>;
 using VersionSet = std::unordered_set<UTF8String, zelm::UTF8StringHash>;
 
-// Reads the persisted store: key -> stored value.
+// The persisted store, as a FeatureListData reaches it (see there for how
+// long it keeps them and which calls let their exceptions through). Both are
+// called on the thread that calls the library. Reads key -> stored value; a
+// missing key should read as an empty text.
 using GetFunction = std::function<UTF8String(const UTF8String& key)>;
-// Writes the persisted store.
+// Writes the persisted store; the value is to be handed back by the get
+// function exactly as given.
 using SetFunction = std::function<void(const UTF8String& key, const UTF8String& value)>;
 
 // Hash of the field key constants. Unlike std::hash<std::string> it counts

@@ -11,7 +11,7 @@ void SetClientPlatform(const UTF8String& platform);
 void SetTerminating(bool terminating);
 
 // Back to the defaults: client "1.0", build "0", platform "Windows", not
-// terminating, an empty debug database and no translations.
+// terminating, an empty debug database without observer and no translations.
 void ResetCore();
 
 }  // namespace zelm::config
