@@ -30,6 +30,13 @@ const std::string kHeader =
 // Two features and the sections, as a host's list holds them.
 const ItemKeys kItems = {"ZELM-1", "ZELM-2", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"};
 
+// The texts of the row rules name no Changes-Since row, and some hold no
+// change row; the rules that report that have their own tests.
+std::vector<Problem> Lint(const std::string& text, const std::optional<ItemKeys>& items) {
+  return LintText(text, whatsnew::lint::HostFacts{items, std::nullopt},
+                  {"missing-changes-since", "no-change-rows"});
+}
+
 std::string Describe(const std::vector<Problem>& problems) {
   std::string out;
   for (const Problem& p : problems) {
@@ -61,6 +68,7 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
     const char* name;
     std::string rows;
     Expected expected;
+    std::optional<Expected> also;  // a second problem of the same row
   } cases[] = {
       {"quote left open, closed on a later line",
        "25.2,ZELM-1,,,,,,,,\"Tags can\nbe merged.\"\n",
@@ -121,7 +129,8 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
       {"address filed by column 3 under an item that has one",
        "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
        "25.3,ZELM-2,ZELM-1,,,,,https://forum.test/2,,More tags.\n",
-       {3, "duplicate-view-more-url", "ZELM-1 already has"}},
+       {3, "issue-key-of-item", "filed under ZELM-1 instead of \"ZELM-2\""},
+       Expected{3, "duplicate-view-more-url", "ZELM-1 already has"}},
       {"plain http",
        "25.2,ZELM-1,,,,,,http://forum.test/1,,Tags.\n",
        {2, "malformed-view-more-url", "(write https://)"}},
@@ -145,16 +154,15 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
       {"salience near Headline",
        "25.2,ZELM-1,,Hedline,,,,,,Tags.\n",
        {2, "salience", "did you mean Headline?"}},
-      {"rating request without a message",
-       "25.2,ZELM-1,,,How are tags?,,,,,\n",
-       {2, "rating-without-message", "shown only in the rating panel"}},
       {"template without an equals sign",
        "25.2,ZELM-1,,,,,,,,$$$/zelm/Tags/Merge\n",
        {2, "template-without-equals", "\"$$$/zelm/Tags/Merge\""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectProblems(LintText(kHeader + c.rows, kItems), {c.expected});
+    std::vector<Expected> expected = {c.expected};
+    if (c.also) expected.push_back(*c.also);
+    ExpectProblems(Lint(kHeader + c.rows, kItems), expected);
   }
 }
 
@@ -173,7 +181,7 @@ TEST(LintRulesTest, FirstQualifyingRowThatLooksLikeAChangeIsAMissingHeader) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto problems = LintText(c.text, kItems);
+    const auto problems = Lint(c.text, kItems);
     ASSERT_EQ(problems.size(), 1u) << Describe(problems);
     EXPECT_EQ(problems[0].rule, "missing-header");
     EXPECT_NE(problems[0].message.find(c.fragment), std::string::npos) << problems[0].message;
@@ -188,46 +196,49 @@ TEST(LintRulesTest, SoundRowsReportNothing) {
   } cases[] = {
       {"title, blank and comment rows",
        "What's New in Zelm Studio\n\n,,,,,,,,,\nAuto-tagging (ZELM-1),,,,,,,,,\n# notes\n"},
-      {"Changes-Since rows", "25.1,Changes-Since\n24.0,changes-since,,,,,,,,\n"},
+      {"Changes-Since rows", "25.1,Changes-Since\n25.1,changes-since,,,,,,,,\n"},
       {"keywords in any letter case",
        "25.2,ZELM-1,,headline,,,WIN,,,Tags.\n25.2,ZELM-1,,HIDEBETAFEATURE,,,mac,,,Tags.\n"},
       {"INTERNAL in any letter case, column 3 naming a feature",
        "25.2,internal,ZELM-1,,,,,,,Note.\n25.2,Bugfix,ZELM-2,,,,,,,Fix.\n"},
-      {"quoted commas and a doubled quote", "25.2,MISC,,,,,,,,\"Dock, stack and \"\"float\"\"\"\n"},
+      {"quoted commas", "25.2,MISC,,,,,,,,\"Dock, stack and float\"\n"},
+      {"an empty quoted field", "25.2,MISC,\"\",,,,,,,Docks.\n"},
       {"relevance range of full versions", "25.2.0.7,ZELM-1,,,,25.0.0.0,,,,Tags.\n"},
       {"build number of 1000 or more", "25.2.0.1017,ZELM-1,,,,,,,,Tags.\n"},
       {"one usable address per item",
        "25.2,ZELM-1,,,,,,,,Tags.\n25.2,ZELM-2,,,,,,https://forum.test/2,,Panels.\n"
        "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags again.\n"},
       {"rating request with a message and the keyword", "25.2,ZELM-1,,,RequestRating,,,,,Tags.\n"},
+      {"rating request without a message, for the rating panel",
+       "25.2,ZELM-1,,,How are tags?,,,,,\n"},
       {"template with a default text", "25.2,ZELM-1,,,,,,,,$$$/zelm/Tags/Merge=Tags merge.\n"},
       {"last row without a line feed", "25.2,ZELM-1,,,,,,,,Tags."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto problems = LintText(kHeader + c.rows, kItems);
+    const auto problems = Lint(kHeader + c.rows, kItems);
     EXPECT_TRUE(problems.empty()) << Describe(problems);
   }
 }
 
 TEST(LintRulesTest, LineNumbersCountEveryLineFeed) {
   const std::string rows = "\n\n25.2,ZELM-1,,Hedline,,,,,,Tags.\n";
-  const auto lf = LintText(kHeader + rows, kItems);
+  const auto lf = Lint(kHeader + rows, kItems);
   ExpectProblems(lf, {{4, "salience", "Hedline"}});
 
   // Carriage returns neither end rows nor reach the fields.
   std::string crlf;
   for (const char c : kHeader + rows) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  ExpectProblems(LintText(crlf, kItems), {{4, "salience", "\"Hedline\" is no"}});
+  ExpectProblems(Lint(crlf, kItems), {{4, "salience", "\"Hedline\" is no"}});
 
   // A quote open across lines does not shift the lines after it.
-  const auto quoted = LintText(
+  const auto quoted = Lint(
       kHeader + "25.2,ZELM-1,,,,,,,,\"Cut\nin\nthree\"\n25.2,ZELM-1,,,,,Lnux,,,Tags.\n", kItems);
   ExpectProblems(quoted, {{2, "unterminated-quote", "up to line 4"}, {5, "platform", "Lnux"}});
 }
 
 TEST(LintRulesTest, ProblemsOfOneLineFollowTheRuleTable) {
-  const auto problems = LintText(kHeader + "25.2,Misc,,Hedline,,,macOS,http://x.test,,\n", kItems);
+  const auto problems = Lint(kHeader + "25.2,Misc,,Hedline,,,macOS,http://x.test,,\n", kItems);
   ExpectProblems(problems, {{2, "section-case", "Misc"},
                             {2, "malformed-view-more-url", "http://x.test"},
                             {2, "platform", "macOS"},
@@ -241,11 +252,12 @@ TEST(LintRulesTest, WithoutAHostTheFileNamesTheFeatures) {
       "25.2,Misc,,,,,,,,Shortcuts.\n";
   // No grouping ID is unknown, but column 3 still files by the keys of
   // column 2, and a mis-cased section is no feature.
-  ExpectProblems(LintText(kHeader + rows, std::nullopt),
-                 {{3, "duplicate-view-more-url", "ZELM-7 already has the address from line 2"},
+  ExpectProblems(Lint(kHeader + rows, std::nullopt),
+                 {{3, "issue-key-of-item", "filed under ZELM-7 instead of \"ZELM-8\""},
+                  {3, "duplicate-view-more-url", "ZELM-7 already has the address from line 2"},
                   {4, "section-case", "Misc"}});
   // With a host that has neither feature, both are unknown.
-  const auto hosted = LintText(kHeader + rows, kItems);
+  const auto hosted = Lint(kHeader + rows, kItems);
   ASSERT_EQ(hosted.size(), 4u) << Describe(hosted);
   EXPECT_EQ(hosted[0].rule, "unknown-grouping-id");
 }
@@ -254,10 +266,10 @@ TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
   // A host list always has the sections; a list without them drops what
   // names no item, and an unreviewed change stays with its feature.
   const ItemKeys withoutSections = {"ZELM-1"};
-  ExpectProblems(LintText(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
-                                    "25.2,ZELM-1,,Unreviewed,,,,,,Kept too.\n"
-                                    "25.2,ZELM-8,,Unreviewed,,,,,,Lost too.\n",
-                          withoutSections),
+  ExpectProblems(Lint(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
+                                "25.2,ZELM-1,,Unreviewed,,,,,,Kept too.\n"
+                                "25.2,ZELM-8,,Unreviewed,,,,,,Lost too.\n",
+                      withoutSections),
                  {{3, "unknown-grouping-id", "\"ZELM-9\" names no item of the host"},
                   {3, "dropped-change", "no INTERNAL item"},
                   {5, "unknown-grouping-id", "\"ZELM-8\" names no item of the host"},
@@ -265,9 +277,9 @@ TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
 }
 
 TEST(LintRulesTest, QuotedValuesShowControlCharactersAndStayShort) {
-  const auto problems = LintText(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
-                                     "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
-                                 kItems);
+  const auto problems = Lint(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
+                                 "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
+                             kItems);
   ASSERT_EQ(problems.size(), 2u) << Describe(problems);
   EXPECT_NE(problems[0].message.find("\"Head\\x1B[2Jline\\u009B\""), std::string::npos)
       << problems[0].message;

@@ -412,11 +412,18 @@ TEST_F(WhatsnewProgramTest, LintReportsEachProblemOfTheFixtureOnItsLine) {
                                              {17, "section-view-more-url"},
                                              {18, "platform"},
                                              {19, "salience"},
-                                             {20, "rating-without-message"},
-                                             {21, "template-without-equals"}};
+                                             {21, "template-without-equals"},
+                                             {24, "doubled-quote"},
+                                             {25, "blank-message"},
+                                             {26, "section-rating"},
+                                             {27, "issue-key-of-item"},
+                                             {28, "repeated-view-more-url"},
+                                             {29, "changes-since-override"},
+                                             {30, "not-utf8"}};
   EXPECT_EQ(LinesAndRules(report), expected);
 
-  // The text form: one line per problem, in the same order.
+  // The text form: one line per problem, in the same order, with the column
+  // where it is known.
   const Outcome text = Run({"lint", file, "--host", host});
   EXPECT_EQ(text.status, 1);
   std::istringstream lines(text.out);
@@ -424,9 +431,12 @@ TEST_F(WhatsnewProgramTest, LintReportsEachProblemOfTheFixtureOnItsLine) {
   for (std::string line; std::getline(lines, line); ++count) {
     ASSERT_LT(count, expected.size()) << line;
     const auto& [number, rule] = expected[count];
-    const auto& message = report.at("problems").at(count).at("message").get<std::string>();
-    EXPECT_EQ(line,
-              file + ":" + std::to_string(number) + ": warning: " + message + " [" + rule + "]");
+    const json& problem = report.at("problems").at(count);
+    const std::string column =
+        problem.contains("column") ? ":" + std::to_string(problem.at("column").get<int>()) : "";
+    EXPECT_EQ(line, file + ":" + std::to_string(number) + column + ": " +
+                        problem.at("severity").get<std::string>() + ": " +
+                        problem.at("message").get<std::string>() + " [" + rule + "]");
   }
   EXPECT_EQ(count, expected.size());
 }
