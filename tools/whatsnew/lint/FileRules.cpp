@@ -4,16 +4,13 @@
 
 #include "Text.h"
 #include "lint/Encoding.h"
+#include "lint/Suggest.h"
 
 namespace whatsnew::lint {
 namespace {
 
 namespace ff = zelmwhatsnew::file_format;
 using zelmwhatsnew::equalsIgnoringCase;
-
-bool BeginsIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool HasChangeRow(const FileFacts& file) {
   return std::any_of(file.rows.begin(), file.rows.end(),
@@ -64,10 +61,10 @@ std::string PlatformRowName(std::string_view platform) {
 }  // namespace
 
 RunningPlatform PlatformOfClient(std::string_view clientPlatform) {
-  if (clientPlatform.empty() || BeginsIgnoringCase(clientPlatform, "win")) {
+  if (clientPlatform.empty() || StartsWithIgnoringCase(clientPlatform, "win")) {
     return RunningPlatform::kWindows;
   }
-  if (BeginsIgnoringCase(clientPlatform, "mac")) return RunningPlatform::kMac;
+  if (StartsWithIgnoringCase(clientPlatform, "mac")) return RunningPlatform::kMac;
   return RunningPlatform::kUnnamed;
 }
 

@@ -28,10 +28,6 @@ constexpr std::size_t kFullVersionParts = 4;
 
 std::string Title(Column column) { return std::string(ColumnTitle(column)); }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 bool IsChange(const RowFacts& row) { return row.kind == RowKind::kChange; }
 
 // A skipped row that an author meant as a change row: a version in column 1
