@@ -71,7 +71,6 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
     const char* name;
     std::string rows;
     Expected expected;
-    std::optional<Expected> also;  // a second problem of the same row
   } cases[] = {
       {"quote left open, closed on a later line",
        "25.2,ZELM-1,,,,,,,,\"Tags can\nbe merged.\"\n",
@@ -129,11 +128,6 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
        "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
        "25.3,ZELM-1,,,,,,https://forum.test/2,,More tags.\n",
        {3, "duplicate-view-more-url", "ZELM-1 already has the address from line 2"}},
-      {"address filed by column 3 under an item that has one",
-       "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
-       "25.3,ZELM-2,ZELM-1,,,,,https://forum.test/2,,More tags.\n",
-       {3, "issue-key-of-item", "filed under ZELM-1 instead of \"ZELM-2\""},
-       Expected{3, "duplicate-view-more-url", "ZELM-1 already has"}},
       {"plain http",
        "25.2,ZELM-1,,,,,,http://forum.test/1,,Tags.\n",
        {2, "malformed-view-more-url", "(write https://)"}},
@@ -194,10 +188,14 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Expected> expected = {c.expected};
-    if (c.also) expected.push_back(*c.also);
-    ExpectProblems(Lint(kHeader + c.rows, kItems), expected);
+    ExpectProblems(Lint(kHeader + c.rows, kItems), {c.expected});
   }
+  // An address filed by column 3 under an item that has one.
+  ExpectProblems(Lint(kHeader + "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
+                                "25.3,ZELM-2,ZELM-1,,,,,https://forum.test/2,,More tags.\n",
+                      kItems),
+                 {{3, "issue-key-of-item", "filed under ZELM-1 instead of \"ZELM-2\""},
+                  {3, "duplicate-view-more-url", "ZELM-1 already has"}});
 }
 
 // The column is the character where the field, or the mark, begins.

@@ -522,9 +522,9 @@ TEST_F(WhatsnewProgramTest, LintTakesSeveralFilesAndStandardInput) {
                 empty +
                 ":1: error: the file is empty, so the panel shows no change [no-change-rows]\n");
 
-  const Outcome json = Run({"lint", clean, "-", "--format", "json"}, clean);
-  EXPECT_EQ(json.status, 0) << json.err;
-  std::istringstream lines(json.out);
+  const Outcome reports = Run({"lint", clean, "-", "--format", "json"}, clean);
+  EXPECT_EQ(reports.status, 0) << reports.err;
+  std::istringstream lines(reports.out);
   std::vector<std::string> files;
   for (std::string line; std::getline(lines, line);) {
     files.push_back(json::parse(line).at("file").get<std::string>());
