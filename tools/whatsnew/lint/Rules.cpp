@@ -263,8 +263,10 @@ void CheckTemplateWithoutEquals(const RowFacts& row, Findings& out) {
 }
 
 // The bytes are what the panel shows as U+FFFD; one report a line, at the
-// first of them, says what the file probably is.
+// first of them, says what the file probably is. Rows the panel never
+// shows do not count.
 void CheckUtf8(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
   const std::optional<std::size_t> offset = FirstInvalidByte(row.raw);
   if (!offset) return;
   const auto byte = static_cast<unsigned char>(row.raw[*offset]);
