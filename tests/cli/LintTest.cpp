@@ -3,14 +3,17 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "lint/Encoding.h"
 #include "lint/Lint.h"
 #include "lint/Rows.h"
+#include "lint/Rules.h"
 #include "lint/Suggest.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -29,6 +32,13 @@ const std::string kHeader =
 
 // Two features and the sections, as a host's list holds them.
 const ItemKeys kItems = {"ZELM-1", "ZELM-2", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"};
+
+// The texts of the row rules name no Changes-Since row, and some hold no
+// change row; the rules that report that have their own tests.
+std::vector<Problem> Lint(const std::string& text, const std::optional<ItemKeys>& items) {
+  return LintText(text, whatsnew::lint::HostFacts{items, std::nullopt},
+                  {"missing-changes-since", "no-change-rows"});
+}
 
 std::string Describe(const std::vector<Problem>& problems) {
   std::string out;
@@ -118,10 +128,6 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
        "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
        "25.3,ZELM-1,,,,,,https://forum.test/2,,More tags.\n",
        {3, "duplicate-view-more-url", "ZELM-1 already has the address from line 2"}},
-      {"address filed by column 3 under an item that has one",
-       "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
-       "25.3,ZELM-2,ZELM-1,,,,,https://forum.test/2,,More tags.\n",
-       {3, "duplicate-view-more-url", "ZELM-1 already has"}},
       {"plain http",
        "25.2,ZELM-1,,,,,,http://forum.test/1,,Tags.\n",
        {2, "malformed-view-more-url", "(write https://)"}},
@@ -145,16 +151,167 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
       {"salience near Headline",
        "25.2,ZELM-1,,Hedline,,,,,,Tags.\n",
        {2, "salience", "did you mean Headline?"}},
-      {"rating request without a message",
-       "25.2,ZELM-1,,,How are tags?,,,,,\n",
-       {2, "rating-without-message", "shown only in the rating panel"}},
       {"template without an equals sign",
        "25.2,ZELM-1,,,,,,,,$$$/zelm/Tags/Merge\n",
        {2, "template-without-equals", "\"$$$/zelm/Tags/Merge\""}},
+      {"doubled quotes in a quoted message",
+       "25.2,MISC,,,,,,,,\"Fixes \"\"Export failed\"\" errors\"\n",
+       {2, "doubled-quote", "the Public/Internal message reads \"Fixes Export failed errors\""}},
+      {"message of blanks and a no-break space",
+       "25.2,ZELM-1,,,,,,,, \t\xC2\xA0\n",
+       {2, "blank-message", "only blanks"}},
+      {"rating request on a section row",
+       "25.2,BUGFIX,,,RequestRating,,,,,Fixes.\n",
+       {2, "section-rating", "filed under the section BUGFIX"}},
+      {"rating request moved to a section by its salience",
+       "25.2,ZELM-1,,Unreviewed,Like tags?,,,,,Tags.\n",
+       {2, "section-rating", "the section UNREVIEWED"}},
+      {"column 3 naming another feature",
+       "25.2,ZELM-2,ZELM-1,,,,,,,Tags.\n",
+       {2, "issue-key-of-item", "Jira ID \"ZELM-1\" is the key of another feature"}},
+      {"a later row repeating the very address",
+       "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
+       "25.3,ZELM-1,,,,,,https://forum.test/1,,More tags.\n",
+       {3, "repeated-view-more-url", "this very view-more address from line 2"}},
+      {"second Changes-Since row",
+       "25.1,Changes-Since\n24.0,changes-since\n",
+       {3, "changes-since-override", "replaces the version \"25.1\" of line 2"}},
+      {"Windows-1252 bytes",
+       "25.2,MISC,,,,,,,,Cr\xE9"
+       "dits \x96 notes.\n",
+       {2, "not-utf8", "byte 0xE9 is not UTF-8"}},
+      {"a byte that Windows-1252 leaves undefined",
+       "25.2,MISC,,,,,,,,Notes \x81.\n",
+       {2, "not-utf8",
+        "byte 0x81 is not UTF-8, so the panel shows the replacement character "
+        "\xEF\xBF\xBD for it: save the file as UTF-8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectProblems(LintText(kHeader + c.rows, kItems), {c.expected});
+    ExpectProblems(Lint(kHeader + c.rows, kItems), {c.expected});
+  }
+  // An address filed by column 3 under an item that has one.
+  ExpectProblems(Lint(kHeader + "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
+                                "25.3,ZELM-2,ZELM-1,,,,,https://forum.test/2,,More tags.\n",
+                      kItems),
+                 {{3, "issue-key-of-item", "filed under ZELM-1 instead of \"ZELM-2\""},
+                  {3, "duplicate-view-more-url", "ZELM-1 already has"}});
+}
+
+// The column is the character where the field, or the mark, begins.
+TEST(LintRulesTest, ColumnsPointAtTheCharacter) {
+  struct Case {
+    const char* name;
+    std::string row;
+    std::string rule;
+    std::size_t column;
+  } cases[] = {
+      {"salience", "25.2,ZELM-1,,Hedline,,,,,,Tags.\n", "salience", 14},
+      {"platform after a quoted field with a comma", "25.2,\"ZELM-1\",,,,,\"Lin,ux\",,,T.\n",
+       "platform", 19},
+      {"a character counted once however many bytes", "25.2,ZELM-1,\xC3\xA9,,,,Lnux,,,T.\n",
+       "platform", 18},
+      {"the first doubled quote", "25.2,MISC,,,,,,,,\"a \"\"b\"\" c\"\n", "doubled-quote", 21},
+      {"the byte that is not UTF-8", "25.2,MISC,,,,,,,,\xC3\xA9t\xE9\n", "not-utf8", 20},
+      {"the quote left open", "25.2,ZELM-1,,,,,,,,x \"open\n", "unterminated-quote", 22},
+      {"no column for a row", "25.2,ZELM-1,,,,,,,Nine\n", "field-count", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problems = Lint(kHeader + c.row, kItems);
+    ASSERT_EQ(problems.size(), 1u) << Describe(problems);
+    EXPECT_EQ(problems[0].rule, c.rule);
+    EXPECT_EQ(problems[0].column, c.column);
+  }
+}
+
+// Files that show users nothing, or nothing but garbage: one error each, at
+// the line that says why.
+TEST(LintFileRulesTest, FilesWithoutChangesOrInAnotherEncoding) {
+  struct Case {
+    const char* fixture;
+    Expected expected;
+  } cases[] = {
+      {"lint/empty.csv", {1, "no-change-rows", "the file is empty"}},
+      {"lint/header-only.csv", {1, "no-change-rows", "no row after the header row"}},
+      {"lint/semicolons.csv", {2, "no-change-rows", "the rows look separated by \";\""}},
+      {"lint/tabs.csv", {1, "no-change-rows", "the rows look separated by tabs"}},
+      {"lint/utf16-bom.csv",
+       {1, "utf-16", "saved as UTF-16LE with a byte-order mark, not as UTF-8"}},
+      {"lint/utf16be.csv", {1, "utf-16", "saved as UTF-16BE, not as UTF-8"}},
+      {"lint/no-changes-since.csv",
+       {1, "missing-changes-since", "so it reads \"Changes since v\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ExpectProblems(LintText(zelmtest::ReadFixture(c.fixture), {kItems, std::nullopt}),
+                   {c.expected});
+  }
+  ExpectProblems(LintText("Notes\n\n25.2;MISC\n", {kItems, std::nullopt}),
+                 {{1, "no-change-rows", "no row has ten comma-separated fields and a grouping"}});
+  ExpectProblems(LintText("\n\r\n  \n", {kItems, std::nullopt}),
+                 {{1, "no-change-rows", "the file is empty"}});
+}
+
+TEST(LintFileRulesTest, UTF16NeedsItsZeroBytes) {
+  using whatsnew::lint::Utf16Name;
+  EXPECT_EQ(Utf16Name(std::string("a\0b\0c\0", 6)), "UTF-16LE");
+  EXPECT_EQ(Utf16Name(std::string("\0a\0b", 4)), "UTF-16BE");
+  EXPECT_EQ(Utf16Name("\xFE\xFF"), "UTF-16BE with a byte-order mark");
+  EXPECT_EQ(Utf16Name(kHeader), std::nullopt);
+  EXPECT_EQ(Utf16Name(""), std::nullopt);
+  EXPECT_EQ(Utf16Name(std::string("a,b\0,c,d,e,f,g,h,i,j,k", 23)), std::nullopt)
+      << "a stray zero byte";
+}
+
+// The platform the library runs on comes from the client platform name;
+// on one the file format does not name, Win and Mac rows are both hidden.
+TEST(LintFileRulesTest, HostPlatformThatTheFormatDoesNotName) {
+  const std::string text = zelmtest::ReadFixture("lint/platforms.csv");
+  const ItemKeys items = {"ZELM-10", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"};
+  struct Case {
+    const char* platform;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"Linux",
+       {{3, "host-platform",
+         "\"Linux\" is neither Windows nor Mac, so the platform filter hides "
+         "this Mac row"},
+        {4, "host-platform", "hides this Win row"}}},
+      {"macOS", {}},
+      {"MacIntel", {}},
+      {"Windows", {}},
+      {"win32", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    ExpectProblems(LintText(text, {items, c.platform}), c.expected);
+  }
+  EXPECT_TRUE(LintText(text, {items, std::nullopt}).empty()) << "without a host";
+}
+
+TEST(LintFileRulesTest, DisabledRulesAreNotRun) {
+  const std::string text =
+      zelmtest::ReadFixture("lint/no-changes-since.csv") + "25.2,ZELM-1,,Hedline,,,,,,Tags.\n";
+  ExpectProblems(LintText(text, {kItems, std::nullopt}, {"missing-changes-since"}),
+                 {{3, "salience", "Hedline"}});
+  // Without the encoding rule, the others read the garbled rows.
+  const auto garbled =
+      LintText(zelmtest::ReadFixture("lint/utf16-bom.csv"), {kItems, std::nullopt}, {"utf-16"});
+  ASSERT_FALSE(garbled.empty());
+  for (const Problem& problem : garbled) EXPECT_NE(problem.rule, "utf-16");
+}
+
+// Every rule has a name, a severity and a line of help; the names are unique.
+TEST(LintFileRulesTest, RuleTable) {
+  std::set<std::string_view> names;
+  for (const whatsnew::lint::Rule& rule : whatsnew::lint::Rules()) {
+    SCOPED_TRACE(std::string(rule.name));
+    EXPECT_TRUE(names.insert(rule.name).second);
+    EXPECT_FALSE(rule.help.empty());
+    EXPECT_EQ(rule.help.find('\n'), std::string_view::npos);
+    EXPECT_TRUE((rule.checkRow == nullptr) != (rule.checkFile == nullptr));
   }
 }
 
@@ -173,7 +330,7 @@ TEST(LintRulesTest, FirstQualifyingRowThatLooksLikeAChangeIsAMissingHeader) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto problems = LintText(c.text, kItems);
+    const auto problems = Lint(c.text, kItems);
     ASSERT_EQ(problems.size(), 1u) << Describe(problems);
     EXPECT_EQ(problems[0].rule, "missing-header");
     EXPECT_NE(problems[0].message.find(c.fragment), std::string::npos) << problems[0].message;
@@ -188,46 +345,49 @@ TEST(LintRulesTest, SoundRowsReportNothing) {
   } cases[] = {
       {"title, blank and comment rows",
        "What's New in Zelm Studio\n\n,,,,,,,,,\nAuto-tagging (ZELM-1),,,,,,,,,\n# notes\n"},
-      {"Changes-Since rows", "25.1,Changes-Since\n24.0,changes-since,,,,,,,,\n"},
+      {"Changes-Since rows", "25.1,Changes-Since\n25.1,changes-since,,,,,,,,\n"},
       {"keywords in any letter case",
        "25.2,ZELM-1,,headline,,,WIN,,,Tags.\n25.2,ZELM-1,,HIDEBETAFEATURE,,,mac,,,Tags.\n"},
       {"INTERNAL in any letter case, column 3 naming a feature",
        "25.2,internal,ZELM-1,,,,,,,Note.\n25.2,Bugfix,ZELM-2,,,,,,,Fix.\n"},
-      {"quoted commas and a doubled quote", "25.2,MISC,,,,,,,,\"Dock, stack and \"\"float\"\"\"\n"},
+      {"quoted commas", "25.2,MISC,,,,,,,,\"Dock, stack and float\"\n"},
+      {"an empty quoted field", "25.2,MISC,\"\",,,,,,,Docks.\n"},
       {"relevance range of full versions", "25.2.0.7,ZELM-1,,,,25.0.0.0,,,,Tags.\n"},
       {"build number of 1000 or more", "25.2.0.1017,ZELM-1,,,,,,,,Tags.\n"},
       {"one usable address per item",
        "25.2,ZELM-1,,,,,,,,Tags.\n25.2,ZELM-2,,,,,,https://forum.test/2,,Panels.\n"
        "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags again.\n"},
       {"rating request with a message and the keyword", "25.2,ZELM-1,,,RequestRating,,,,,Tags.\n"},
+      {"rating request without a message, for the rating panel",
+       "25.2,ZELM-1,,,How are tags?,,,,,\n"},
       {"template with a default text", "25.2,ZELM-1,,,,,,,,$$$/zelm/Tags/Merge=Tags merge.\n"},
       {"last row without a line feed", "25.2,ZELM-1,,,,,,,,Tags."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto problems = LintText(kHeader + c.rows, kItems);
+    const auto problems = Lint(kHeader + c.rows, kItems);
     EXPECT_TRUE(problems.empty()) << Describe(problems);
   }
 }
 
 TEST(LintRulesTest, LineNumbersCountEveryLineFeed) {
   const std::string rows = "\n\n25.2,ZELM-1,,Hedline,,,,,,Tags.\n";
-  const auto lf = LintText(kHeader + rows, kItems);
+  const auto lf = Lint(kHeader + rows, kItems);
   ExpectProblems(lf, {{4, "salience", "Hedline"}});
 
   // Carriage returns neither end rows nor reach the fields.
   std::string crlf;
   for (const char c : kHeader + rows) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  ExpectProblems(LintText(crlf, kItems), {{4, "salience", "\"Hedline\" is no"}});
+  ExpectProblems(Lint(crlf, kItems), {{4, "salience", "\"Hedline\" is no"}});
 
   // A quote open across lines does not shift the lines after it.
-  const auto quoted = LintText(
+  const auto quoted = Lint(
       kHeader + "25.2,ZELM-1,,,,,,,,\"Cut\nin\nthree\"\n25.2,ZELM-1,,,,,Lnux,,,Tags.\n", kItems);
   ExpectProblems(quoted, {{2, "unterminated-quote", "up to line 4"}, {5, "platform", "Lnux"}});
 }
 
 TEST(LintRulesTest, ProblemsOfOneLineFollowTheRuleTable) {
-  const auto problems = LintText(kHeader + "25.2,Misc,,Hedline,,,macOS,http://x.test,,\n", kItems);
+  const auto problems = Lint(kHeader + "25.2,Misc,,Hedline,,,macOS,http://x.test,,\n", kItems);
   ExpectProblems(problems, {{2, "section-case", "Misc"},
                             {2, "malformed-view-more-url", "http://x.test"},
                             {2, "platform", "macOS"},
@@ -241,11 +401,12 @@ TEST(LintRulesTest, WithoutAHostTheFileNamesTheFeatures) {
       "25.2,Misc,,,,,,,,Shortcuts.\n";
   // No grouping ID is unknown, but column 3 still files by the keys of
   // column 2, and a mis-cased section is no feature.
-  ExpectProblems(LintText(kHeader + rows, std::nullopt),
-                 {{3, "duplicate-view-more-url", "ZELM-7 already has the address from line 2"},
+  ExpectProblems(Lint(kHeader + rows, std::nullopt),
+                 {{3, "issue-key-of-item", "filed under ZELM-7 instead of \"ZELM-8\""},
+                  {3, "duplicate-view-more-url", "ZELM-7 already has the address from line 2"},
                   {4, "section-case", "Misc"}});
   // With a host that has neither feature, both are unknown.
-  const auto hosted = LintText(kHeader + rows, kItems);
+  const auto hosted = Lint(kHeader + rows, kItems);
   ASSERT_EQ(hosted.size(), 4u) << Describe(hosted);
   EXPECT_EQ(hosted[0].rule, "unknown-grouping-id");
 }
@@ -254,10 +415,10 @@ TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
   // A host list always has the sections; a list without them drops what
   // names no item, and an unreviewed change stays with its feature.
   const ItemKeys withoutSections = {"ZELM-1"};
-  ExpectProblems(LintText(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
-                                    "25.2,ZELM-1,,Unreviewed,,,,,,Kept too.\n"
-                                    "25.2,ZELM-8,,Unreviewed,,,,,,Lost too.\n",
-                          withoutSections),
+  ExpectProblems(Lint(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
+                                "25.2,ZELM-1,,Unreviewed,,,,,,Kept too.\n"
+                                "25.2,ZELM-8,,Unreviewed,,,,,,Lost too.\n",
+                      withoutSections),
                  {{3, "unknown-grouping-id", "\"ZELM-9\" names no item of the host"},
                   {3, "dropped-change", "no INTERNAL item"},
                   {5, "unknown-grouping-id", "\"ZELM-8\" names no item of the host"},
@@ -265,9 +426,9 @@ TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
 }
 
 TEST(LintRulesTest, QuotedValuesShowControlCharactersAndStayShort) {
-  const auto problems = LintText(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
-                                     "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
-                                 kItems);
+  const auto problems = Lint(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
+                                 "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
+                             kItems);
   ASSERT_EQ(problems.size(), 2u) << Describe(problems);
   EXPECT_NE(problems[0].message.find("\"Head\\x1B[2Jline\\u009B\""), std::string::npos)
       << problems[0].message;

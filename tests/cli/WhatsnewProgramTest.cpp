@@ -54,11 +54,18 @@ std::vector<LineAndRule> LinesAndRules(const json& report) {
 
 // Where the program's standard output goes and what its environment adds.
 struct Launch {
-  std::optional<std::string> out;  // a file to write to, not read back; the test's own by default
-  bool closedOut = false;          // no standard output at all
-  bool terminal = false;           // a pseudo-terminal, read back into Outcome::out
-  std::vector<std::string> env;    // NAME=VALUE, over the test's environment less these two
+  std::optional<std::string> out;   // a file to write to, not read back; the test's own by default
+  bool closedOut = false;           // no standard output at all
+  bool terminal = false;            // a pseudo-terminal, read back into Outcome::out
+  std::vector<std::string> env;     // NAME=VALUE, over the test's environment less these two
+  std::string input = "/dev/null";  // standard input
 };
+
+Launch ReadingFrom(const std::string& file) {
+  Launch launch;
+  launch.input = file;
+  return launch;
+}
 
 Launch WritingTo(const std::string& file) {
   Launch launch;
@@ -89,13 +96,13 @@ class WhatsnewProgramTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Runs the program with the arguments, stdin from /dev/null.
+  // Runs the program with the arguments, stdin from launch.input.
   Outcome Run(const std::vector<std::string>& args, const Launch& launch = {}) {
     const std::string out = launch.out.value_or((folder_ / "stdout").string());
     const std::string err = (folder_ / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, launch.input.c_str(), O_RDONLY, 0);
     int master = -1;
     int slave = -1;
     if (launch.terminal) {
@@ -516,11 +523,18 @@ TEST_F(WhatsnewProgramTest, LintReportsEachProblemOfTheFixtureOnItsLine) {
                                              {17, "section-view-more-url"},
                                              {18, "platform"},
                                              {19, "salience"},
-                                             {20, "rating-without-message"},
-                                             {21, "template-without-equals"}};
+                                             {21, "template-without-equals"},
+                                             {24, "doubled-quote"},
+                                             {25, "blank-message"},
+                                             {26, "section-rating"},
+                                             {27, "issue-key-of-item"},
+                                             {28, "repeated-view-more-url"},
+                                             {29, "changes-since-override"},
+                                             {30, "not-utf8"}};
   EXPECT_EQ(LinesAndRules(report), expected);
 
-  // The text form: one line per problem, in the same order.
+  // The text form: one line per problem, in the same order, with the column
+  // where it is known.
   const Outcome text = Run({"lint", file, "--host", host});
   EXPECT_EQ(text.status, 1);
   std::istringstream lines(text.out);
@@ -528,9 +542,12 @@ TEST_F(WhatsnewProgramTest, LintReportsEachProblemOfTheFixtureOnItsLine) {
   for (std::string line; std::getline(lines, line); ++count) {
     ASSERT_LT(count, expected.size()) << line;
     const auto& [number, rule] = expected[count];
-    const auto& message = report.at("problems").at(count).at("message").get<std::string>();
-    EXPECT_EQ(line,
-              file + ":" + std::to_string(number) + ": warning: " + message + " [" + rule + "]");
+    const json& problem = report.at("problems").at(count);
+    const std::string column =
+        problem.contains("column") ? ":" + std::to_string(problem.at("column").get<int>()) : "";
+    EXPECT_EQ(line, file + ":" + std::to_string(number) + column + ": " +
+                        problem.at("severity").get<std::string>() + ": " +
+                        problem.at("message").get<std::string>() + " [" + rule + "]");
   }
   EXPECT_EQ(count, expected.size());
 }
@@ -554,6 +571,120 @@ TEST_F(WhatsnewProgramTest, LintTheExamples) {
   const Outcome hostless = Run({"lint", Example("WhatsNew-clean.csv"), "--format", "json"});
   EXPECT_EQ(hostless.status, 0) << hostless.out;
   EXPECT_EQ(json::parse(hostless.out).at("problems"), json::array());
+}
+
+std::string LintFixture(const std::string& name) {
+  return std::string(ZELM_FIXTURES_DIR) + "/lint/" + name;
+}
+
+// Errors fail the run; warnings only under --werror; notes never.
+TEST_F(WhatsnewProgramTest, LintStatusFollowsTheSeverities) {
+  const std::string header =
+      "App Version,Grouping ID,Jira ID,Salience,Ask User For Rating,Earliest Relevant Change "
+      "Version,Only Relevant Platform,URL To Discussion Thread,Changelist ID,Message\n"
+      "25.1,Changes-Since\n";
+  const std::string note = Write("note.csv", header +
+                                                 "25.2,ZELM-1,,,,,,https://forum.test/1,,Tags.\n"
+                                                 "25.3,ZELM-1,,,,,,https://forum.test/1,,More.\n")
+                               .string();
+  const std::string warning =
+      Write("warning.csv", header + "25.2,ZELM-1,,Hedline,,,,,,Tags.\n").string();
+  const std::string error = Write("error.csv", header + "25.2,MISC,,,,,,,,  \n").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"lint", note}, 0},
+      {{"lint", note, "--werror"}, 0},
+      {{"lint", warning}, 0},
+      {{"lint", warning, "--werror"}, 1},
+      {{"lint", warning, "--werror", "--disable", "salience"}, 0},
+      {{"lint", error}, 1},
+      {{"lint", error, "--disable", "blank-message"}, 0},
+      {{"lint", note, warning, error}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+  }
+  const Outcome noted = Run({"lint", note});
+  EXPECT_EQ(noted.out, note +
+                           ":4:18: note: ZELM-1 already has this very view-more address from "
+                           "line 3, so repeating it changes nothing [repeated-view-more-url]\n");
+  const json report = json::parse(Run({"lint", error, "--format", "json"}).out);
+  EXPECT_EQ(report.at("problems"),
+            json::parse(R"([{"line": 3, "column": 18, "severity": "error", "rule": "blank-message",
+                             "message": "the message \"  \" is only blanks, so the panel shows an empty change line"}])"));
+}
+
+// Several files, and - for standard input, in one report each.
+TEST_F(WhatsnewProgramTest, LintTakesSeveralFilesAndStandardInput) {
+  const std::string empty = LintFixture("empty.csv");
+  const std::string clean = Example("WhatsNew-clean.csv");
+  const Outcome text = Run({"lint", clean, "-", empty}, ReadingFrom(LintFixture("tabs.csv")));
+  EXPECT_EQ(text.status, 1) << text.err;
+  EXPECT_EQ(text.out,
+            "<stdin>:1: error: no row has ten comma-separated fields, so no row is a change row; "
+            "the rows look separated by tabs, as spreadsheets export them in some languages: "
+            "save the file with commas as separators [no-change-rows]\n" +
+                empty +
+                ":1: error: the file is empty, so the panel shows no change [no-change-rows]\n");
+
+  const Outcome reports = Run({"lint", clean, "-", "--format", "json"}, ReadingFrom(clean));
+  EXPECT_EQ(reports.status, 0) << reports.err;
+  std::istringstream lines(reports.out);
+  std::vector<std::string> files;
+  for (std::string line; std::getline(lines, line);) {
+    files.push_back(json::parse(line).at("file").get<std::string>());
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{clean, "<stdin>"}));
+
+  // A file that cannot be read does not keep the others from being linted.
+  const fs::path missing = folder_ / "missing.csv";
+  const Outcome partly = Run({"lint", missing.string(), empty});
+  EXPECT_EQ(partly.status, 2);
+  EXPECT_EQ(partly.err.find("whatsnew: lint: " + missing.string() + ": cannot read"), 0u)
+      << partly.err;
+  EXPECT_NE(partly.out.find(empty + ":1: error:"), std::string::npos) << partly.out;
+}
+
+TEST_F(WhatsnewProgramTest, LintListsItsRules) {
+  const Outcome outcome = Run({"lint", "--list-rules"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::regex row("[a-z0-9-]+ +(error|warning|note) +[^ ].*");
+  std::istringstream lines(outcome.out);
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_match(line, row)) << line;
+    names.insert(line.substr(0, line.find(' ')));
+  }
+  for (const char* name :
+       {"utf-16", "not-utf8", "no-change-rows", "doubled-quote", "blank-message",
+        "missing-changes-since", "changes-since-override", "section-rating", "issue-key-of-item",
+        "repeated-view-more-url", "host-platform", "field-count"}) {
+    EXPECT_EQ(names.count(name), 1u) << name;
+  }
+  ExpectRefused(Run({"lint", Example("WhatsNew.csv"), "--disable", "no-such-rule"}),
+                "whatsnew: lint: --disable no-such-rule: no rule of that name");
+}
+
+// The platform of the client decides which platform rows the filter hides.
+TEST_F(WhatsnewProgramTest, LintNotesRowsHiddenOnAnUnnamedPlatform) {
+  const std::string file = LintFixture("platforms.csv");
+  const Outcome mac = Run({"lint", file, "--host", LintFixture("host-mac.json")});
+  EXPECT_EQ(mac.status, 0);
+  EXPECT_EQ(mac.out, "");
+  const Outcome linux = Run({"lint", file, "--host", LintFixture("host-linux.json")});
+  EXPECT_EQ(linux.status, 0) << "notes only";
+  EXPECT_EQ(linux.out,
+            file +
+                ":3:22: note: the host's client platform \"Linux\" is neither Windows nor Mac, "
+                "so the platform filter hides this Mac row there [host-platform]\n" +
+                file +
+                ":4:22: note: the host's client platform \"Linux\" is neither Windows nor Mac, "
+                "so the platform filter hides this Win row there [host-platform]\n");
 }
 
 TEST_F(WhatsnewProgramTest, LintRefusesWhatItCannotRead) {

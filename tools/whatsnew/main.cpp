@@ -143,11 +143,12 @@ void AddInspect(CLI::App& app, Run& run) {
 void AddLint(CLI::App& app, Run& run) {
   auto* command = app.add_subcommand(
       "lint",
-      "Report the problems of FILE that its author can fix, one a line as "
-      "FILE:LINE: warning: MESSAGE [RULE]; status 1 when there is any. Without --host the "
-      "grouping IDs of the file are taken as its features' keys");
+      "Report the problems of each FILE that its author can fix, one a line as "
+      "FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE] (no COLUMN where it is unknown); status 1 "
+      "when there is an error, or a warning under --werror. Without --host the grouping IDs "
+      "of the file are taken as its features' keys");
   auto options = std::make_shared<LintOptions>();
-  command->add_option("FILE", options->file, "The What's New file (CSV)")->required();
+  command->add_option("FILE", options->files, "The What's New files (CSV); - is standard input");
   command
       ->add_option("--host", options->profile,
                    "Host profile (JSON) whose beta features the rows are filed into")
@@ -155,7 +156,17 @@ void AddLint(CLI::App& app, Run& run) {
   command->add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
       ->check(OneOf({"text", "json"}));
-  command->callback([&run, options] { run = [options] { return RunLint(*options); }; });
+  command->add_flag("--werror", options->werror, "Fail on warnings too (status 1)");
+  auto disabled = std::make_shared<std::vector<std::string>>();
+  command->add_option("--disable", *disabled, "Do not run the rule RULE (repeatable)")
+      ->type_name("RULE")
+      ->allow_extra_args(false);
+  command->add_flag("--list-rules", options->listRules,
+                    "List the rules with their severity and help, and exit");
+  command->callback([&run, options, disabled] {
+    options->disabled.insert(disabled->begin(), disabled->end());
+    run = [options] { return RunLint(*options); };
+  });
 }
 
 // The parser's messages and --help and --version go through here; returns

@@ -89,8 +89,41 @@ Filing ChooseItem(const RowFacts& row, const ItemKeys& items) {
 
 }  // namespace
 
+LineLayout LayOut(std::string_view line) {
+  LineLayout layout;
+  layout.fieldStarts.push_back(0);
+  bool quoting = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ',' && !quoting) {
+      layout.fieldStarts.push_back(i + 1);
+    } else if (line[i] == '"') {
+      if (quoting && i + 1 < line.size() && line[i + 1] == '"' && !layout.doubledQuote) {
+        layout.doubledQuote = i;
+      }
+      quoting = !quoting;
+      if (quoting) layout.openQuote = i;
+    }
+  }
+  if (!quoting) layout.openQuote.reset();
+  return layout;
+}
+
 std::string_view RowFacts::Text(Column column) const {
   return column < fields.size() ? View(fields[column]) : std::string_view();
+}
+
+std::size_t RowFacts::Where(Column column) const {
+  return column < fields.size() && column < layout.fieldStarts.size()
+             ? CharacterColumn(layout.fieldStarts[column])
+             : 0;
+}
+
+// Continuation bytes of UTF-8 add no character.
+std::size_t RowFacts::CharacterColumn(std::size_t offset) const {
+  const std::string_view before = raw.substr(0, offset);
+  return 1 + static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+         }));
 }
 
 std::string_view ColumnTitle(Column column) {
@@ -113,9 +146,13 @@ std::vector<RowFacts> ScanRows(std::string_view text) {
   RowClassifier classifier;
   QuoteTracker quotes;
   const ff::Tokenizer tokens(data, ff::RowSeparator());
+  std::size_t offset = 0;  // of the row in the text: rows are the text between line feeds
   for (const UTF8String& raw : tokens) {
     RowFacts& row = rows.emplace_back();
     row.line = rows.size();
+    row.raw = text.substr(std::min(offset, text.size()), raw.size());
+    row.layout = LayOut(row.raw);
+    offset += raw.size() + 1;
     ff::SplitFields(raw, row.fields);
     quotes.Track(rows, rows.size() - 1, View(raw));
     classifier.Classify(row);
@@ -144,19 +181,28 @@ ItemKeys KeysNamedByFile(const std::vector<RowFacts>& rows) {
 // with any address is a duplicate.
 void FileChanges(std::vector<RowFacts>& rows, const ItemKeys& items, bool fromRegistry) {
   const NearKeys nearKeys(items);
-  std::unordered_map<std::string, std::size_t> addressLines;  // item key -> line of its address
+  struct Kept {
+    std::size_t line = 0;
+    std::string_view address;
+  };
+  std::unordered_map<std::string, Kept> addresses;  // by item key
   for (RowFacts& row : rows) {
     if (row.kind != RowKind::kChange) continue;
     row.itemsFromRegistry = fromRegistry;
     Filing filing = ChooseItem(row, items);
     if (filing.unknownGroupingID) filing.nearKey = nearKeys.Find(row.Text(ff::kColumnGroupingID));
+    const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
+    filing.groupingIDIsFeature =
+        !zelmwhatsnew::IsSectionKey(groupingID) && items.count(std::string(groupingID)) != 0;
     if (filing.filed) {
-      std::size_t& kept = addressLines[filing.itemKey];
-      if (!row.change->GetViewMoreURL().empty() && kept != 0) {
+      Kept& kept = addresses[filing.itemKey];
+      const std::string_view address = row.Text(ff::kColumnViewMoreURL);
+      if (!address.empty() && kept.line != 0) {
         filing.duplicateAddress = true;
-        filing.addressLine = kept;
+        filing.sameAddress = address == kept.address;
+        filing.addressLine = kept.line;
       } else if (!row.change->HasMalformedViewMoreURL()) {
-        kept = row.line;
+        kept = {row.line, address};
       }
     }
     row.filing = std::move(filing);

@@ -22,16 +22,32 @@ enum class RowKind { kSkipped, kHeader, kChangesSince, kChange };
 // Where the loader files a change row, and what becomes of its view-more
 // address there.
 struct Filing {
-  bool filed = false;              // some item takes the change
-  std::string itemKey;             // that item
-  bool unknownGroupingID = false;  // neither column 3 nor column 2 named an item
-  std::string nearKey;             // for an unknown grouping ID: an item key it resembles
-  bool duplicateAddress = false;   // the item already had its address...
-  std::size_t addressLine = 0;     // ...from this line
+  bool filed = false;                // some item takes the change
+  std::string itemKey;               // that item
+  bool unknownGroupingID = false;    // neither column 3 nor column 2 named an item
+  bool groupingIDIsFeature = false;  // column 2 is the key of an item that is no section
+  std::string nearKey;               // for an unknown grouping ID: an item key it resembles
+  bool duplicateAddress = false;     // the item already had its address...
+  bool sameAddress = false;          // ...this very one...
+  std::size_t addressLine = 0;       // ...from this line
 };
+
+// Where the fields of a line begin, as the field rules of the file format
+// split it: a comma ends a field unless a double quote is open.
+struct LineLayout {
+  std::vector<std::size_t> fieldStarts;  // byte offset of each field in the line
+  // Byte offset of the first of two double quotes in a row inside a quoted
+  // field, which switch quoting off and on and leave nothing.
+  std::optional<std::size_t> doubledQuote;
+  std::optional<std::size_t> openQuote;  // the quote still open at the end of the line
+};
+
+LineLayout LayOut(std::string_view line);
 
 struct RowFacts {
   std::size_t line = 0;
+  std::string_view raw;  // the line as written, without its line feed
+  LineLayout layout;
   RowKind kind = RowKind::kSkipped;
   // The fields as the loader cleans them: carriage returns removed, invalid
   // UTF-8 replaced; the header's first field without its byte-order mark.
@@ -49,13 +65,19 @@ struct RowFacts {
 
   // The column as written (not lower-cased); empty when the row lacks it.
   std::string_view Text(Column column) const;
+  // 1-based character column of the line where the column's field begins; 0
+  // when the row lacks it.
+  std::size_t Where(Column column) const;
+  // 1-based character column of the byte at the offset of raw.
+  std::size_t CharacterColumn(std::size_t offset) const;
 };
 
 // The title of a column as the header row names it, such as "Salience".
 std::string_view ColumnTitle(Column column);
 
 // Splits the text into rows at every line feed and classifies them as the
-// loader does; change rows get their change line. Line N is row N.
+// loader does; change rows get their change line. Line N is row N. The rows
+// refer to the text, which must outlive them.
 std::vector<RowFacts> ScanRows(std::string_view text);
 
 // The items a file names when no host says which exist: the four sections

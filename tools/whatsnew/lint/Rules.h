@@ -1,21 +1,47 @@
-// The lint rules. Each rule is one small check of one row, with its own
-// name; a rule that finds nothing adds no message.
+// The lint rules. Each rule is one small check, with its own name, severity
+// and line of help; a rule that finds nothing adds no finding. Most rules
+// look at one row; a few look at the whole file (its encoding, whether it
+// has change rows at all, its Changes-Since rows).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lint/Lint.h"
 #include "lint/Rows.h"
 
 namespace whatsnew::lint {
 
-using Messages = std::vector<std::string>;
+// A problem as a rule finds it. A row rule's findings are on its row unless
+// they name another line.
+struct Finding {
+  Finding(std::string text, std::size_t where = 0, std::size_t at = 0)
+      : message(std::move(text)), column(where), line(at) {}
+  std::string message;
+  std::size_t column = 0;  // 0 when unknown
+  std::size_t line = 0;
+};
+using Findings = std::vector<Finding>;
+
+// The rows of the file and what lint knows of its host.
+struct FileFacts {
+  std::string_view text;
+  std::vector<RowFacts> rows;
+  std::optional<std::string> clientPlatform;  // with a host only
+};
 
 struct Rule {
   std::string_view name;  // such as "unknown-grouping-id"
-  void (*check)(const RowFacts& row, Messages& out);
+  Severity severity;
+  std::string_view help;  // one line for --list-rules
+  void (*checkRow)(const RowFacts& row, Findings& out) = nullptr;
+  void (*checkFile)(const FileFacts& file, Findings& out) = nullptr;
+  // When it finds a problem, no other rule runs: the text is not what they
+  // would read.
+  bool alone = false;
 };
 
 // Every rule, in the order in which the problems of one line are reported.

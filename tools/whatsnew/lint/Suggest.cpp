@@ -38,10 +38,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 // Keywords of the column first, so that they win ties over other columns'.
 std::vector<Keyword> Candidates(Column column) {
   std::vector<Keyword> out;
@@ -102,6 +98,10 @@ std::string FoldKey(std::string_view key) {
 }
 
 }  // namespace
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   // Three rows of the optimal-string-alignment table.

@@ -19,6 +19,10 @@ namespace whatsnew::lint {
 // another column. Empty when nothing is near.
 std::string KeywordHint(std::string_view value, Column column);
 
+// The text begins with the prefix, ignoring letter case as the file's
+// keyword tests do.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
 // Edit distance with adjacent transpositions, ignoring ASCII letter case.
 std::size_t EditDistance(std::string_view a, std::string_view b);
 
