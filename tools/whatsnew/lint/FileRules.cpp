@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform.h"
 #include "Text.h"
 #include "lint/Encoding.h"
 #include "lint/Suggest.h"
@@ -59,14 +60,6 @@ std::string PlatformRowName(std::string_view platform) {
 }
 
 }  // namespace
-
-RunningPlatform PlatformOfClient(std::string_view clientPlatform) {
-  if (clientPlatform.empty() || StartsWithIgnoringCase(clientPlatform, "win")) {
-    return RunningPlatform::kWindows;
-  }
-  if (StartsWithIgnoringCase(clientPlatform, "mac")) return RunningPlatform::kMac;
-  return RunningPlatform::kUnnamed;
-}
 
 void CheckUtf16(const FileFacts& file, Findings& out) {
   const std::optional<std::string> encoding = Utf16Name(file.text);
@@ -141,7 +134,8 @@ void CheckChangesSinceOverride(const FileFacts& file, Findings& out) {
 // On a platform the format does not name, the platform filter keeps neither
 // Win nor Mac rows.
 void CheckHostPlatform(const FileFacts& file, Findings& out) {
-  if (!file.clientPlatform || PlatformOfClient(*file.clientPlatform) != RunningPlatform::kUnnamed) {
+  if (!file.clientPlatform || zelmwhatsnew::PlatformOfClient(*file.clientPlatform) !=
+                                  zelmwhatsnew::RunningPlatform::kUnnamed) {
     return;
   }
   for (const RowFacts& row : file.rows) {

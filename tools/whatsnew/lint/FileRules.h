@@ -9,13 +9,6 @@
 
 namespace whatsnew::lint {
 
-// The platform the library runs on, from the client platform name that the
-// host reports: empty or beginning with "win" is Windows, beginning with
-// "mac" is Mac, ASCII letters in any case; any other name is a platform
-// that the file format does not name.
-enum class RunningPlatform { kWindows, kMac, kUnnamed };
-RunningPlatform PlatformOfClient(std::string_view clientPlatform);
-
 void CheckUtf16(const FileFacts& file, Findings& out);
 void CheckNoChangeRows(const FileFacts& file, Findings& out);
 void CheckMissingChangesSince(const FileFacts& file, Findings& out);
