@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "DiffCommand.h"
 #include "Error.h"
 #include "LintCommand.h"
 #include "LoadedList.h"
@@ -137,6 +138,30 @@ void AddLint(CLI::App& app, Run& run) {
   command->callback([&run, options] { run = [options] { return RunLint(*options); }; });
 }
 
+void AddDiff(CLI::App& app, Run& run) {
+  auto* command = app.add_subcommand(
+      "diff",
+      "Tell what NEW changes for the users who saw OLD: change lines and items shown as new "
+      "again, ratings asked again; status 1 when any identity changes. With --from-state, "
+      "what of NEW a user's store has not seen");
+  auto options = std::make_shared<DiffOptions>();
+  command->add_option("FILES", options->files, "OLD.csv NEW.csv, or NEW.csv with --from-state")
+      ->required()
+      ->expected(1, 2);
+  command->add_option("--host", options->profile, "Host profile (JSON) both files are loaded by")
+      ->type_name("PROFILE.json");
+  command
+      ->add_option("--new-host", options->newProfile,
+                   "Host profile for NEW alone, when its registry differs from OLD's")
+      ->type_name("PROFILE.json");
+  command->add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
+      ->type_name("STORE.sqlite");
+  command->add_option("--format", options->format, "Output format (default text)")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "json"}));
+  command->callback([&run, options] { run = [options] { return RunDiff(*options); }; });
+}
+
 int Main(int argc, char** argv) {
   // The host's initializer pass: the library's registrar adds its console
   // commands here. A module that fails shows up as a missing command.
@@ -150,6 +175,7 @@ int Main(int argc, char** argv) {
   AddRender(app, run);
   AddInspect(app, run);
   AddLint(app, run);
+  AddDiff(app, run);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& success) {  // --help
