@@ -4,11 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "ChangeRows.h"
 #include "Error.h"
 #include "FeatureListDetail.h"
-#include "lint/Rows.h"
+#include "Text.h"
 
 namespace whatsnew::diff {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 namespace ff = zelmwhatsnew::file_format;
 using zelmwhatsnew::FeatureListDetail;
 using zelmwhatsnew::FeatureListItem;
+
+using zelmwhatsnew::View;
 
 std::string Std(const zelm::UTF8String& text) { return {text.data(), text.size()}; }
 
@@ -45,19 +48,38 @@ const std::array<const std::string*, 10>& FieldKeys() {
   return keys;
 }
 
-// The item the loader files a change row under, found in the loaded list.
-const FeatureListItem* FiledItem(const lint::RowFacts& row,
-                                 const zelmwhatsnew::FeatureListData& list) {
+// Calls filed(line, item) for each change row of the text, in file order,
+// with the item of the list that the loader files it under (null for a row
+// it drops). Rows qualify and are filed as the loader does it.
+template <typename Filed>
+void ForEachChangeRow(std::string_view text, const zelmwhatsnew::FeatureListData& list,
+                      const Filed& filed) {
   const auto& items = list.GetFeatureItems();
   auto lookup = [&items](const zelm::UTF8String& key) -> const FeatureListItem* {
     const auto found = items.find(key);
     return found == items.end() ? nullptr : found->second.get();
   };
-  const bool unreviewed =
-      zelmwhatsnew::equalsIgnoringCase(row.Text(ff::kColumnSalience), ff::kSalienceUnreviewed);
-  return ff::ChooseItem(ff::ColumnOf(row.fields, ff::kColumnGroupingID),
-                        ff::ColumnOf(row.fields, ff::kColumnIssueKey), unreviewed, lookup)
-      .item;
+  const zelm::UTF8String data(text);
+  const ff::Tokenizer rows(data, ff::RowSeparator());
+  std::vector<zelm::UTF8String> fields;
+  std::size_t line = 0;
+  std::size_t qualifying = 0;
+  for (const zelm::UTF8String& row : rows) {
+    ++line;
+    ff::SplitFields(row, fields);
+    const zelm::UTF8String& groupingID = ff::ColumnOf(fields, ff::kColumnGroupingID);
+    const bool changesSince =
+        zelmwhatsnew::equalsIgnoringCase(View(groupingID), ff::kChangesSinceKeyword);
+    const bool qualifies =
+        (fields.size() == ff::kColumnCount && !groupingID.empty()) || changesSince;
+    // The first row that qualifies is the header.
+    if (!qualifies || ++qualifying == 1 || changesSince) continue;
+    const bool unreviewed = zelmwhatsnew::equalsIgnoringCase(
+        View(ff::ColumnOf(fields, ff::kColumnSalience)), ff::kSalienceUnreviewed);
+    filed(line,
+          ff::ChooseItem(groupingID, ff::ColumnOf(fields, ff::kColumnIssueKey), unreviewed, lookup)
+              .item);
+  }
 }
 
 // Pairs the unpaired lines of OLD and NEW in stages, each by a key that
@@ -75,7 +97,7 @@ class Pairer {
 
   void PairAll() {
     Stage(PairedBy::kIdentity, [](const Line& line, const std::string&) {
-      return std::optional<std::string>(Std(line.seen.AsUTF8String()));
+      return std::optional<zelmwhatsnew::Guid>(line.seen);
     });
     Stage(PairedBy::kItemAndKey, [](const Line& line, const std::string& item) {
       return NonEmpty(IssueKey(line), item + '\n');
@@ -142,7 +164,9 @@ class Pairer {
   // least minimum.
   template <typename Key>
   void Stage(PairedBy how, const Key& key, double minimum = -1) {
-    std::unordered_map<std::string, Bucket> buckets;
+    using BucketKey =
+        typename std::invoke_result_t<Key, const Line&, const std::string&>::value_type;
+    std::unordered_map<BucketKey, Bucket> buckets;
     for (std::size_t i = 0; i < before_.lines.size(); ++i) {
       if (partnerOfBefore_[i] != kNone) continue;
       const Line& line = before_.lines[i];
@@ -189,8 +213,6 @@ class Pairer {
     }
     return best;
   }
-
-  static std::string_view View(const zelm::UTF8String& text) { return {text.data(), text.size()}; }
 
   const Side& before_;
   const Side& after_;
@@ -313,23 +335,24 @@ void CompareItems(Report& report, const std::unordered_map<std::string, std::str
 Side Locate(std::string name, std::string_view text, const zelmwhatsnew::FeatureListData& list) {
   Side side;
   side.name = std::move(name);
+  std::size_t lines = 0;
+  for (const auto& entry : list.GetFeatureItems()) lines += entry.second->GetAllChanges().size();
+  side.lines.reserve(lines);
   for (const auto& [key, item] : list.GetFeatureItems()) side.items.emplace(Std(key), item.get());
-  for (const lint::RowFacts& row : lint::ScanRows(text)) {
-    if (row.kind != lint::RowKind::kChange) continue;
-    const FeatureListItem* item = FiledItem(row, list);
-    if (item == nullptr) continue;  // dropped by the loader too
+  ForEachChangeRow(text, list, [&side](std::size_t row, const FeatureListItem* item) {
+    if (item == nullptr) return;  // dropped by the loader too
     const std::string key = Std(item->GetFeatureJiraIDKey());
     std::vector<std::size_t>& filed = side.linesOfItem[key];
     const auto& changes = item->GetAllChanges();
     if (filed.size() >= changes.size()) {
-      throw Error("whatsnew: diff: " + side.name + ":" + std::to_string(row.line) +
+      throw Error("whatsnew: diff: " + side.name + ":" + std::to_string(row) +
                   ": the loaded list holds no change line for this row");
     }
     const FeatureListDetail& change = *changes[filed.size()];
     filed.push_back(side.lines.size());
     side.lines.push_back(
-        {row.line, key, &change, change.GetChangeSeenGuid(), change.GetChangeRatedGuid()});
-  }
+        {row, key, &change, change.GetChangeSeenGuid(), change.GetChangeRatedGuid()});
+  });
   return side;
 }
 
