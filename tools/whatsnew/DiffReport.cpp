@@ -21,37 +21,19 @@ bool HasRequest(const Line& line) {
   return Has(line, FeatureListDetail::kKeyRequestFeedbackOptional);
 }
 
-std::string PairedByName(PairedBy how) {
-  switch (how) {
-    case PairedBy::kIdentity:
-      return "identity";
-    case PairedBy::kItemAndKey:
-      return "item-and-key";
-    case PairedBy::kMessage:
-      return "message";
-    case PairedBy::kIssueKey:
-      return "issue-key";
-    case PairedBy::kSimilarMessage:
-      return "similar-message";
-  }
-  return {};
-}
+struct PairingNames {
+  const char* json;
+  const char* text;
+};
 
-std::string PairedByText(PairedBy how) {
-  switch (how) {
-    case PairedBy::kIdentity:
-      return "same identity";
-    case PairedBy::kItemAndKey:
-      return "same item and issue key";
-    case PairedBy::kMessage:
-      return "same message";
-    case PairedBy::kIssueKey:
-      return "same issue key";
-    case PairedBy::kSimilarMessage:
-      return "similar message";
-  }
-  return {};
-}
+// By PairedBy.
+constexpr PairingNames kPairings[] = {{"identity", "same identity"},
+                                      {"item-and-key", "same item and issue key"},
+                                      {"message", "same message"},
+                                      {"issue-key", "same issue key"},
+                                      {"similar-message", "similar message"}};
+
+const PairingNames& NamesOf(PairedBy how) { return kPairings[static_cast<std::size_t>(how)]; }
 
 const std::map<std::string, std::string>& FieldLabels() {
   static const std::map<std::string, std::string> labels = {
@@ -131,7 +113,7 @@ std::string PairText(const Report& report, const LinePair& pair) {
   }
   return "changed " + Where(report.before, *pair.before) + " -> " +
          Where(report.after, *pair.after) + " in " + items + ", paired by " +
-         PairedByText(pair.how) + ": " + Joined(fields) +
+         NamesOf(pair.how).text + ": " + Joined(fields) +
          (fields.size() == 1 ? " differs" : " differ") + "; " + PairEffect(report, pair) + "\n";
 }
 
@@ -160,7 +142,7 @@ Json LineJson(const Line& line) {
 Json PairJson(const Report& report, const LinePair& pair) {
   return Json{{"old", LineJson(*pair.before)},
               {"new", LineJson(*pair.after)},
-              {"pairedBy", PairedByName(pair.how)},
+              {"pairedBy", NamesOf(pair.how).json},
               {"fields", DifferingFields(*pair.before, *pair.after)},
               {"seenChanges", pair.before->seen != pair.after->seen},
               {"ratedChanges", pair.before->rated != pair.after->rated},
