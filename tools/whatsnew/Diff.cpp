@@ -137,7 +137,8 @@ class Pairer {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // How many unpaired lines of OLD a line of NEW is weighed against, and how
-  // many entries of a bucket are looked at to find them.
+  // many entries of a bucket are looked at to find them: a bound on the work
+  // per line, whatever the size of the bucket.
   static constexpr std::size_t kCandidates = 32;
   static constexpr std::size_t kScanned = 4 * kCandidates;
   static constexpr double kSimilarEnough = 0.5;
@@ -155,7 +156,7 @@ class Pairer {
 
   struct Bucket {
     std::vector<std::size_t> lines;  // of OLD, in file order
-    std::size_t first = 0;           // lines before it are paired
+    std::size_t first = 0;           // FirstUnpaired: the lines before it are paired
   };
 
   // key(line, item in NEW) gives the line's bucket, or none to leave it out.
@@ -189,18 +190,37 @@ class Pairer {
   }
 
   std::size_t Choose(Bucket& bucket, const Line& line, bool weigh, double minimum) const {
+    return weigh ? MostSimilarNear(bucket, line, minimum) : FirstUnpaired(bucket);
+  }
+
+  std::size_t FirstUnpaired(Bucket& bucket) const {
     while (bucket.first < bucket.lines.size() &&
            partnerOfBefore_[bucket.lines[bucket.first]] != kNone) {
       ++bucket.first;
     }
+    return bucket.first < bucket.lines.size() ? bucket.lines[bucket.first] : kNone;
+  }
+
+  // Edits are mostly local: the candidates are the unpaired lines of the
+  // bucket nearest to the line's place in the file, taken from both sides in
+  // turn; the nearer wins a tie.
+  std::size_t MostSimilarNear(const Bucket& bucket, const Line& line, double minimum) const {
+    const std::vector<std::size_t>& lines = bucket.lines;
+    std::size_t above =
+        static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), line.line,
+                                                  [this](std::size_t index, std::size_t number) {
+                                                    return before_.lines[index].line < number;
+                                                  }) -
+                                 lines.begin());
+    std::size_t below = above;
     std::size_t best = kNone;
     double bestScore = minimum;
     std::size_t weighed = 0;
-    const std::size_t end = std::min(bucket.lines.size(), bucket.first + kScanned);
-    for (std::size_t k = bucket.first; k < end && weighed < kCandidates; ++k) {
-      const std::size_t candidate = bucket.lines[k];
+    for (std::size_t scanned = 0; scanned < kScanned && weighed < kCandidates; ++scanned) {
+      const bool up = above < lines.size() && (below == 0 || scanned % 2 == 0);
+      if (!up && below == 0) break;
+      const std::size_t candidate = up ? lines[above++] : lines[--below];
       if (partnerOfBefore_[candidate] != kNone) continue;
-      if (!weigh) return candidate;
       ++weighed;
       const Line& old = before_.lines[candidate];
       const double similarity = Similarity(View(Message(old)), View(Message(line)));
