@@ -153,7 +153,7 @@ TEST_F(DiffTest, EachEditAndWhatItDoesToUsers) {
        "host.json",
        1,
        4,
-       {"ZELM-100:4 -> ZELM-100:4 by identity kRequestFeedbackOptional rated"},
+       {"ZELM-100:4 -> ZELM-100:4 by seen-identity kRequestFeedbackOptional rated"},
        {},
        {},
        {"ZELM-100 rated: rating requests"}},

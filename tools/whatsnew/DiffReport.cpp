@@ -27,7 +27,7 @@ struct PairingNames {
 };
 
 // By PairedBy.
-constexpr PairingNames kPairings[] = {{"identity", "same identity"},
+constexpr PairingNames kPairings[] = {{"seen-identity", "same seen identity"},
                                       {"item-and-key", "same item and issue key"},
                                       {"message", "same message"},
                                       {"issue-key", "same issue key"},
