@@ -20,6 +20,11 @@
 # ratios in instructions; counts are the same on a busy machine and on an
 # idle one, but they do not see cache misses.
 #
+# whatsnew diff is timed as a program: a generated file of 10,000 and of
+# 100,000 change rows against its copy with an author's edits (see
+# bench/DiffFiles.cpp), the CPU time of the best run, beside whatsnew
+# validate of the same file, which loads it once.
+#
 # BENCH_FILTER (a Google Benchmark regex) narrows the list benchmarks; the
 # ratios whose inputs were not run are left out. Results go to
 # build/release/bench-results/.
@@ -36,7 +41,7 @@ build=build/release
 results=$build/bench-results
 cmake --preset release >/dev/null
 cmake --build --preset release --target zelmwhatsnew_bench zelmwhatsnew_bench_baseline \
-  zelmwhatsnew_memory_probe zelmwhatsnew_profile >&2
+  zelmwhatsnew_memory_probe zelmwhatsnew_profile zelmwhatsnew_diff_files whatsnew >&2
 mkdir -p "$results"
 
 if [[ $mode == --instructions ]]; then
@@ -88,6 +93,31 @@ done
   "$build/bench/zelmwhatsnew_memory_probe" 100000 50
   "$build/bench/zelmwhatsnew_memory_probe" 100000 10000
 } >"$results/memory.jsonl"
+
+for rows in 10000 100000; do
+  mkdir -p "$results/diff.$rows"
+  "$build/bench/zelmwhatsnew_diff_files" "$rows" "$results/diff.$rows"
+done
+python3 - "$results" "$build/tools/whatsnew/whatsnew" $((passes * repetitions)) >"$results/diff.txt" <<'PYTHON'
+import os, subprocess, sys
+results, program, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+def best_cpu_ms(args):
+    best = float("inf")
+    for _ in range(runs):
+        before = os.times()
+        subprocess.run([program] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        after = os.times()
+        cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+        best = min(best, cpu * 1000)
+    return best
+
+for rows in (10000, 100000):
+    folder = f"{results}/diff.{rows}"
+    diff = best_cpu_ms(["diff", f"{folder}/old.csv", f"{folder}/new.csv", "--host", f"{folder}/host.json"])
+    validate = best_cpu_ms(["validate", f"{folder}/old.csv"])
+    print(f"{rows} {diff:.0f} {validate:.0f}")
+PYTHON
 
 python3 - "$results" <<'PYTHON'
 import json, pathlib, sys
@@ -146,6 +176,14 @@ for label, value, target in checks:
     met += ok
     print(f"{label:66} {value:9.2f} {'<= ' + format(target, 'g'):>9}  {'ok' if ok else 'MISSED'}")
 print(f"\n{met} of {len(checks)} targets met")
+
+diff = {int(rows): (float(d), float(v)) for rows, d, v in
+        (line.split() for line in (results / "diff.txt").read_text().splitlines())}
+print("\nwhatsnew diff of a file and its edited copy, CPU time of the best run, ms")
+for rows, (d, v) in sorted(diff.items()):
+    print(f"  {rows} rows: diff {d:.0f}, validate {v:.0f} (one load), diff / validate {d / v:.2f}")
+print(f"  growth 100k/10k rows: diff {diff[100000][0] / diff[10000][0]:.2f}, "
+      f"validate {diff[100000][1] / diff[10000][1]:.2f}")
 
 print("\nMemory of a load (bytes; text and registry excluded)")
 for m in memory:

@@ -11,6 +11,10 @@ if(TARGET whatsnew)
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
     ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
     ZELM_VERSION="${PROJECT_VERSION}")
+  zelm_add_test(cli_whatsnew_diff_test SOURCES cli/DiffTest.cpp LIBS nlohmann_json::nlohmann_json)
+  add_dependencies(cli_whatsnew_diff_test whatsnew)
+  target_compile_definitions(cli_whatsnew_diff_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
 endif()
 
 # The lint rules and the ansi and html formats of the whatsnew program, in

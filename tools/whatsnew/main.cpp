@@ -1,7 +1,7 @@
 // whatsnew: a host of the zelmwhatsnew library for What's New authors and
-// integrators. Exit status: 0 done, 1 the file has problems (lint), 2 bad
-// usage, unreadable input or output that could not be written, with one
-// line on stderr: "whatsnew: COMMAND: MESSAGE".
+// integrators. Exit status: 0 done, 1 the file has problems (lint) or an edit
+// changes identities (diff), 2 bad usage, unreadable input or output that
+// could not be written, with one line on stderr: "whatsnew: COMMAND: MESSAGE".
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "DiffCommand.h"
 #include "Error.h"
 #include "LintCommand.h"
 #include "LoadedList.h"
@@ -194,6 +195,30 @@ std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
+void AddDiff(CLI::App& app, Run& run) {
+  auto* command = app.add_subcommand(
+      "diff",
+      "Tell what NEW changes for the users who saw OLD: change lines and items shown as new "
+      "again, ratings asked again; status 1 when any identity changes. With --from-state, "
+      "what of NEW a user's store has not seen");
+  auto options = std::make_shared<DiffOptions>();
+  command->add_option("FILES", options->files, "OLD.csv NEW.csv, or NEW.csv with --from-state")
+      ->required()
+      ->expected(1, 2);
+  command->add_option("--host", options->profile, "Host profile (JSON) both files are loaded by")
+      ->type_name("PROFILE.json");
+  command
+      ->add_option("--new-host", options->newProfile,
+                   "Host profile for NEW alone, when its registry differs from OLD's")
+      ->type_name("PROFILE.json");
+  command->add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
+      ->type_name("STORE.sqlite");
+  command->add_option("--format", options->format, "Output format (default text)")
+      ->type_name("FORMAT")
+      ->check(OneOf({"text", "json"}));
+  command->callback([&run, options] { run = [options] { return RunDiff(*options); }; });
+}
+
 int Main(int argc, char** argv) {
   GuardStandardStreams();
   // The host's initializer pass: the library's registrar adds its console
@@ -210,6 +235,7 @@ int Main(int argc, char** argv) {
   AddRender(app, run);
   AddInspect(app, run);
   AddLint(app, run);
+  AddDiff(app, run);
   try {
     if (const std::optional<int> status = Parse(app, argc, argv)) return *status;
     const int status = run();
