@@ -830,7 +830,7 @@ TEST_F(WhatsnewProgramTest, UsageErrorsAreSentencesOfTheirCommand) {
     std::string err;
   } cases[] = {
       {{},
-       "whatsnew: a subcommand is required: validate, console, render, inspect or lint (see "
+       "whatsnew: a subcommand is required: validate, console, render, inspect, lint or diff (see "
        "whatsnew --help)"},
       {{"frobnicate"}, "whatsnew: no command frobnicate (see whatsnew --help)"},
       {{"--frobnicate"}, "whatsnew: no option --frobnicate (see whatsnew --help)"},
