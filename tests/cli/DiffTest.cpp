@@ -12,26 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "CliSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using zelmtest::Outcome;
+using zelmtest::ReadAll;
 
 std::string Fixture(const std::string& name) {
   return std::string(ZELM_FIXTURES_DIR) + "/diff/" + name;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class DiffTest : public ::testing::Test {
