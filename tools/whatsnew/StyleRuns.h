@@ -33,6 +33,8 @@ bool IsLinkStyle(zelmwhatsnew::StyleID style);
 // (U+0000 to U+001F, U+007F to U+009F) replaced by U+FFFD, so that text from
 // a file cannot drive the terminal or break the page.
 std::string WithoutControls(std::string_view text);
+// Appends what WithoutControls gives.
+void AppendWithoutControls(std::string& out, std::string_view text);
 
 // The length in bytes of the control character at the front of the UTF-8
 // text: 1 for U+0000 to U+001F and U+007F, 2 for U+0080 to U+009F, 0 when
