@@ -35,7 +35,9 @@ std::string_view EntityOf(char c) {
 // are ASCII, so no character or control character spans one of them.
 void AppendEscaped(std::string& out, std::string_view text) {
   while (!text.empty()) {
-    const std::size_t stretch = std::min(text.find_first_of("&<>\"'"), text.size());
+    const auto markup =
+        std::find_if(text.begin(), text.end(), [](char c) { return !EntityOf(c).empty(); });
+    const auto stretch = static_cast<std::size_t>(markup - text.begin());
     AppendWithoutControls(out, text.substr(0, stretch));
     if (stretch == text.size()) break;
     out += EntityOf(text[stretch]);
