@@ -12,9 +12,10 @@
 // are written to a temporary folder. The program's text output must equal
 // the display text of the library's run, or the two did not do the same
 // work and the benchmark fails. Prints one JSON object per format:
-// program_ms, load_display_ms (the load and a display without flags) and
-// library_ms (all that render asks of the library: the load, the two
-// questions, the display and the release of the list); the program's own
+// program_ms; load_display_ms, the load and a display without flags;
+// questions_ms (IsAnythingNew and IsAnythingNeedingRating, which only the
+// json format asks) and release_ms, the release of the list; and
+// library_ms, all that the format asks of the library. The program's own
 // share is program_ms - library_ms.
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -91,7 +93,7 @@ std::string ReadAll(const fs::path& path) {
 
 // What render asks of the library, timed, in this process: the display
 // text goes to standard output, the times to `times` as
-// "LOAD_DISPLAY_MS LIBRARY_MS".
+// "LOAD_DISPLAY QUESTIONS RELEASE" in milliseconds.
 int MeasureLibrary(const fs::path& file, std::size_t features, const fs::path& times) {
   ConfigureHost(features);
   const std::string bytes = ReadAll(file);
@@ -102,15 +104,16 @@ int MeasureLibrary(const fs::path& file, std::size_t features, const fs::path& t
   auto list = std::make_unique<zelmwhatsnew::FeatureListData>(text, store.Get(), store.Set());
   const zelm::UTF16String shown = list->GetFormattedTextForDisplay(
       zelmwhatsnew::Flags(zelmbench::kNoFlags), zelm::UTF16String(), styles, nullptr);
-  const double loadDisplay = ProcessCpuMilliseconds() - start;
-  const double questionsStart = ProcessCpuMilliseconds();
-  const bool anything = list->IsAnythingNew(zelmwhatsnew::Flags(zelmbench::kNoFlags));
-  const bool rating = list->IsAnythingNeedingRating();
+  const double displayed = ProcessCpuMilliseconds();
+  bool answers = list->IsAnythingNew(zelmwhatsnew::Flags(zelmbench::kNoFlags));
+  answers = list->IsAnythingNeedingRating() || answers;
+  const double asked = ProcessCpuMilliseconds();
   list.reset();
-  const double library = loadDisplay + ProcessCpuMilliseconds() - questionsStart;
+  const double released = ProcessCpuMilliseconds();
   const zelm::UTF8String utf8 = zelm::UTF16to8(shown);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::ofstream(times) << loadDisplay << ' ' << library << ' ' << anything << rating << '\n';
+  std::ofstream(times) << displayed - start << ' ' << asked - displayed << ' ' << released - asked
+                       << ' ' << answers << '\n';
   return 0;
 }
 
@@ -136,7 +139,7 @@ double RunProgram(const std::vector<std::string>& arguments, const fs::path& out
   return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
 }
 
-// The best of `runs` runs of each: the library's two times, and the
+// The best of `runs` runs of each: the library's times, and the
 // program's time for each format.
 int Compare(const std::string& self, const std::string& program, std::size_t rows,
             std::size_t features, std::size_t runs) {
@@ -152,16 +155,18 @@ int Compare(const std::string& self, const std::string& program, std::size_t row
       .write(text.data(), static_cast<std::streamsize>(text.size()));
   std::ofstream(profile, std::ios::binary) << ProfileJson();
 
-  double loadDisplay = std::numeric_limits<double>::infinity();
-  double library = loadDisplay;
+  // load and display, questions, release
+  std::array<double, 3> library;
+  library.fill(std::numeric_limits<double>::infinity());
   for (std::size_t run = 0; run < runs; ++run) {
     RunProgram({self, "--library", file.string(), std::to_string(features), times.string()},
                folder / "display");
-    double runLoadDisplay = 0;
-    double runLibrary = 0;
-    std::ifstream(times) >> runLoadDisplay >> runLibrary;
-    loadDisplay = std::min(loadDisplay, runLoadDisplay);
-    library = std::min(library, runLibrary);
+    std::ifstream in(times);
+    for (double& best : library) {
+      double time = 0;
+      in >> time;
+      best = std::min(best, time);
+    }
   }
   for (const char* format : {"text", "ansi", "json", "html"}) {
     const fs::path output = folder / (std::string("out.") + format);
@@ -174,12 +179,16 @@ int Compare(const std::string& self, const std::string& program, std::size_t row
     if (std::string_view(format) == "text" && ReadAll(output) != ReadAll(folder / "display")) {
       throw std::runtime_error("the program's text differs from the library's display");
     }
+    const bool questions = std::string_view(format) == "json";
+    const double asked = library[0] + library[2] + (questions ? library[1] : 0);
     std::printf("%s\n", nlohmann::json{{"format", format},
                                        {"rows", rows},
                                        {"features", features},
                                        {"program_ms", best},
-                                       {"load_display_ms", loadDisplay},
-                                       {"library_ms", library}}
+                                       {"load_display_ms", library[0]},
+                                       {"questions_ms", library[1]},
+                                       {"release_ms", library[2]},
+                                       {"library_ms", asked}}
                             .dump()
                             .c_str());
   }

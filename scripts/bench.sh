@@ -167,13 +167,14 @@ cmake --build --preset release --target whatsnew zelmwhatsnew_cli_bench >&2
 python3 - "$results/cli.jsonl" <<'PYTHON'
 import json, sys
 rows = [json.loads(line) for line in open(sys.argv[1])]
-print("\nwhatsnew render, 100,000 rows, 50 features: CPU ms, best of the runs")
-print(f"{'format':8} {'program':>9} {'load+display':>13} {'library':>9} {'own share':>10} "
-      f"{'program / (load+display)':>25}")
+print("\nwhatsnew render, 100,000 rows, 50 features: CPU ms, best of the runs; the library's")
+print("share is its load and display, the release of the list and, for json, the two questions")
+print(f"{'format':8} {'program':>9} {'load+display':>13} {'release':>8} {'library':>8} "
+      f"{'own share':>10} {'program / (load+display)':>26}")
 for r in rows:
     ratio = r["program_ms"] / r["load_display_ms"]
     own = (r["program_ms"] - r["library_ms"]) / r["library_ms"]
     print(f"{r['format']:8} {r['program_ms']:9.1f} {r['load_display_ms']:13.1f} "
-          f"{r['library_ms']:9.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
+          f"{r['release_ms']:8.1f} {r['library_ms']:8.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
           f"{'ok' if ratio <= 1.5 else 'MISSED'}")
 PYTHON

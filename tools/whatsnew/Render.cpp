@@ -14,22 +14,28 @@ namespace whatsnew {
 namespace {
 
 constexpr RenderFormat kFormats[] = {
-    {"text", false, [](const RenderPage& page) { return RenderText(page.panels.front().result); }},
-    {"ansi", false,
+    {"text", false, false,
+     [](const RenderPage& page) { return RenderText(page.panels.front().result); }},
+    {"ansi", false, false,
      [](const RenderPage& page) { return RenderAnsi(page.panels.front().result, page.color); }},
-    {"html", true, RenderHtml},
-    {"json", false, [](const RenderPage& page) { return RenderJson(page.panels.front().result); }},
+    {"html", true, false, RenderHtml},
+    {"json", false, true,
+     [](const RenderPage& page) { return RenderJson(page.panels.front().result); }},
 };
 
-RenderResult Render(const HostOptions& host, const RenderOptions& options) {
+// The questions go unasked for formats that do not show the answers: they
+// change nothing, and on a large list each takes a walk over it.
+RenderResult Render(const HostOptions& host, const RenderOptions& options, bool questions) {
   HostSession session(host);
   zelmwhatsnew::FeatureListData& list = session.List();
   for (const std::string& key : options.rate) list.MarkItemHasBeenRated(ToUTF8(key));
 
   const zelmwhatsnew::Flags flags(options.flags);
   RenderResult result;
-  result.isAnythingNew = list.IsAnythingNew(flags);
-  result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
+  if (questions) {
+    result.isAnythingNew = list.IsAnythingNew(flags);
+    result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
+  }
   auto shown = options.shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
   const zelm::UTF16String text = list.GetFormattedTextForDisplay(
       flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
@@ -75,15 +81,16 @@ bool WantsColor(ColorMode mode) {
 
 // One panel per profile, each rendered from a freshly configured host; the
 // label is the profile's file name.
-std::vector<RenderPanel> RenderPanels(const RenderOptions& options) {
+std::vector<RenderPanel> RenderPanels(const RenderOptions& options, bool questions) {
   std::vector<RenderPanel> panels;
   if (options.profiles.empty()) {
-    panels.push_back({"default host", Render(options.host, options)});
+    panels.push_back({"default host", Render(options.host, options, questions)});
   }
   for (const std::string& profile : options.profiles) {
     HostOptions host = options.host;
     host.profile = profile;
-    panels.push_back({std::filesystem::path(profile).filename().string(), Render(host, options)});
+    panels.push_back(
+        {std::filesystem::path(profile).filename().string(), Render(host, options, questions)});
   }
   return panels;
 }
@@ -99,7 +106,8 @@ int RunRender(const RenderOptions& options) {
     // Each persona would see what the one before it recorded.
     throw Error("whatsnew: render: --state takes a single --host");
   }
-  RenderPage page{options.host.file, RenderPanels(options), WantsColor(options.color)};
+  RenderPage page{options.host.file, RenderPanels(options, format.showsQuestions),
+                  WantsColor(options.color)};
   std::cout << format.render(page) << std::flush;
   return 0;
 }

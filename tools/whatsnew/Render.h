@@ -33,6 +33,7 @@ struct RenderOptions {
 // What one render gave, for the output formats.
 struct RenderResult {
   std::string text;  // the display text in UTF-8, which the style runs count in
+  // The answers to the two questions, asked only for formats that show them.
   bool isAnythingNew = false;
   bool isAnythingNeedingRating = false;
   zelmwhatsnew::StyleMap styles;
@@ -56,7 +57,8 @@ struct RenderPage {
 // An output format: the text it writes to standard output.
 struct RenderFormat {
   std::string_view name;
-  bool severalPanels;  // takes several --host; the others render the first panel alone
+  bool severalPanels;   // takes several --host; the others render the first panel alone
+  bool showsQuestions;  // writes isAnythingNew and isAnythingNeedingRating
   std::string (*render)(const RenderPage& page);
 };
 // The formats render accepts; a new format is one more entry here.

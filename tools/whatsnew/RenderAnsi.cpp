@@ -80,6 +80,7 @@ class AnsiWriter {
     // The runs begin in their order, which is by start; they end by end and
     // then by position. At one offset, runs begin before they end, so that
     // an empty run is active (and drawn as nothing) in between.
+    out_.reserve(text_.size() + 16 * runs_.size());
     std::vector<std::pair<std::size_t, std::size_t>> ends;  // end, run
     ends.reserve(runs_.size());
     for (std::size_t i = 0; i < runs_.size(); ++i) ends.emplace_back(runs_[i].end, i);

@@ -241,11 +241,23 @@ std::string Switcher(const RenderPage& page) {
   return out;
 }
 
+// Room for the page, so that a large one is not copied as it grows: the
+// style sheet, each text and about two elements per run.
+std::size_t PageSizeEstimate(const RenderPage& page) {
+  std::size_t size = 8192;
+  for (const RenderPanel& panel : page.panels) {
+    size += panel.result.text.size() + 80 * RunCount(panel.result.styles);
+  }
+  return size;
+}
+
 }  // namespace
 
 std::string RenderHtml(const RenderPage& page) {
   const bool several = page.panels.size() > 1;
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string out;
+  out.reserve(PageSizeEstimate(page));
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<title>What&#39;s New preview: " + Escape(page.file) + "</title>\n";
   out += "<style>\n" + StyleSheet(several ? page.panels.size() : 0) + "</style>\n</head>\n<body>\n";
   out += "<h1>What&#39;s New preview: " + Escape(page.file) + "</h1>\n";

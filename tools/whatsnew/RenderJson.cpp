@@ -5,6 +5,7 @@
 
 #include "Json.h"
 #include "RenderFormats.h"
+#include "StyleRuns.h"
 #include "zelmwhatsnew/FeatureListItem.h"
 
 namespace whatsnew {
@@ -38,6 +39,7 @@ class JsonOut {
     out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
   }
 
+  void Reserve(std::size_t size) { out_.reserve(size); }
   std::string Take() { return std::move(out_); }
 
  private:
@@ -108,6 +110,9 @@ void WriteStore(JsonOut& out, const std::map<std::string, std::string>& store) {
 
 std::string RenderJson(const RenderResult& result) {
   JsonOut out;
+  // Room for the text and about one line of digits per run, so that a large
+  // document is not copied as it grows.
+  out.Reserve(result.text.size() + 24 * RunCount(result.styles) + 4096);
   out.Open('{');
   out.Member("text");
   out.String(result.text);

@@ -53,8 +53,15 @@ bool Before(const RunKey& a, const RunKey& b) {
 
 }  // namespace
 
+std::size_t RunCount(const zelmwhatsnew::StyleMap& styles) {
+  std::size_t count = 0;
+  for (const auto& entry : styles) count += entry.second.size();
+  return count;
+}
+
 std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::string_view text) {
   std::vector<RunKey> keys;
+  keys.reserve(RunCount(styles));
   for (const auto& [style, runs] : styles) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
       const auto& [span, target] = runs[i];

@@ -26,6 +26,9 @@ struct PlacedRun {
 // within it), then by style value and index. Runs may overlap.
 std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::string_view text);
 
+// The number of runs of all styles, for sizing what holds them.
+std::size_t RunCount(const zelmwhatsnew::StyleMap& styles);
+
 // The styles whose runs are links when they have a target.
 bool IsLinkStyle(zelmwhatsnew::StyleID style);
 
