@@ -17,20 +17,6 @@ std::size_t Clamp(std::int64_t offset, std::string_view text) {
   return at;
 }
 
-}  // namespace
-
-std::size_t ControlCharLength(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (first < 0x20 || first == 0x7F) return 1;
-  if (first == 0xC2 && text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xE0) == 0x80) {
-    return 2;
-  }
-  return 0;
-}
-
-namespace {
-
 // A run placed on the text, with its target still in UTF-16: sorting these
 // moves no strings.
 struct RunKey {
@@ -52,6 +38,16 @@ bool Before(const RunKey& a, const RunKey& b) {
 }
 
 }  // namespace
+
+std::size_t ControlCharLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x20 || first == 0x7F) return 1;
+  if (first == 0xC2 && text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xE0) == 0x80) {
+    return 2;
+  }
+  return 0;
+}
 
 std::size_t RunCount(const zelmwhatsnew::StyleMap& styles) {
   std::size_t count = 0;
