@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using whatsnew::Json;
 
 std::string Nlohmann(const std::string& text) {
@@ -26,7 +27,7 @@ TEST(JsonStringTest, HostileStringsAreWrittenAsNlohmannWritesThem) {
   const std::string cases[] = {
       "",
       "plain ascii / slash",
-      std::string("nul \0 and unit separator \x1f", 30),
+      "nul \0 and unit separator \x1f"s,
       "\b\f\n\r\t\x0b\x1b[31m",
       "quote \" backslash \\",
       "DEL \x7f and C1 \xC2\x85 \xC2\x9F",
@@ -57,10 +58,9 @@ TEST(JsonStringTest, EveryShortByteStringIsWrittenAsNlohmannWritesIt) {
     strings.push_back(std::string(1, static_cast<char>(a)));
     for (int b = 0; b < 256; ++b) strings.push_back({static_cast<char>(a), static_cast<char>(b)});
   }
-  const std::string edges = std::string(
+  const std::string edges =
       "\x00\x1f\x22\x41\x5c\x7f\x80\x8f\x90\x9f\xa0\xbf\xc0\xc2\xdf\xe0"
-      "\xe1\xed\xee\xef\xf0\xf1\xf4\xf5\xff",
-      25);
+      "\xe1\xed\xee\xef\xf0\xf1\xf4\xf5\xff"s;
   for (const char a : edges) {
     for (const char b : edges) {
       for (const char c : edges) {

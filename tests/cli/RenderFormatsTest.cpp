@@ -64,14 +64,14 @@ TEST(RenderAnsiTest, ControlCharactersOfTheTextCannotDriveTheTerminal) {
 }
 
 TEST(StyleRunsTest, ControlCharactersBecomeReplacementCharacters) {
+  using namespace std::string_literals;
   struct Case {
     std::string text;
     std::string expected;
   } cases[] = {
       {"plain text", "plain text"},
       {"tab\tand line feed\n", "tab\tand line feed\n"},
-      {std::string("nul \0 esc \x1b del \x7f", 17),
-       "nul \xEF\xBF\xBD esc \xEF\xBF\xBD del \xEF\xBF\xBD"},
+      {"nul \0 esc \x1b del \x7f"s, "nul \xEF\xBF\xBD esc \xEF\xBF\xBD del \xEF\xBF\xBD"},
       {"C1 \xC2\x80 and \xC2\x9F", "C1 \xEF\xBF\xBD and \xEF\xBF\xBD"},
       {"no-break space \xC2\xA0", "no-break space \xC2\xA0"},
       {"lone lead \xC2"
