@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,9 @@ int MeasureLibrary(const fs::path& file, std::size_t features, const fs::path& t
   answers = list->IsAnythingNeedingRating() || answers;
   const double asked = ProcessCpuMilliseconds();
   list.reset();
+  // glibc merges freed small blocks only at the next large request, which in
+  // the program is its output: that work belongs to the release.
+  std::free(std::malloc(std::size_t{1} << 20));
   const double released = ProcessCpuMilliseconds();
   const zelm::UTF8String utf8 = zelm::UTF16to8(shown);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
