@@ -192,3 +192,27 @@ for m in memory:
           f"({m['peak_per_line']:.0f}/line), retained {m['retained_bytes']} "
           f"({m['retained_per_line']:.0f}/line), malloc in use {m['malloc_retained_bytes']}")
 PYTHON
+
+# The whatsnew program against its library: `render --format F` on a file of
+# 100,000 rows and 50 features, and the library's load and display of the
+# same file, each in a fresh process (best of the runs). The program's whole
+# run is held to 1.5 times that load and display; its own share is what it
+# takes beyond all it asks of the library (load, questions, display and the
+# release of the list).
+cmake --build --preset release --target whatsnew zelmwhatsnew_cli_bench >&2
+"$build/bench/zelmwhatsnew_cli_bench" "$build/tools/whatsnew/whatsnew" 100000 50 \
+  $((passes * repetitions)) >"$results/cli.jsonl"
+python3 - "$results/cli.jsonl" <<'PYTHON'
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1])]
+print("\nwhatsnew render, 100,000 rows, 50 features: CPU ms, best of the runs; the library's")
+print("share is its load and display, the two questions and the release of the list")
+print(f"{'format':8} {'program':>9} {'load+display':>13} {'release':>8} {'library':>8} "
+      f"{'own share':>10} {'program / (load+display)':>26}")
+for r in rows:
+    ratio = r["program_ms"] / r["load_display_ms"]
+    own = (r["program_ms"] - r["library_ms"]) / r["library_ms"]
+    print(f"{r['format']:8} {r['program_ms']:9.1f} {r['load_display_ms']:13.1f} "
+          f"{r['release_ms']:8.1f} {r['library_ms']:8.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
+          f"{'ok' if ratio <= 1.5 else 'MISSED'}")
+PYTHON

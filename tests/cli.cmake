@@ -20,7 +20,8 @@ endif()
 # The lint rules and the ansi and html formats of the whatsnew program, in
 # process.
 if(TARGET whatsnew_units)
-  zelm_add_test(cli_whatsnew_units_test SOURCES cli/LintTest.cpp cli/RenderFormatsTest.cpp
+  zelm_add_test(cli_whatsnew_units_test
+    SOURCES cli/JsonTest.cpp cli/LintTest.cpp cli/RenderFormatsTest.cpp
     LIBS whatsnew_units zelmwhatsnew_internal)
   target_compile_definitions(cli_whatsnew_units_test PRIVATE
     ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RenderFormats.h"
+#include "StyleRuns.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
 namespace {
@@ -60,6 +61,32 @@ TEST(RenderAnsiTest, WithoutColorIsThePlainText) {
 TEST(RenderAnsiTest, ControlCharactersOfTheTextCannotDriveTheTerminal) {
   EXPECT_EQ(whatsnew::RenderAnsi(Result("a\x1b[31mb\tc\x07\xC2\x9B\n", {}), true),
             "a\xEF\xBF\xBD[31mb\tc\xEF\xBF\xBD\xEF\xBF\xBD\n");
+}
+
+TEST(StyleRunsTest, ControlCharactersBecomeReplacementCharacters) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"tab\tand line feed\n", "tab\tand line feed\n"},
+      {"nul \0 esc \x1b del \x7f"s, "nul \xEF\xBF\xBD esc \xEF\xBF\xBD del \xEF\xBF\xBD"},
+      {"C1 \xC2\x80 and \xC2\x9F", "C1 \xEF\xBF\xBD and \xEF\xBF\xBD"},
+      {"no-break space \xC2\xA0", "no-break space \xC2\xA0"},
+      {"lone lead \xC2"
+       "A, at the end \xC2",
+       "lone lead \xC2"
+       "A, at the end \xC2"},
+      {"\r\x0b\x0c", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(whatsnew::WithoutControls(c.text), c.expected);
+    std::string appended = "x";
+    whatsnew::AppendWithoutControls(appended, c.text);
+    EXPECT_EQ(appended, "x" + c.expected);
+  }
 }
 
 TEST(RenderAnsiTest, RunsOutsideTheTextOrInsideACharacterAreClamped) {

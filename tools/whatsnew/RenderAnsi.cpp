@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <tuple>
 
 #include "RenderFormats.h"
 #include "StyleRuns.h"
@@ -78,55 +77,59 @@ class AnsiWriter {
       : text_(text), runs_(std::move(runs)) {}
 
   std::string Write() {
-    struct Event {
-      std::size_t at;
-      bool starts;
-      std::size_t run;
-    };
-    std::vector<Event> events;
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-      events.push_back({runs_[i].start, true, i});
-      events.push_back({runs_[i].end, false, i});
-    }
-    // At one offset, runs begin before they end, so that an empty run is
-    // active (and drawn as nothing) in between.
-    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-      return std::tuple(a.at, !a.starts, a.run) < std::tuple(b.at, !b.starts, b.run);
-    });
+    // The runs begin in their order, which is by start; they end by end and
+    // then by position. At one offset, runs begin before they end, so that
+    // an empty run is active (and drawn as nothing) in between.
+    out_.reserve(text_.size() + 16 * runs_.size());
+    std::vector<std::pair<std::size_t, std::size_t>> ends;  // end, run
+    ends.reserve(runs_.size());
+    for (std::size_t i = 0; i < runs_.size(); ++i) ends.emplace_back(runs_[i].end, i);
+    std::sort(ends.begin(), ends.end());
     std::size_t at = 0;
-    for (std::size_t e = 0; e < events.size();) {
-      const std::size_t boundary = events[e].at;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    while (end < ends.size()) {
+      const std::size_t boundary =
+          begin < runs_.size() ? std::min(runs_[begin].start, ends[end].first) : ends[end].first;
       Emit(at, boundary);
       at = boundary;
-      for (; e < events.size() && events[e].at == boundary; ++e)
-        Apply(events[e].run, events[e].starts);
+      for (; begin < runs_.size() && runs_[begin].start == boundary; ++begin) Begin(begin);
+      for (; end < ends.size() && ends[end].first == boundary; ++end) End(ends[end].second);
     }
     Emit(at, text_.size());
     SwitchTo(Pen{});
-    return out_;
+    return std::move(out_);
   }
 
  private:
-  void Apply(std::size_t run, bool starts) {
-    if (starts) {
-      active_.push_back(run);
-    } else {
-      active_.erase(std::find(active_.begin(), active_.end(), run));
-    }
+  void Begin(std::size_t run) {
+    active_.push_back(run);
+    penStale_ = true;
+  }
+
+  void End(std::size_t run) {
+    active_.erase(std::find(active_.begin(), active_.end(), run));
+    penStale_ = true;
   }
 
   // The pen of the runs active now, in the order in which they began; the
   // latest link wins.
-  Pen CurrentPen() const {
-    Pen pen;
-    std::vector<std::size_t> order = active_;
-    std::sort(order.begin(), order.end());
-    for (const std::size_t i : order) {
+  const Pen& CurrentPen() {
+    if (!penStale_) return current_;
+    current_.sgr.clear();
+    current_.url.clear();
+    order_ = active_;
+    std::sort(order_.begin(), order_.end());
+    for (const std::size_t i : order_) {
       const std::string_view sgr = SgrOf(runs_[i].style);
-      if (!sgr.empty()) pen.sgr += (pen.sgr.empty() ? "" : ";") + std::string(sgr);
-      if (IsLinkStyle(runs_[i].style) && !runs_[i].target.empty()) pen.url = runs_[i].target;
+      if (!sgr.empty()) {
+        if (!current_.sgr.empty()) current_.sgr += ';';
+        current_.sgr += sgr;
+      }
+      if (IsLinkStyle(runs_[i].style) && !runs_[i].target.empty()) current_.url = runs_[i].target;
     }
-    return pen;
+    penStale_ = false;
+    return current_;
   }
 
   void SwitchTo(const Pen& pen) {
@@ -136,25 +139,35 @@ class AnsiWriter {
       if (!pen.url.empty()) Osc8(SanitizedUrl(pen.url));
     }
     if (pen.sgr != pen_.sgr) {
-      if (!pen_.sgr.empty()) out_ += std::string(kEsc) + "[0m";
-      if (!pen.sgr.empty()) out_ += std::string(kEsc) + "[" + pen.sgr + "m";
+      if (!pen_.sgr.empty()) out_ += "\x1b[0m";
+      if (!pen.sgr.empty()) {
+        out_ += "\x1b[";
+        out_ += pen.sgr;
+        out_ += 'm';
+      }
     }
     pen_ = pen;
   }
 
-  void Osc8(const std::string& url) {
-    out_ += std::string(kEsc) + "]8;;" + url + std::string(kStringTerminator);
+  void Osc8(std::string_view url) {
+    out_ += kEsc;
+    out_ += "]8;;";
+    out_ += url;
+    out_ += kStringTerminator;
   }
 
   void Emit(std::size_t from, std::size_t to) {
     if (from >= to) return;
     SwitchTo(CurrentPen());
-    out_ += WithoutControls(text_.substr(from, to - from));
+    AppendWithoutControls(out_, text_.substr(from, to - from));
   }
 
   std::string_view text_;
   std::vector<PlacedRun> runs_;
   std::vector<std::size_t> active_;
+  std::vector<std::size_t> order_;  // active_ sorted, kept for its memory
+  Pen current_;                     // the pen of active_ unless penStale_
+  bool penStale_ = false;
   Pen pen_;
   std::string out_;
 };

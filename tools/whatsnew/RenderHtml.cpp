@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <string_view>
 
 #include "RenderFormats.h"
@@ -10,31 +12,42 @@ namespace {
 
 using namespace zelmwhatsnew;
 
+// The entity of a character that HTML gives meaning, or an empty view.
+std::string_view EntityOf(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return {};
+  }
+}
+
 // Text and attribute values: the five characters that HTML gives meaning,
-// and control characters other than tab and line feed as U+FFFD.
+// and control characters other than tab and line feed as U+FFFD. The five
+// are ASCII, so no character or control character spans one of them.
+void AppendEscaped(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const auto markup =
+        std::find_if(text.begin(), text.end(), [](char c) { return !EntityOf(c).empty(); });
+    const auto stretch = static_cast<std::size_t>(markup - text.begin());
+    AppendWithoutControls(out, text.substr(0, stretch));
+    if (stretch == text.size()) break;
+    out += EntityOf(text[stretch]);
+    text.remove_prefix(stretch + 1);
+  }
+}
+
 std::string Escape(std::string_view text) {
   std::string out;
-  for (const char c : WithoutControls(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendEscaped(out, text);
   return out;
 }
 
@@ -135,17 +148,17 @@ h1 { font-size: )" + Px(kFontSize_Header) +
 // elements with the same data-run. An empty run is an empty element.
 class PanelWriter {
  public:
-  PanelWriter(std::string_view text, std::vector<PlacedRun> runs)
-      : text_(text), runs_(std::move(runs)) {}
+  PanelWriter(std::string& out, std::string_view text, std::vector<PlacedRun> runs)
+      : out_(out), text_(text), runs_(std::move(runs)) {}
 
-  std::string Write() {
+  void Write() {
     std::size_t at = 0;
     std::size_t next = 0;  // the next run to open
     while (true) {
       std::size_t boundary = text_.size();
       if (next < runs_.size()) boundary = std::min(boundary, runs_[next].start);
       for (const std::size_t open : stack_) boundary = std::min(boundary, runs_[open].end);
-      out_ += Escape(text_.substr(at, boundary - at));
+      AppendEscaped(out_, text_.substr(at, boundary - at));
       at = boundary;
       CloseRunsEndingAt(at);
       for (; next < runs_.size() && runs_[next].start == at; ++next) {
@@ -154,18 +167,24 @@ class PanelWriter {
       }
       if (at == text_.size() && next == runs_.size() && stack_.empty()) break;
     }
-    return out_;
   }
 
  private:
   void Open(std::size_t run) {
     const PlacedRun& placed = runs_[run];
-    const std::string name = StyleName(placed.style);
     const bool link = IsLinkStyle(placed.style) && IsWebAddress(placed.target) && anchors_ == 0;
-    out_ += link ? "<a" : "<span";
-    out_ += " class=\"" + Escape(name) + "\" data-run=\"" + std::to_string(placed.index) + "\"";
-    if (link) out_ += " href=\"" + Escape(placed.target) + "\"";
-    out_ += ">";
+    out_ += link ? "<a class=\"" : "<span class=\"";
+    out_ += ClassOf(placed.style);
+    out_ += "\" data-run=\"";
+    char index[24];
+    out_.append(index, std::to_chars(index, index + sizeof index, placed.index).ptr);
+    out_ += '"';
+    if (link) {
+      out_ += " href=\"";
+      AppendEscaped(out_, placed.target);
+      out_ += '"';
+    }
+    out_ += '>';
     stack_.push_back(run);
     anchorOpen_.push_back(link);
     anchors_ += link ? 1 : 0;
@@ -185,27 +204,36 @@ class PanelWriter {
       if (runs_[stack_[i]].end <= at) deepest = i;
     }
     if (deepest == stack_.size()) return;
-    std::vector<std::size_t> reopen;
+    reopen_.clear();
     while (stack_.size() > deepest) {
-      if (runs_[stack_.back()].end > at) reopen.push_back(stack_.back());
+      if (runs_[stack_.back()].end > at) reopen_.push_back(stack_.back());
       Close();
     }
-    for (auto run = reopen.rbegin(); run != reopen.rend(); ++run) Open(*run);
+    for (auto run = reopen_.rbegin(); run != reopen_.rend(); ++run) Open(*run);
   }
 
+  // The escaped class name of a style, made once per style.
+  const std::string& ClassOf(StyleID style) {
+    auto found = classes_.find(style);
+    if (found == classes_.end()) found = classes_.emplace(style, Escape(StyleName(style))).first;
+    return found->second;
+  }
+
+  std::string& out_;
   std::string_view text_;
   std::vector<PlacedRun> runs_;
   std::vector<std::size_t> stack_;  // open runs, outermost first
   std::vector<bool> anchorOpen_;    // beside stack_: that element is an <a>
   int anchors_ = 0;                 // <a> cannot nest: inner links become spans
-  std::string out_;
+  std::vector<std::size_t> reopen_;
+  std::map<StyleID, std::string> classes_;
 };
 
-std::string Panel(const RenderPanel& panel, std::size_t number) {
-  const std::string display =
-      PanelWriter(panel.result.text, PlaceRuns(panel.result.styles, panel.result.text)).Write();
-  return "<section class=\"panel\" id=\"panel-" + std::to_string(number) + "\">\n<h2>" +
-         Escape(panel.label) + "</h2>\n<div class=\"display\">" + display + "</div>\n</section>\n";
+void AppendPanel(std::string& out, const RenderPanel& panel, std::size_t number) {
+  out += "<section class=\"panel\" id=\"panel-" + std::to_string(number) + "\">\n<h2>" +
+         Escape(panel.label) + "</h2>\n<div class=\"display\">";
+  PanelWriter(out, panel.result.text, PlaceRuns(panel.result.styles, panel.result.text)).Write();
+  out += "</div>\n</section>\n";
 }
 
 std::string Switcher(const RenderPage& page) {
@@ -216,20 +244,38 @@ std::string Switcher(const RenderPage& page) {
            (i == 1 ? " checked" : "") + "><label for=\"persona-" + n + "\">" +
            Escape(page.panels[i - 1].label) + "</label>\n";
   }
-  for (std::size_t i = 1; i <= page.panels.size(); ++i) out += Panel(page.panels[i - 1], i);
-  return out + "</div>\n";
+  for (std::size_t i = 1; i <= page.panels.size(); ++i) AppendPanel(out, page.panels[i - 1], i);
+  out += "</div>\n";
+  return out;
+}
+
+// Room for the page, so that a large one is not copied as it grows: the
+// style sheet, each text and about two elements per run.
+std::size_t PageSizeEstimate(const RenderPage& page) {
+  std::size_t size = 8192;
+  for (const RenderPanel& panel : page.panels) {
+    size += panel.result.text.size() + 80 * RunCount(panel.result.styles);
+  }
+  return size;
 }
 
 }  // namespace
 
 std::string RenderHtml(const RenderPage& page) {
   const bool several = page.panels.size() > 1;
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string out;
+  out.reserve(PageSizeEstimate(page));
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<title>What&#39;s New preview: " + Escape(page.file) + "</title>\n";
   out += "<style>\n" + StyleSheet(several ? page.panels.size() : 0) + "</style>\n</head>\n<body>\n";
   out += "<h1>What&#39;s New preview: " + Escape(page.file) + "</h1>\n";
-  out += several ? Switcher(page) : Panel(page.panels.front(), 1);
-  return out + "</body>\n</html>\n";
+  if (several) {
+    out += Switcher(page);
+  } else {
+    AppendPanel(out, page.panels.front(), 1);
+  }
+  out += "</body>\n</html>\n";
+  return out;
 }
 
 }  // namespace whatsnew

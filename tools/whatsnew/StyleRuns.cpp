@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 
 #include "Host.h"
 
@@ -18,6 +17,26 @@ std::size_t Clamp(std::int64_t offset, std::string_view text) {
   return at;
 }
 
+// A run placed on the text, with its target still in UTF-16: sorting these
+// moves no strings.
+struct RunKey {
+  std::size_t start;
+  std::size_t end;
+  zelmwhatsnew::StyleID style;
+  std::size_t index;
+  const zelm::UTF16String* target;
+};
+
+// The order of PlaceRuns.
+bool Before(const RunKey& a, const RunKey& b) {
+  if (a.start != b.start) return a.start < b.start;
+  const bool aEmpty = a.end == a.start;
+  if (aEmpty != (b.end == b.start)) return aEmpty;
+  if (a.end != b.end) return a.end > b.end;
+  if (a.style != b.style) return static_cast<int>(a.style) < static_cast<int>(b.style);
+  return a.index < b.index;
+}
+
 }  // namespace
 
 std::size_t ControlCharLength(std::string_view text) {
@@ -30,22 +49,32 @@ std::size_t ControlCharLength(std::string_view text) {
   return 0;
 }
 
+std::size_t RunCount(const zelmwhatsnew::StyleMap& styles) {
+  std::size_t count = 0;
+  for (const auto& entry : styles) count += entry.second.size();
+  return count;
+}
+
 std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::string_view text) {
-  std::vector<PlacedRun> placed;
+  std::vector<RunKey> keys;
+  keys.reserve(RunCount(styles));
   for (const auto& [style, runs] : styles) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
       const auto& [span, target] = runs[i];
       const std::int64_t start = span.first;
       const std::int64_t length = std::max<std::int64_t>(span.second, 0);
-      PlacedRun run{style, i, Clamp(start, text), Clamp(start + length, text), ToStd(target)};
-      run.end = std::max(run.end, run.start);
-      placed.push_back(std::move(run));
+      RunKey key{Clamp(start, text), Clamp(start + length, text), style, i, &target};
+      key.end = std::max(key.end, key.start);
+      keys.push_back(key);
     }
   }
-  std::sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) {
-    return std::tuple(a.start, a.end != a.start, b.end, static_cast<int>(a.style), a.index) <
-           std::tuple(b.start, b.end != b.start, a.end, static_cast<int>(b.style), b.index);
-  });
+  std::sort(keys.begin(), keys.end(), Before);
+  std::vector<PlacedRun> placed;
+  placed.reserve(keys.size());
+  for (const RunKey& key : keys) {
+    placed.push_back({key.style, key.index, key.start, key.end,
+                      key.target->empty() ? std::string() : ToStd(*key.target)});
+  }
   return placed;
 }
 
@@ -54,11 +83,21 @@ bool IsLinkStyle(zelmwhatsnew::StyleID style) {
   return style == kStyleCommitLink || style == kStyleLink || style == kStyleIssueLink;
 }
 
-std::string WithoutControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendWithoutControls(std::string& out, std::string_view text) {
+  // Bytes that cannot begin a control character (or are tab and line feed)
+  // are copied in stretches; 0xC2 begins U+0080 to U+00BF, of which only
+  // U+0080 to U+009F are controls.
+  const auto quiet = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte != 0x7F && byte != 0xC2) || c == '\t' || c == '\n';
+  };
   while (!text.empty()) {
-    const std::size_t control = text[0] == '\t' || text[0] == '\n' ? 0 : ControlCharLength(text);
+    const std::size_t stretch =
+        static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), quiet) - text.begin());
+    out.append(text.data(), stretch);
+    text.remove_prefix(stretch);
+    if (text.empty()) break;
+    const std::size_t control = ControlCharLength(text);
     if (control == 0) {
       out += text[0];
       text.remove_prefix(1);
@@ -67,6 +106,12 @@ std::string WithoutControls(std::string_view text) {
       text.remove_prefix(control);
     }
   }
+}
+
+std::string WithoutControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendWithoutControls(out, text);
   return out;
 }
 

@@ -26,6 +26,9 @@ struct PlacedRun {
 // within it), then by style value and index. Runs may overlap.
 std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::string_view text);
 
+// The number of runs of all styles, for sizing what holds them.
+std::size_t RunCount(const zelmwhatsnew::StyleMap& styles);
+
 // The styles whose runs are links when they have a target.
 bool IsLinkStyle(zelmwhatsnew::StyleID style);
 
@@ -33,6 +36,8 @@ bool IsLinkStyle(zelmwhatsnew::StyleID style);
 // (U+0000 to U+001F, U+007F to U+009F) replaced by U+FFFD, so that text from
 // a file cannot drive the terminal or break the page.
 std::string WithoutControls(std::string_view text);
+// Appends what WithoutControls gives.
+void AppendWithoutControls(std::string& out, std::string_view text);
 
 // The length in bytes of the control character at the front of the UTF-8
 // text: 1 for U+0000 to U+001F and U+007F, 2 for U+0080 to U+009F, 0 when
