@@ -110,6 +110,10 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
 
   DisplayWriter writer(styleMap);
+  // A host shows the same list again and again, so the last text's length
+  // is the best guess of this one's; room made once saves the copies of
+  // growing step by step.
+  writer.Reserve(lastDisplayLength);
   writer.Styled(kStyleMessage, Heading(flags, texts, lastSeenAppVersion, changesSinceVersion));
   const bool internalView = zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
   ItemLines lines(writer, texts, links, internalView);
@@ -155,7 +159,9 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   UTF8String versions;
   for (const UTF8String& version : seenAppVersions) AppendListElement(versions, View(version));
   setFunction(kStoreKeyAllVersions, versions);
-  return writer.TakeText();
+  UTF16String text = writer.TakeText();
+  lastDisplayLength = text.size();
+  return text;
 }
 
 }  // namespace zelmwhatsnew

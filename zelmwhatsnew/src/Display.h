@@ -80,6 +80,8 @@ class DisplayWriter {
   void KeepBlock();
   void DropBlock();
 
+  // Makes room for a text of that many units at once.
+  void Reserve(std::size_t units) { text_.reserve(units); }
   UTF16String TakeText() { return std::move(text_); }
 
  private:

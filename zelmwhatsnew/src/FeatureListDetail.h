@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,9 +120,25 @@ class FeatureListDetail {
   FieldMap fields;
 };
 
+// The seen versions of one question or display as numbers, sorted, so that
+// the relevance test of a change line is a binary search instead of a
+// conversion of every version. Converted at the first test: most questions
+// never make one.
+class SeenVersionNumbers {
+ public:
+  // Whether a version of the set converts to a number in [low, high); the
+  // set must be the same at every call.
+  bool AnyBetween(std::int64_t low, std::int64_t high, const VersionSet& versions);
+
+ private:
+  std::vector<std::int64_t> numbers_;
+  bool converted_ = false;
+};
+
 // The seen identities of an item's change lines, each computed at most once
 // during one question or display, and whether each has a message and a
-// rating request.
+// rating request. A memo serves one question or display: one seen set and
+// one version set.
 class ChangeSeenGuids {
  public:
   // eager: compute every identity during the item's first walk, for a
@@ -150,6 +167,8 @@ class ChangeSeenGuids {
   // Known(index).
   bool HasMessage(std::size_t index) const { return (marks_[index] & kHasMessage) != 0; }
   bool HasRequest(std::size_t index) const { return (marks_[index] & kHasRequest) != 0; }
+  // The seen versions of the question, kept over Reset.
+  SeenVersionNumbers& Versions() { return versions_; }
 
  private:
   static constexpr unsigned char kHasMessage = 1;
@@ -161,6 +180,7 @@ class ChangeSeenGuids {
   const FeatureListDetail* single_ = nullptr;
   std::vector<std::optional<Guid>> guids_;
   std::vector<unsigned char> marks_;
+  SeenVersionNumbers versions_;
   bool eager_ = false;
 };
 

@@ -1,4 +1,5 @@
 // Which change lines and items the user is shown for a set of display flags.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -44,15 +45,21 @@ bool InternalFeaturesAllowed() {
   return zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
 }
 
-bool SeenInAnyVersionBetween(std::int64_t low, std::int64_t high, const VersionSet& versions) {
-  for (const UTF8String& version : versions) {
-    const std::int64_t number = FeatureListDetail::VersionToNumber(version);
-    if (low <= number && number < high) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+bool SeenVersionNumbers::AnyBetween(std::int64_t low, std::int64_t high,
+                                    const VersionSet& versions) {
+  if (!converted_) {
+    numbers_.reserve(versions.size());
+    for (const UTF8String& version : versions) {
+      numbers_.push_back(FeatureListDetail::VersionToNumber(version));
+    }
+    std::sort(numbers_.begin(), numbers_.end());
+    converted_ = true;
+  }
+  const auto first = std::lower_bound(numbers_.begin(), numbers_.end(), low);
+  return first != numbers_.end() && *first < high;
+}
 
 bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
                                                const VersionSet& versions) const {
@@ -82,8 +89,8 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Fields& fields, const Flags
     return false;
   }
   if (flags.IsSet(kFlagRelevanceFilter) && !fields.relevantFirstVersion.empty() &&
-      !SeenInAnyVersionBetween(VersionToNumber(fields.relevantFirstVersion),
-                               VersionToNumber(fields.versionAdded), versions)) {
+      !memo.Versions().AnyBetween(VersionToNumber(fields.relevantFirstVersion),
+                                  VersionToNumber(fields.versionAdded), versions)) {
     return false;
   }
   const bool hasMessage = !fields.description.empty();
