@@ -43,10 +43,10 @@ class ItemBlock final : public ShownChanges {
 
   void Shown(std::size_t index, const FeatureListDetail::Fields& fields) override {
     if (ratingMode_) {
-      const UTF8String& request = fields.requestFeedback;
-      rating_.text = equalsIgnoringCase(View(request), file_format::kRequestRatingKeyword)
+      const std::string_view request = fields.requestFeedback;
+      rating_.text = equalsIgnoringCase(request, file_format::kRequestRatingKeyword)
                          ? UTF8String()
-                         : request;
+                         : UTF8String(request.data(), request.size());
       rating_.hideDescription =
           equalsIgnoringCase(View(fields.salience), file_format::kSalienceRatingHidesDescription);
       return;
