@@ -322,4 +322,15 @@ zelm::UTF8String GenerateSeenList(std::size_t count, std::uint64_t seed) {
   return list;
 }
 
+zelm::UTF8String GenerateSeenVersions(std::size_t count) {
+  static constexpr std::string_view kInRanges[] = {
+      "24.0", "24.1", "24.2", "24.3", "24.4", "24.5", "25.0", "25.1", "24.2.0.100", "24.4.0.7"};
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) list += ' ';
+    list += i < std::size(kInRanges) ? std::string(kInRanges[i]) : "19." + std::to_string(i);
+  }
+  return zelm::UTF8String(list.data(), list.size());
+}
+
 }  // namespace zelmbench

@@ -47,4 +47,10 @@ void InstallBetaRegistry(std::size_t features, std::uint64_t seed = 1);
 // separated by single blanks, as the display writes it.
 zelm::UTF8String GenerateSeenList(std::size_t count, std::uint64_t seed = 1);
 
+// A stored list of `count` versions in which What's New was seen, separated
+// by single blanks. The first ten fall into the relevance ranges of the
+// generated texts; the others lie below every range, so that a longer list
+// costs the filter more work and shows the same change lines.
+zelm::UTF8String GenerateSeenVersions(std::size_t count);
+
 }  // namespace zelmbench

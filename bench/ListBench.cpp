@@ -102,6 +102,15 @@ void BM_DisplayNormal(benchmark::State& state) {
   RunDisplay(state, list, Flags(zelmbench::kHostPanelFlags), nullptr);
 }
 
+// The normal display with the relevance filter asking every change line with
+// a first relevant version about the third argument's number of seen versions.
+void BM_DisplaySeenVersions(benchmark::State& state) {
+  FeatureListData& list =
+      PreparedList({Rows(state), Features(state), Viewer::kExternal, SeenState::kFresh,
+                    static_cast<std::size_t>(state.range(2))});
+  RunDisplay(state, list, Flags(zelmbench::kHostPanelFlags), nullptr);
+}
+
 void BM_DisplayInternal(benchmark::State& state) {
   FeatureListData& list =
       PreparedList({Rows(state), Features(state), Viewer::kInternal, SeenState::kFresh});
@@ -114,6 +123,21 @@ void BM_DisplayRating(benchmark::State& state) {
   auto shown = std::make_shared<zelmwhatsnew::ItemMap>();
   RunDisplay(state, list, Flags(zelmwhatsnew::kFlagRatingMode), shown);
   if (shown->empty()) state.SkipWithError("no item was offered for rating");
+}
+
+// Freeing a loaded list, as its host does at every reload and at exit.
+void BM_Release(benchmark::State& state) {
+  zelmbench::ConfigureHost(Features(state), Viewer::kExternal);
+  const UTF8String& text = zelmbench::Text(Rows(state), Features(state));
+  const zelmbench::MemoryStore store;
+  std::optional<FeatureListData> list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.emplace(text, store.Get(), store.Set());
+    state.ResumeTiming();
+    list.reset();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_RefreshSeenState(benchmark::State& state) {
@@ -151,6 +175,11 @@ BENCHMARK(BM_IsAnythingNew)->Apply(RowsFeaturesAndCaches);
 BENCHMARK(BM_DisplayNormal)->Apply(RowsFeaturesAndCaches);
 BENCHMARK(BM_DisplayInternal)->Apply(RowsFeaturesAndCaches);
 BENCHMARK(BM_DisplayRating)->Apply(RowsFeaturesAndCaches);
+BENCHMARK(BM_DisplaySeenVersions)
+    ->ArgsProduct({{100000}, {50}, {10, 1000}})
+    ->ArgNames({"rows", "features", "versions"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Release)->Apply(RowsAndFeatures);
 BENCHMARK(BM_RefreshSeenState)
     ->Args({10000, 50})
     ->ArgNames({"rows", "features"})

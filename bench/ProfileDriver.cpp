@@ -6,7 +6,8 @@
 //   zelmwhatsnew_profile OPERATION [rows [features [repeat]]]
 //
 // OPERATION: load, anything-new, display-normal, display-internal,
-// display-rating, refresh (with a seen list of 100,000 identities), and
+// display-rating, display-versions (the normal display with 1,000 seen
+// versions), release (freeing a loaded list), refresh (with a seen list of 100,000 identities), and
 // tokenize: the rows and fields of the text split as the loader splits
 // them, and nothing else. With repeat, the operation runs that many times
 // inside one MeasuredOperation, for a sampling profiler.
@@ -153,6 +154,17 @@ int Run(std::string_view operation, std::size_t rows, std::size_t features) {
   } else if (operation == "display-normal") {
     Display({rows, features, Viewer::kExternal, SeenState::kFresh}, zelmbench::kHostPanelFlags,
             false);
+  } else if (operation == "display-versions") {
+    Display({rows, features, Viewer::kExternal, SeenState::kFresh, 1000},
+            zelmbench::kHostPanelFlags, false);
+  } else if (operation == "release") {
+    zelmbench::ConfigureHost(features, Viewer::kExternal);
+    const zelmbench::MemoryStore store;
+    std::optional<FeatureListData> list(std::in_place, zelmbench::Text(rows, features), store.Get(),
+                                        store.Set());
+    const std::size_t items = list->GetFeatureItems().size();
+    zelmbench::MeasuredOperation([&] { list.reset(); });
+    std::printf("release: %zu items\n", items);
   } else if (operation == "display-internal") {
     Display({rows, features, Viewer::kInternal, SeenState::kFresh}, zelmbench::kNoFlags, false);
   } else if (operation == "display-rating") {

@@ -42,7 +42,10 @@ zelmwhatsnew::FeatureListData& PreparedList(const Scenario& scenario) {
   ConfigureHost(scenario.features, scenario.viewer);
   if (current == scenario) return *list;
   list.reset();
-  const MemoryStore store;
+  MemoryStore store;
+  if (scenario.seenVersions > 0) {
+    store.Put("WhatsNew.AllVersionSeenWhatsNew", GenerateSeenVersions(scenario.seenVersions));
+  }
   list = std::make_unique<zelmwhatsnew::FeatureListData>(Text(scenario.rows, scenario.features),
                                                          store.Get(), store.Set());
   if (scenario.seen == SeenState::kAllSeen) {

@@ -41,6 +41,9 @@ struct Scenario {
   std::size_t features;
   Viewer viewer;
   SeenState seen;
+  // The number of versions in which What's New was seen, beside the current
+  // one (see GenerateSeenVersions); none when 0.
+  std::size_t seenVersions = 0;
   bool operator==(const Scenario&) const = default;
 };
 

@@ -47,7 +47,8 @@ mkdir -p "$results"
 if [[ $mode == --instructions ]]; then
   : >"$results/instructions.txt"
   for rows in 10000 100000; do
-    for operation in tokenize load display-internal display-normal display-rating anything-new; do
+    for operation in tokenize load release display-internal display-normal display-rating \
+      anything-new; do
       profile=$results/callgrind.$operation.$rows.50
       valgrind --tool=callgrind --toggle-collect='zelmbench::MeasuredOperation*' \
         --callgrind-out-file="$profile" "$build/bench/zelmwhatsnew_profile" "$operation" \
@@ -61,10 +62,11 @@ counts = {}
 for line in open(sys.argv[1]):
     operation, rows, instructions = line.split()
     counts[(operation, int(rows))] = int(instructions)
-checks = [("load 100k / tokenizer only 100k", counts[("load", 100000)] / counts[("tokenize", 100000)], 1.5),
+checks = [("load 100k / tokenizer only 100k", counts[("load", 100000)] / counts[("tokenize", 100000)], 1.4),
           ("internal display 100k / load 100k",
-           counts[("display-internal", 100000)] / counts[("load", 100000)], 1.0)]
-for operation in ("load", "display-normal", "display-internal", "display-rating", "anything-new"):
+           counts[("display-internal", 100000)] / counts[("load", 100000)], 1.0),
+          ("release 100k / load 100k", counts[("release", 100000)] / counts[("load", 100000)], 0.2)]
+for operation in ("load", "release", "display-normal", "display-internal", "display-rating", "anything-new"):
     checks.append((f"growth 100k/10k rows, {operation}",
                    counts[(operation, 100000)] / counts[(operation, 10000)], 11.0))
 print(f"\nRatios in instructions, 50 features\n{'measure':44} {'value':>7} {'target':>8}")
@@ -152,10 +154,17 @@ def ratio(label, numerator, denominator, target):
     checks.append((label, numerator / denominator, target))
 
 ratio("load 100k rows / tokenizer only 100k rows",
-      t("BM_Load", 100000, 50), t("BM_TokenizerOnly", 100000), 1.5)
+      t("BM_Load", 100000, 50), t("BM_TokenizerOnly", 100000), 1.4)
 for f in (50, 10000):
     ratio(f"internal display 100k / load 100k, {f} features",
           t("BM_DisplayInternal", 100000, f, 0), t("BM_Load", 100000, f), 1.0)
+for f in (50, 10000):
+    ratio(f"release 100k / load 100k, {f} features",
+          t("BM_Release", 100000, f), t("BM_Load", 100000, f), 0.2)
+    ratio(f"growth 100k/10k rows, Release, {f} features",
+          t("BM_Release", 100000, f), t("BM_Release", 10000, f), 11.0)
+versions = lambda n: best.get(f"BM_DisplaySeenVersions/rows:100000/features:50/versions:{n}")
+ratio("display 100k, 1,000 seen versions / 10 seen versions", versions(1000), versions(10), 1.2)
 for f in (50, 10000):
     ratio(f"growth 100k/10k rows, Load, {f} features",
           t("BM_Load", 100000, f), t("BM_Load", 10000, f), 11.0)

@@ -88,7 +88,7 @@ LinkSettings LinkSettings::Read() {
           zelm::UpperCase(SettingOrDefault("zelmwhatsnew.issueKeyPrefix", "ZELM"))};
 }
 
-Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts& texts,
+Link IssueLink(std::string_view issueKey, bool internalView, const WorkingTexts& texts,
                const LinkSettings& links) {
   if (!internalView) return {};
   const UTF16String key = zelm::UpperCase(zelm::UTF8to16(issueKey));
@@ -99,7 +99,7 @@ Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts
   return {Fill(texts.issueKeyTemplate, key), Address(links.issueLinkBase, u"/browse/", key)};
 }
 
-Link CommitLink(const UTF8String& changeListID, const LinkSettings& links) {
+Link CommitLink(std::string_view changeListID, const LinkSettings& links) {
   const UTF16String id = zelm::UTF8to16(changeListID);
   if (id.empty()) return {};
   return {Fill(UTF16String(u" @0"), FirstCharacters(id, kShortChangeListLength)),

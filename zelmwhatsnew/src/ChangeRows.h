@@ -23,6 +23,12 @@ void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields);
 // The column, counted from 0; empty when the row does not have it.
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column);
 
+// The values of a change row's change line, in the constructor's order: the
+// grouping ID, issue key, salience, first relevant version and platform
+// lower-cased in fields, which the views point into and which keeps at least
+// all columns.
+FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields);
+
 // The change line of a change row: the columns in the constructor's order,
 // the grouping ID, issue key, salience, first relevant version and platform
 // lower-cased.

@@ -43,10 +43,10 @@ class ItemBlock final : public ShownChanges {
 
   void Shown(std::size_t index, const FeatureListDetail::Fields& fields) override {
     if (ratingMode_) {
-      const UTF8String& request = fields.requestFeedback;
-      rating_.text = equalsIgnoringCase(View(request), file_format::kRequestRatingKeyword)
+      const std::string_view request = fields.requestFeedback;
+      rating_.text = equalsIgnoringCase(request, file_format::kRequestRatingKeyword)
                          ? UTF8String()
-                         : request;
+                         : UTF8String(request.data(), request.size());
       rating_.hideDescription =
           equalsIgnoringCase(View(fields.salience), file_format::kSalienceRatingHidesDescription);
       return;
@@ -110,6 +110,10 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
 
   DisplayWriter writer(styleMap);
+  // A host shows the same list again and again, so the last text's length
+  // is the best guess of this one's; room made once saves the copies of
+  // growing step by step.
+  writer.Reserve(lastDisplayLength);
   writer.Styled(kStyleMessage, Heading(flags, texts, lastSeenAppVersion, changesSinceVersion));
   const bool internalView = zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
   ItemLines lines(writer, texts, links, internalView);
@@ -155,7 +159,9 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   UTF8String versions;
   for (const UTF8String& version : seenAppVersions) AppendListElement(versions, View(version));
   setFunction(kStoreKeyAllVersions, versions);
-  return writer.TakeText();
+  UTF16String text = writer.TakeText();
+  lastDisplayLength = text.size();
+  return text;
 }
 
 }  // namespace zelmwhatsnew

@@ -49,11 +49,11 @@ struct Link {
 // The issue link of an issue key: in the internal view, for non-empty keys
 // that begin with the issue-key prefix once both are upper-cased, the key
 // text " KEY" and the issue address.
-Link IssueLink(const UTF8String& issueKey, bool internalView, const WorkingTexts& texts,
+Link IssueLink(std::string_view issueKey, bool internalView, const WorkingTexts& texts,
                const LinkSettings& links);
 // The commit link of a change-list ID: " " and its first seven characters,
 // and the commit address of the whole ID. No link for an empty ID.
-Link CommitLink(const UTF8String& changeListID, const LinkSettings& links);
+Link CommitLink(std::string_view changeListID, const LinkSettings& links);
 // The review annotations of a change line of the item with the given key, in
 // their order; fields are the change line's.
 std::vector<UTF16String> ReviewAnnotations(const FeatureListDetail& change,
@@ -83,6 +83,8 @@ class DisplayWriter {
   void KeepBlock();
   void DropBlock();
 
+  // Makes room for a text of that many units at once.
+  void Reserve(std::size_t units) { text_.reserve(units); }
   UTF16String TakeText() { return std::move(text_); }
 
  private:

@@ -105,9 +105,9 @@ UTF16String ItemLines::PlatformText(const FeatureListDetail::Fields& fields) con
 }
 
 UTF16String ItemLines::VersionText(const FeatureListDetail::Fields& fields) const {
-  const UTF16String added = FeatureListData::LocalizeIfNecessary(fields.versionAdded);
+  const UTF16String added = LocalizeValue(fields.versionAdded);
   if (added.empty()) return {};
-  const UTF16String first = FeatureListData::LocalizeIfNecessary(fields.relevantFirstVersion);
+  const UTF16String first = LocalizeValue(fields.relevantFirstVersion);
   if (first.empty()) return Fill(texts_.versionAddedTemplate, added);
   return Fill(texts_.versionRangeTemplate, first, added);
 }
@@ -123,7 +123,7 @@ void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail
   if (!FeatureListDetail::IsMalformedPlatform(View(fields.relevantPlatform))) {
     writer_.Styled(kStyleChangeText, PlatformText(fields));
   }
-  writer_.Styled(kStyleChangeText, FeatureListData::LocalizeIfNecessary(fields.description));
+  writer_.Styled(kStyleChangeText, LocalizeValue(fields.description));
   writer_.Styled(kStyleAside, VersionText(fields));
   if (internalView_) {
     Link issue = IssueLink(fields.jiraStoryBugTaskID, true, texts_, links_);

@@ -1,7 +1,11 @@
 #include "FeatureListDetail.h"
 
 #include <array>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "FileFormat.h"
 #include "Text.h"
@@ -31,12 +35,94 @@ FeatureListDetail::FeatureListDetail(
     const UTF8String& description, const UTF8String& versionAdded, const UTF8String& jiraEpicID,
     const UTF8String& jiraStoryBugTaskID, const UTF8String& salience,
     const UTF8String& relevantFirstVersion, const UTF8String& relevantPlatform,
-    const UTF8String& requestFeedback, const UTF8String& viewMoreURL, const UTF8String& shaNum)
-    : FeatureListDetail(Values{description, versionAdded, jiraEpicID, jiraStoryBugTaskID, salience,
-                               relevantFirstVersion, relevantPlatform, requestFeedback, viewMoreURL,
-                               shaNum}) {}
+    const UTF8String& requestFeedback, const UTF8String& viewMoreURL, const UTF8String& shaNum) {
+  OwnCopyOf({View(description), View(versionAdded), View(jiraEpicID), View(jiraStoryBugTaskID),
+             View(salience), View(relevantFirstVersion), View(relevantPlatform),
+             View(requestFeedback), View(viewMoreURL), View(shaNum)});
+}
 
 FeatureListDetail::FeatureListDetail(Values values) {
+  ValueViews views;
+  for (std::size_t i = 0; i < kValueCount; ++i) views[i] = View(values[i]);
+  OwnCopyOf(views);
+}
+
+FeatureListDetail::FeatureListDetail(const ValueViews& values, ChangeArena::Lane& lane) {
+  const std::size_t size = Measure(values);
+  if (size == 0) return;
+  char* memory = static_cast<char*>(lane.Allocate(size, 1));
+  CopyIn(values, memory);
+  bytes_ = memory;
+}
+
+FeatureListDetail::FeatureListDetail(const FeatureListDetail& other)
+    : unknownGroupingID(other.unknownGroupingID), duplicateViewMoreURL(other.duplicateViewMoreURL) {
+  OwnCopyOf(other.Views());
+}
+
+FeatureListDetail::FeatureListDetail(FeatureListDetail&& other)
+    : unknownGroupingID(other.unknownGroupingID), duplicateViewMoreURL(other.duplicateViewMoreURL) {
+  if (!other.owned_) {
+    OwnCopyOf(other.Views());
+    return;
+  }
+  owned_ = std::move(other.owned_);
+  bytes_ = std::exchange(other.bytes_, nullptr);
+  ends_ = std::exchange(other.ends_, {});
+}
+
+FeatureListDetail& FeatureListDetail::operator=(FeatureListDetail other) {
+  owned_ = std::move(other.owned_);
+  bytes_ = other.bytes_;
+  ends_ = other.ends_;
+  delete fieldMap_.exchange(nullptr);
+  unknownGroupingID = other.unknownGroupingID;
+  duplicateViewMoreURL = other.duplicateViewMoreURL;
+  return *this;
+}
+
+FeatureListDetail::~FeatureListDetail() { delete fieldMap_.load(std::memory_order_acquire); }
+
+std::size_t FeatureListDetail::Measure(const ValueViews& values) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < kValueCount; ++i) {
+    size += values[i].size();
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+      throw std::length_error("a change line takes 4 GiB or more");
+    }
+    ends_[i] = static_cast<std::uint32_t>(size);
+  }
+  return size;
+}
+
+void FeatureListDetail::CopyIn(const ValueViews& values, char* memory) {
+  for (std::size_t i = 0; i < kValueCount; ++i) {
+    if (!values[i].empty())
+      std::memcpy(memory + (i == 0 ? 0 : ends_[i - 1]), values[i].data(), values[i].size());
+  }
+}
+
+void FeatureListDetail::OwnCopyOf(const ValueViews& values) {
+  const std::size_t size = Measure(values);
+  if (size == 0) return;
+  owned_ = std::make_unique_for_overwrite<char[]>(size);
+  CopyIn(values, owned_.get());
+  bytes_ = owned_.get();
+}
+
+FeatureListDetail::ValueViews FeatureListDetail::Views() const {
+  ValueViews views;
+  for (std::size_t i = 0; i < kValueCount; ++i) views[i] = Value(i);
+  return views;
+}
+
+FeatureListDetail::Fields FeatureListDetail::ReadFields() const {
+  return {Value(0), Value(1), Value(2), Value(3), Value(4),
+          Value(5), Value(6), Value(7), Value(8), Value(9)};
+}
+
+const FieldMap& FeatureListDetail::GetFields() const {
+  if (const FieldMap* map = fieldMap_.load(std::memory_order_acquire)) return *map;
   const std::string* const keys[] = {&kKeyDescription,
                                      &kKeyVersionAdded,
                                      &kKeyJIRAEpicID,
@@ -47,41 +133,40 @@ FeatureListDetail::FeatureListDetail(Values values) {
                                      &kKeyRequestFeedbackOptional,
                                      &kKeyViewMoreURL,
                                      &kKeySHANum};
-  fields.reserve(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) fields.emplace(*keys[i], std::move(values[i]));
+  auto map = std::make_unique<FieldMap>();
+  map->reserve(kValueCount);
+  for (std::size_t i = 0; i < kValueCount; ++i) {
+    const std::string_view value = Value(i);
+    map->emplace(*keys[i], UTF8String(value.data(), value.size()));
+  }
+  // A thread that loses the race uses the winner's map.
+  const FieldMap* expected = nullptr;
+  if (fieldMap_.compare_exchange_strong(expected, map.get(), std::memory_order_acq_rel,
+                                        std::memory_order_acquire)) {
+    return *map.release();
+  }
+  return *expected;
 }
 
 bool FeatureListDetail::IsHideBetaFeature() const {
-  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceHideBetaFeature);
+  return equalsIgnoringCase(Salience(), file_format::kSalienceHideBetaFeature);
 }
 bool FeatureListDetail::IsHideBetaFeatureFromExternal() const {
-  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceHideFromExternal);
+  return equalsIgnoringCase(Salience(), file_format::kSalienceHideFromExternal);
 }
 bool FeatureListDetail::IsUnhideBetaFeature() const {
-  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceUnhideBetaFeature);
+  return equalsIgnoringCase(Salience(), file_format::kSalienceUnhideBetaFeature);
 }
 bool FeatureListDetail::IsUnreviewed() const {
-  return equalsIgnoringCase(View(GetSalience()), file_format::kSalienceUnreviewed);
+  return equalsIgnoringCase(Salience(), file_format::kSalienceUnreviewed);
 }
 
-FeatureListDetail::Fields FeatureListDetail::ReadFields() const {
-  return {GetDescription(),      GetVersionAdded(),
-          GetJIRAEpicID(),       GetJIRAStoryBugTaskID(),
-          GetSalience(),         GetRelevantFirstVersion(),
-          GetRelevantPlatform(), GetRequestFeedback(),
-          GetViewMoreURL(),      GetSHANum()};
-}
+bool FeatureListDetail::HasMalformedPlatform() const { return IsMalformedPlatform(Value(6)); }
 
-bool FeatureListDetail::HasMalformedPlatform() const {
-  return IsMalformedPlatform(View(GetRelevantPlatform()));
-}
-
-bool FeatureListDetail::HasMalformedSalience() const {
-  return IsMalformedSalience(View(GetSalience()));
-}
+bool FeatureListDetail::HasMalformedSalience() const { return IsMalformedSalience(Salience()); }
 
 bool FeatureListDetail::HasMalformedViewMoreURL() const {
-  return IsMalformedViewMoreURL(View(GetViewMoreURL()));
+  return IsMalformedViewMoreURL(ViewMoreURL());
 }
 
 bool FeatureListDetail::IsMalformedPlatform(std::string_view platform) {
@@ -107,7 +192,10 @@ bool FeatureListDetail::IsMalformedViewMoreURL(std::string_view address) {
 // arithmetic is unsigned so that absurd versions wrap instead of
 // overflowing; the result is the two's-complement reading of the sum.
 std::int64_t FeatureListDetail::VersionToNumber(const UTF8String& version) {
-  const std::string_view text = View(version);
+  return VersionViewToNumber(View(version));
+}
+
+std::int64_t FeatureListDetail::VersionViewToNumber(std::string_view text) {
   std::uint64_t sum = 0;
   std::uint64_t weight = 1;
   std::size_t end = text.size();

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ChangeArena.h"
 #include "zelmwhatsnew/FeatureListItem.h"
 #include "zelmwhatsnew/Types.h"
 
@@ -15,6 +19,10 @@ namespace zelmwhatsnew {
 
 class ChangeSeenGuids;
 
+// The ten values lie one after the other in one piece of memory: in the
+// loaded list's arena, just after the change line itself (see ChangeArena),
+// or, for a change line made on its own or copied, in memory it owns. A copy
+// therefore never depends on the list it was copied from.
 class FeatureListDetail {
  public:
   // The ten fields, in the order of the key constants below.
@@ -28,36 +36,61 @@ class FeatureListDetail {
   using Values = std::array<UTF8String, 10>;
   explicit FeatureListDetail(Values values);
 
-  // The ten fields, each looked up once. A walk over an item's change lines
-  // reads each change line's fields once and asks all its questions of them,
-  // instead of looking a field up again for every question.
+  // The same order; the values are copied into the lane, which must belong
+  // to the arena that holds this change line. Throws std::length_error when
+  // they take 4 GiB or more.
+  using ValueViews = std::array<std::string_view, 10>;
+  FeatureListDetail(const ValueViews& values, ChangeArena::Lane& lane);
+
+  FeatureListDetail(const FeatureListDetail& other);
+  // Takes over the memory of a change line that owns its values; copies the
+  // values of one in an arena.
+  FeatureListDetail(FeatureListDetail&& other);
+  FeatureListDetail& operator=(FeatureListDetail other);
+  ~FeatureListDetail();
+
+  // The ten fields, in the order of the key constants below. A walk over an
+  // item's change lines reads them once and asks all its questions of
+  // them; they stay valid as long as the change line.
   struct Fields {
-    const UTF8String& description;
-    const UTF8String& versionAdded;
-    const UTF8String& jiraEpicID;
-    const UTF8String& jiraStoryBugTaskID;
-    const UTF8String& salience;
-    const UTF8String& relevantFirstVersion;
-    const UTF8String& relevantPlatform;
-    const UTF8String& requestFeedback;
-    const UTF8String& viewMoreURL;
-    const UTF8String& shaNum;
+    std::string_view description;
+    std::string_view versionAdded;
+    std::string_view jiraEpicID;
+    std::string_view jiraStoryBugTaskID;
+    std::string_view salience;
+    std::string_view relevantFirstVersion;
+    std::string_view relevantPlatform;
+    std::string_view requestFeedback;
+    std::string_view viewMoreURL;
+    std::string_view shaNum;
   };
   Fields ReadFields() const;
+  std::string_view Description() const { return Value(0); }
+  std::string_view Salience() const { return Value(4); }
+  std::string_view RequestFeedback() const { return Value(7); }
+  std::string_view ViewMoreURL() const { return Value(8); }
 
-  const UTF8String& GetDescription() const { return fields.at(kKeyDescription); }
-  const UTF8String& GetVersionAdded() const { return fields.at(kKeyVersionAdded); }
-  const UTF8String& GetJIRAEpicID() const { return fields.at(kKeyJIRAEpicID); }
-  const UTF8String& GetJIRAStoryBugTaskID() const { return fields.at(kKeyJIRAStoryBugTaskID); }
-  const UTF8String& GetSalience() const { return fields.at(kKeySalienceOptional); }
+  // The fields as the data model describes a change line: a map by key
+  // constant. Made at the first call, once even when threads call at the
+  // same time, and kept; for tools and hosts that look at a change line
+  // field by field. The library's own walks use ReadFields.
+  const FieldMap& GetFields() const;
+  const UTF8String& GetDescription() const { return GetFields().at(kKeyDescription); }
+  const UTF8String& GetVersionAdded() const { return GetFields().at(kKeyVersionAdded); }
+  const UTF8String& GetJIRAEpicID() const { return GetFields().at(kKeyJIRAEpicID); }
+  const UTF8String& GetJIRAStoryBugTaskID() const { return GetFields().at(kKeyJIRAStoryBugTaskID); }
+  const UTF8String& GetSalience() const { return GetFields().at(kKeySalienceOptional); }
   const UTF8String& GetRelevantFirstVersion() const {
-    return fields.at(kKeyRelevantFirstVersionOptional);
+    return GetFields().at(kKeyRelevantFirstVersionOptional);
   }
-  const UTF8String& GetRelevantPlatform() const { return fields.at(kKeyRelevantPlatformOptional); }
-  const UTF8String& GetRequestFeedback() const { return fields.at(kKeyRequestFeedbackOptional); }
-  const UTF8String& GetViewMoreURL() const { return fields.at(kKeyViewMoreURL); }
-  const UTF8String& GetSHANum() const { return fields.at(kKeySHANum); }
-  const FieldMap& GetFields() const { return fields; }
+  const UTF8String& GetRelevantPlatform() const {
+    return GetFields().at(kKeyRelevantPlatformOptional);
+  }
+  const UTF8String& GetRequestFeedback() const {
+    return GetFields().at(kKeyRequestFeedbackOptional);
+  }
+  const UTF8String& GetViewMoreURL() const { return GetFields().at(kKeyViewMoreURL); }
+  const UTF8String& GetSHANum() const { return GetFields().at(kKeySHANum); }
 
   bool HasUnknownGroupingID() const { return unknownGroupingID; }
   bool HasDuplicateViewMoreURL() const { return duplicateViewMoreURL; }
@@ -84,6 +117,8 @@ class FeatureListDetail {
   // A dotted version as a number: the last part counts 1, the one before it
   // 1000, and so on; parts that are no decimal number count 0. Wraps on overflow.
   static std::int64_t VersionToNumber(const UTF8String& version);
+  // The same of a version in place.
+  static std::int64_t VersionViewToNumber(std::string_view version);
 
   // The change filter: whether the user sees this change for the flags.
   bool ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
@@ -114,14 +149,47 @@ class FeatureListDetail {
   static const std::string kKeySHANum;
 
  private:
+  static constexpr std::size_t kValueCount = 10;
+
+  std::string_view Value(std::size_t index) const {
+    const std::uint32_t start = index == 0 ? 0 : ends_[index - 1];
+    return {bytes_ + start, ends_[index] - start};
+  }
+  // Sets ends_ for the values and returns the bytes they take.
+  std::size_t Measure(const ValueViews& values);
+  void CopyIn(const ValueViews& values, char* memory);
+  ValueViews Views() const;
+  void OwnCopyOf(const ValueViews& values);
+
+  const char* bytes_ = nullptr;
+  // Where each value ends, counted from bytes_; each begins where the one
+  // before it ends.
+  std::array<std::uint32_t, kValueCount> ends_{};
+  std::unique_ptr<char[]> owned_;  // for a change line outside an arena
+  mutable std::atomic<const FieldMap*> fieldMap_{nullptr};
   bool unknownGroupingID = false;
   bool duplicateViewMoreURL = false;
-  FieldMap fields;
+};
+
+// The seen versions of one question or display as numbers, sorted, so that
+// the relevance test of a change line is a binary search instead of a
+// conversion of every version. Converted at the first test: most questions
+// never make one.
+class SeenVersionNumbers {
+ public:
+  // Whether a version of the set converts to a number in [low, high); the
+  // set must be the same at every call.
+  bool AnyBetween(std::int64_t low, std::int64_t high, const VersionSet& versions);
+
+ private:
+  std::vector<std::int64_t> numbers_;
+  bool converted_ = false;
 };
 
 // The seen identities of an item's change lines, each computed at most once
 // during one question or display, and whether each has a message and a
-// rating request.
+// rating request. A memo serves one question or display: one seen set and
+// one version set.
 class ChangeSeenGuids {
  public:
   // eager: compute every identity during the item's first walk, for a
@@ -150,6 +218,8 @@ class ChangeSeenGuids {
   // Known(index).
   bool HasMessage(std::size_t index) const { return (marks_[index] & kHasMessage) != 0; }
   bool HasRequest(std::size_t index) const { return (marks_[index] & kHasRequest) != 0; }
+  // The seen versions of the question, kept over Reset.
+  SeenVersionNumbers& Versions() { return versions_; }
 
  private:
   static constexpr unsigned char kHasMessage = 1;
@@ -161,6 +231,7 @@ class ChangeSeenGuids {
   const FeatureListDetail* single_ = nullptr;
   std::vector<std::optional<Guid>> guids_;
   std::vector<unsigned char> marks_;
+  SeenVersionNumbers versions_;
   bool eager_ = false;
 };
 

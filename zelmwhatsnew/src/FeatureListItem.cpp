@@ -50,10 +50,11 @@ void FeatureListItem::AddFeatureDetail(std::shared_ptr<FeatureListDetail> detail
     internalOverride = true;
   }
   UTF8String& itemAddress = fields.at(kKeyFeatureViewMoreURL);
-  if (!detail->GetViewMoreURL().empty() && !itemAddress.empty()) {
+  const std::string_view address = detail->ViewMoreURL();
+  if (!address.empty() && !itemAddress.empty()) {
     detail->SetDuplicateViewMoreURL(true);
   } else if (!detail->HasMalformedViewMoreURL()) {
-    itemAddress = detail->GetViewMoreURL();
+    itemAddress.assign(address.data(), address.size());
   }
   changes.push_back(std::move(detail));
 }

@@ -23,12 +23,12 @@ void MixText(Mixer& mixer, std::string_view text) { mixer.Update(text.data(), te
 
 // Only a template has a key that differs from the value; any other value is
 // mixed in place, without a copy.
-void MixKey(Mixer& mixer, const UTF8String& value) {
-  if (!StartsWith(View(value), "$$$/")) {
+void MixKey(Mixer& mixer, std::string_view value) {
+  if (!StartsWith(value, "$$$/")) {
     mixer.Update(value.data(), value.size());
     return;
   }
-  const UTF8String key = GetLocalizationKey(value);
+  const UTF8String key = GetLocalizationKey(UTF8String(value.data(), value.size()));
   mixer.Update(key.data(), key.size());
 }
 
@@ -75,7 +75,7 @@ Guid FeatureListDetail::GetChangeSeenGuid() const { return ChangeSeenGuidOf(Read
 Guid FeatureListDetail::GetChangeRatedGuid() const {
   Mixer mixer;
   MixText(mixer, kChangeRatedTag);
-  MixKey(mixer, GetRequestFeedback());
+  MixKey(mixer, RequestFeedback());
   return ResultOf(mixer);
 }
 
@@ -86,10 +86,10 @@ bool FeatureListDetail::ChangeHasBeenSeen(const GuidSet& seen) const {
 void FeatureListItem::MixFeatureIntoGuid(Mixer& mixer) const {
   MixText(mixer, View(jiraIDKey));
   MixText(mixer, betaFeatureInternalKey);
-  MixKey(mixer, GetFeatureName());
-  MixKey(mixer, GetFeatureDescription());
-  MixKey(mixer, GetFeatureViewMoreURL());
-  MixKey(mixer, GetFeaturePrefsUI());
+  MixKey(mixer, View(GetFeatureName()));
+  MixKey(mixer, View(GetFeatureDescription()));
+  MixKey(mixer, View(GetFeatureViewMoreURL()));
+  MixKey(mixer, View(GetFeaturePrefsUI()));
 }
 
 const Guid FeatureListItem::GetItemSeenGuid() const {
@@ -120,7 +120,7 @@ Guid FeatureListItem::GetItemSeenGuid(ChangeSeenGuids& memo) const {
   MixText(mixer, kItemSeenTag);
   MixFeatureIntoGuid(mixer);
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (memo.Known(i) ? memo.HasMessage(i) : !changes[i]->GetDescription().empty()) {
+    if (memo.Known(i) ? memo.HasMessage(i) : !changes[i]->Description().empty()) {
       MixGuid(mixer, memo.At(i));
     }
   }
@@ -139,8 +139,7 @@ Guid FeatureListItem::GetItemRatedGuid(const ChangeSeenGuids& memo) const {
   MixText(mixer, kItemRatedTag);
   MixText(mixer, betaFeatureInternalKey);
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const bool asks =
-        memo.Known(i) ? memo.HasRequest(i) : !changes[i]->GetRequestFeedback().empty();
+    const bool asks = memo.Known(i) ? memo.HasRequest(i) : !changes[i]->RequestFeedback().empty();
     if (asks) MixGuid(mixer, changes[i]->GetChangeRatedGuid());
   }
   return ResultOf(mixer);

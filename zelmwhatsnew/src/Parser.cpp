@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "ChangeArena.h"
 #include "ChangeRows.h"
 #include "ItemOrder.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -44,35 +46,68 @@ bool IsPlainAscii(const UTF8String& text) {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-}  // namespace
-
-// Valid UTF-8 without breaks comes through the round trip unchanged, so it
-// is returned as it is without the two conversions.
-UTF8String CleanField(UTF8String raw) {
-  if (IsPlainAscii(raw)) return raw;
+// Valid UTF-8 without breaks comes through the round trip unchanged.
+bool SurvivesRoundTrip(const UTF8String& raw) {
+  if (IsPlainAscii(raw)) return true;
   const bool hasBreaks = std::any_of(raw.begin(), raw.end(), IsBreak);
-  if (!hasBreaks && utf8::is_valid(raw.begin(), raw.end())) return raw;
+  return !hasBreaks && utf8::is_valid(raw.begin(), raw.end());
+}
+
+UTF8String RoundTrip(const UTF8String& raw) {
   UTF16String wide = zelm::UTF8to16(raw);
   std::erase_if(wide, [](char16_t unit) { return unit == u'\r' || unit == u'\n'; });
   return zelm::UTF16to8(wide);
 }
 
+}  // namespace
+
+// A field that survives the round trip is returned as it is, without the
+// two conversions.
+UTF8String CleanField(UTF8String raw) {
+  if (SurvivesRoundTrip(raw)) return raw;
+  return RoundTrip(raw);
+}
+
 // Drives the separator the way the tokenizer's iterator does. The separator
-// builds every field in the same string, which keeps the room it grew to;
-// each field is copied out at its own size, so that long fields neither grow
-// step by step nor keep room they do not use.
+// builds every field in one string per thread, which keeps the room it grew
+// to, and each field is copied into the string that held the same column of
+// the last row: a loader that passes the same fields for every row
+// allocates only for a field longer than any before it.
 void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields) {
-  fields.clear();
+  thread_local UTF8String field;
   Separator separator = FieldSeparator();
   separator.reset();
-  UTF8String field;
+  std::size_t count = 0;
   auto next = row.begin();
-  while (separator(next, row.end(), field)) fields.push_back(CleanField(field));
+  while (separator(next, row.end(), field)) {
+    if (count == fields.size()) fields.emplace_back();
+    if (SurvivesRoundTrip(field)) {
+      fields[count].assign(field);
+    } else {
+      fields[count] = RoundTrip(field);
+    }
+    ++count;
+  }
+  fields.resize(count);
 }
 
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
   static const UTF8String kEmpty;
   return column < fields.size() ? fields[column] : kEmpty;
+}
+
+FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields) {
+  fields.resize(std::max(fields.size(), kColumnCount));
+  for (const std::size_t column : {kColumnGroupingID, kColumnIssueKey, kColumnSalience,
+                                   kColumnRelevantFirstVersion, kColumnRelevantPlatform}) {
+    fields[column] = zelm::LowerCase(fields[column]);
+  }
+  auto view = [&fields](std::size_t column) { return View(fields[column]); };
+  return {view(kColumnDescription),      view(kColumnVersionAdded),
+          view(kColumnGroupingID),       view(kColumnIssueKey),
+          view(kColumnSalience),         view(kColumnRelevantFirstVersion),
+          view(kColumnRelevantPlatform), view(kColumnRequestFeedback),
+          view(kColumnViewMoreURL),      view(kColumnSHANum)};
 }
 
 FeatureListDetail TakeChangeLine(std::vector<UTF8String>& fields) {
@@ -99,6 +134,8 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
   std::vector<UTF8String> touchedKeys;
   std::unordered_set<UTF8String, zelm::UTF8StringHash> touched;
   std::vector<UTF8String> fields;
+  const auto arena = std::make_shared<ChangeArena>();
+  std::unordered_map<const FeatureListItem*, ChangeArena::Lane> lanes;
 
   const ff::Tokenizer rows(data, ff::RowSeparator());
   for (auto rowText = rows.begin(); rowText != rows.end(); ++rowText) {
@@ -125,9 +162,11 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
         ff::ChooseItem(groupingID, ff::ColumnOf(fields, ff::kColumnIssueKey), unreviewed, lookup);
     FeatureListItem* item = filing.item;
     if (item == nullptr) continue;
-    // The change line object is allocated after its fields, so that they lie
-    // just below it, where the walks over an item's change lines prefetch them.
-    auto detail = std::make_shared<FeatureListDetail>(ff::TakeChangeLine(fields));
+    // Each item's change lines, with their values just after each, go into
+    // the item's own lane, so that they lie together in the order of the walks.
+    ChangeArena::Lane& lane = lanes.try_emplace(item, *arena).first->second;
+    auto detail =
+        ChangeArena::Make<FeatureListDetail>(arena, lane, ff::ChangeLineValues(fields), lane);
     detail->SetUnknownGroupingID(filing.unknownGroupingID);
     item->AddFeatureDetail(std::move(detail));
     if (!IsSectionKey(View(item->jiraIDKey)) && touched.insert(item->jiraIDKey).second) {

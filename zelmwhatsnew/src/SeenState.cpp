@@ -33,15 +33,42 @@ void FeatureListData::RefreshInternalSeenState() {
   BubbleUnlockedItemsToTheTop();
 }
 
-const UTF8String FeatureListData::GetNewSeenState() const {
-  // The union without a copy of either set: the newly seen identities that
-  // were seen before are left out.
-  UTF8String list;
-  list.reserve((seenGuids.size() + newlySeenGuids.size()) * 37);
-  for (const Guid& guid : seenGuids) AppendListElement(list, View(guid.AsUTF8String()));
-  for (const Guid& guid : newlySeenGuids) {
-    if (!seenGuids.count(guid)) AppendListElement(list, View(guid.AsUTF8String()));
+namespace {
+
+constexpr std::size_t kGuidTextLength = 36;
+
+// Writes the text form that Guid::AsUTF8String gives (lower-case hex of the
+// bytes in order, grouped 8-4-4-4-12) at out, without a string of its own.
+char* WriteGuidText(const Guid& guid, char* out) {
+  constexpr char kHexDigits[] = "0123456789abcdef";
+  const Guid::Bytes& bytes = guid.GetBytes();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = '-';
+    *out++ = kHexDigits[bytes[i] >> 4];
+    *out++ = kHexDigits[bytes[i] & 0x0F];
   }
+  return out;
+}
+
+}  // namespace
+
+// The union without a copy of either set: the newly seen identities that
+// were seen before are left out. Every text has the same length, so the
+// list is written into room made once, one blank between elements.
+const UTF8String FeatureListData::GetNewSeenState() const {
+  UTF8String list;
+  list.resize((seenGuids.size() + newlySeenGuids.size()) * (kGuidTextLength + 1));
+  char* const start = list.data();
+  char* out = start;
+  auto append = [&out, start](const Guid& guid) {
+    if (out != start) *out++ = ' ';
+    out = WriteGuidText(guid, out);
+  };
+  for (const Guid& guid : seenGuids) append(guid);
+  for (const Guid& guid : newlySeenGuids) {
+    if (!seenGuids.count(guid)) append(guid);
+  }
+  list.resize(static_cast<std::size_t>(out - start));
   return list;
 }
 

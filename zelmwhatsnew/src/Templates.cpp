@@ -67,7 +67,12 @@ UTF8String LocalizeUTF8(const char* templateText) {
 }
 
 UTF16String FeatureListData::LocalizeIfNecessary(const UTF8String& text) {
-  if (StartsWith(View(text), kTemplatePrefix)) return Localize(text.c_str());
+  return LocalizeValue(View(text));
+}
+
+UTF16String LocalizeValue(std::string_view text) {
+  if (StartsWith(text, kTemplatePrefix))
+    return Localize(UTF8String(text.data(), text.size()).c_str());
   return zelm::UTF8to16(text);
 }
 

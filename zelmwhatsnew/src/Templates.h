@@ -1,6 +1,8 @@
 // The localized templates of the panel and the template helpers.
 #pragma once
 
+#include <string_view>
+
 #include "zelmwhatsnew/Types.h"
 
 namespace zelmwhatsnew {
@@ -8,6 +10,9 @@ namespace zelmwhatsnew {
 // The key of a "$$$/" template with "$$$/private/" folded to "$$$/"; any
 // other text, and a template without "=", unchanged.
 UTF8String GetLocalizationKey(const UTF8String& text);
+
+// FeatureListData::LocalizeIfNecessary of a value in place.
+UTF16String LocalizeValue(std::string_view text);
 
 namespace templates {
 extern const char* const kLastOpened;

@@ -8,6 +8,7 @@
 namespace zelmwhatsnew {
 
 inline std::string_view View(const UTF8String& text) { return {text.data(), text.size()}; }
+inline std::string_view View(std::string_view text) { return text; }
 
 // Equal length, and each pair of bytes equal once both are upper-cased
 // through the default locale's character table.

@@ -1,4 +1,5 @@
 // Which change lines and items the user is shown for a set of display flags.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -19,23 +20,21 @@ namespace {
 constexpr unsigned char kNeedingRatingFlags =
     kFlagRatingMode | kFlagRelevanceFilter | kFlagPlatformFilter;
 
-// An item's change lines lie far apart in memory, since the rows of many
-// items interleave in a file, so every change line a walk reaches is a run
-// of cache and TLB misses. The loader allocates a change line's object after
-// its fields, which therefore lie in the kilobyte and a half below it (see
-// ParseWhatsNewData). The walk asks for that memory a few change lines
-// ahead, so that their misses overlap with the work on this one. A prefetch
-// is only a hint: where the fields lie elsewhere, it costs some bandwidth
-// and nothing else. The span and the distance are the best measured with the
-// list benchmarks; a change line takes about 1.3 KB.
+// The loader lays each item's change lines out one after the other, each
+// followed by its values (see ChangeArena), so a walk steps forward through
+// memory. At 100,000 rows that memory is no longer in the caches: the walk
+// asks for the change line a few steps ahead and the start of its values,
+// so that their misses overlap with the work on this one. A prefetch is
+// only a hint: a change line made elsewhere costs some bandwidth and
+// nothing else.
 constexpr std::size_t kPrefetchDistance = 8;
-constexpr std::uintptr_t kChangeLineSpan = 1408;
+constexpr std::uintptr_t kChangeLineSpan = 256;
 constexpr std::uintptr_t kCacheLine = 64;
 
 void PrefetchChangeLine(const FeatureListDetail& change) {
   const auto object = reinterpret_cast<std::uintptr_t>(&change);
-  for (std::uintptr_t below = 0; below < kChangeLineSpan; below += kCacheLine) {
-    __builtin_prefetch(reinterpret_cast<const void*>(object - below));
+  for (std::uintptr_t after = 0; after < kChangeLineSpan; after += kCacheLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(object + after));
   }
 }
 
@@ -50,15 +49,21 @@ bool PlatformFilterDrops(std::string_view platform) {
   return !NamesRunningPlatform(platform, PlatformOfClient(View(zelm::GetClientPlatform())));
 }
 
-bool SeenInAnyVersionBetween(std::int64_t low, std::int64_t high, const VersionSet& versions) {
-  for (const UTF8String& version : versions) {
-    const std::int64_t number = FeatureListDetail::VersionToNumber(version);
-    if (low <= number && number < high) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+bool SeenVersionNumbers::AnyBetween(std::int64_t low, std::int64_t high,
+                                    const VersionSet& versions) {
+  if (!converted_) {
+    numbers_.reserve(versions.size());
+    for (const UTF8String& version : versions) {
+      numbers_.push_back(FeatureListDetail::VersionToNumber(version));
+    }
+    std::sort(numbers_.begin(), numbers_.end());
+    converted_ = true;
+  }
+  const auto first = std::lower_bound(numbers_.begin(), numbers_.end(), low);
+  return first != numbers_.end() && *first < high;
+}
 
 bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
                                                const VersionSet& versions) const {
@@ -86,8 +91,8 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Fields& fields, const Flags
     return false;
   }
   if (flags.IsSet(kFlagRelevanceFilter) && !fields.relevantFirstVersion.empty() &&
-      !SeenInAnyVersionBetween(VersionToNumber(fields.relevantFirstVersion),
-                               VersionToNumber(fields.versionAdded), versions)) {
+      !memo.Versions().AnyBetween(VersionViewToNumber(fields.relevantFirstVersion),
+                                  VersionViewToNumber(fields.versionAdded), versions)) {
     return false;
   }
   const bool hasMessage = !fields.description.empty();
@@ -152,7 +157,7 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
     // The filter has no side effects: once one change passes, a walk that
     // needs nothing else of the change lines reads only their saliences.
     if (shown && shownChanges == nullptr && !memo.Eager()) {
-      if (hidesItem(View(changes[i]->GetSalience()))) return false;
+      if (hidesItem(changes[i]->Salience())) return false;
       continue;
     }
     const FeatureListDetail::Fields changeFields = changes[i]->ReadFields();

@@ -173,6 +173,8 @@ class FeatureListData {
   VersionSet seenAppVersions;
   UTF8String lastSeenAppVersion;
   UTF8String changesSinceVersion;
+  // The length of the last display text, reserved for the next one.
+  std::size_t lastDisplayLength = 0;
   GetFunction getFunction;
   SetFunction setFunction;
 };

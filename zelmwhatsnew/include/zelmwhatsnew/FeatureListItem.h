@@ -28,6 +28,11 @@ class FeatureListData;
 // GetFields, keyed by the constants' values such as "kFeatureName".
 class FeatureListItem {
  public:
+  // A loaded list keeps its change lines and their values in one arena of
+  // its own, released in one step. Each change line's shared_ptr has its
+  // control block in that arena, and the control block holds the arena
+  // alive: an item or a change line that a host keeps stays whole after
+  // the list is gone or reloaded.
   using ChangeList = std::vector<std::shared_ptr<FeatureListDetail>>;
 
   // key: the item's key (an issue-tracker key or a section key); betaKey: the

@@ -1,0 +1,164 @@
+// Where a loaded list keeps its change lines: what a host keeps alive after
+// the list is gone, copies and moves of change lines, and the seen versions
+// as numbers for the relevance filter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LibraryTestSupport.h"
+
+namespace libtest {
+namespace {
+
+using zelmtest::ToStd;
+using zelmtest::U8;
+using zelmwhatsnew::SeenVersionNumbers;
+using zelmwhatsnew::VersionSet;
+
+std::vector<std::string> ValuesOf(const FeatureListDetail& change) {
+  const FeatureListDetail::Fields f = change.ReadFields();
+  return {std::string(f.description),      std::string(f.versionAdded),
+          std::string(f.jiraEpicID),       std::string(f.jiraStoryBugTaskID),
+          std::string(f.salience),         std::string(f.relevantFirstVersion),
+          std::string(f.relevantPlatform), std::string(f.requestFeedback),
+          std::string(f.viewMoreURL),      std::string(f.shaNum)};
+}
+
+// Rows of two sections interleaved, so that each item's lane takes turns.
+std::string InterleavedText() {
+  std::string text = kHeader;
+  for (int i = 0; i < 40; ++i) {
+    Row row;
+    row.grouping = i % 2 == 0 ? "MISC" : "BUGFIX";
+    row.salience = i % 3 == 0 ? "Detail" : "";
+    row.firstVersion = "24." + std::to_string(i % 5);
+    row.url = "https://example.test/" + std::to_string(i);
+    row.sha = std::string(static_cast<std::size_t>(i * 37), 'a' + static_cast<char>(i % 26));
+    row.message =
+        "change " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 53), 'x');
+    text += row.Csv() + "\n";
+  }
+  return text;
+}
+
+TEST(ChangeStorageTest, WhatAHostKeepsOutlivesItsList) {
+  auto loaded = std::make_unique<LoadedList>(InterleavedText());
+  const std::shared_ptr<FeatureListItem> item = loaded->List().GetFeatureItems().at(U8("MISC"));
+  const std::shared_ptr<FeatureListDetail> change = loaded->Changes("BUGFIX").back();
+  ASSERT_EQ(item->GetAllChanges().size(), 20u);
+  const FeatureListDetail copy = *loaded->Changes("MISC")[3];
+
+  std::vector<std::vector<std::string>> itemValues;
+  for (const auto& line : item->GetAllChanges()) itemValues.push_back(ValuesOf(*line));
+  const std::vector<std::string> changeValues = ValuesOf(*change);
+  const zelm::Guid itemGuid = item->GetItemSeenGuid();
+  const zelm::Guid changeGuid = change->GetChangeSeenGuid();
+  loaded.reset();
+
+  for (std::size_t i = 0; i < itemValues.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ValuesOf(*item->GetAllChanges()[i]), itemValues[i]);
+  }
+  EXPECT_EQ(item->GetItemSeenGuid(), itemGuid);
+  EXPECT_EQ(ValuesOf(*change), changeValues);
+  EXPECT_EQ(change->GetChangeSeenGuid(), changeGuid);
+  EXPECT_EQ(ToStd(change->GetDescription()), changeValues[0]);
+  EXPECT_EQ(ValuesOf(copy), itemValues[3]);
+}
+
+TEST(ChangeStorageTest, CopiesAndMovesKeepValuesMarksAndFieldMap) {
+  LoadedList loaded(InterleavedText());
+  const FeatureListDetail& inArena = *loaded.Changes("MISC")[5];
+  const FeatureListDetail owned(U8("message"), U8("25.2"), U8("misc"), U8("zelm-9"), U8("detail"),
+                                U8("24.1"), U8("win"), U8("RequestRating"), U8("https://x.test"),
+                                U8("0123456789abcdef"));
+  const FeatureListDetail empty(U8(""), U8(""), U8(""), U8(""), U8(""), U8(""), U8(""), U8(""),
+                                U8(""), U8(""));
+  struct Case {
+    const char* name;
+    const FeatureListDetail& source;
+  } cases[] = {{"in an arena", inArena}, {"owned", owned}, {"all empty", empty}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> values = ValuesOf(c.source);
+    FeatureListDetail copied(c.source);
+    copied.SetDuplicateViewMoreURL(true);
+    FeatureListDetail moved(std::move(copied));
+    EXPECT_EQ(ValuesOf(moved), values);
+    EXPECT_TRUE(moved.HasDuplicateViewMoreURL());
+    FeatureListDetail assigned = empty;
+    assigned = moved;
+    EXPECT_EQ(ValuesOf(assigned), values);
+    EXPECT_EQ(assigned.GetFields(), c.source.GetFields());
+    EXPECT_EQ(assigned.GetChangeSeenGuid(), c.source.GetChangeSeenGuid());
+  }
+}
+
+TEST(ChangeStorageTest, FieldMapHoldsTheValuesByKey) {
+  LoadedList loaded(InterleavedText());
+  const FeatureListDetail& change = *loaded.Changes("BUGFIX")[2];
+  const std::vector<std::string> values = ValuesOf(change);
+  const std::string* const keys[] = {&FeatureListDetail::kKeyDescription,
+                                     &FeatureListDetail::kKeyVersionAdded,
+                                     &FeatureListDetail::kKeyJIRAEpicID,
+                                     &FeatureListDetail::kKeyJIRAStoryBugTaskID,
+                                     &FeatureListDetail::kKeySalienceOptional,
+                                     &FeatureListDetail::kKeyRelevantFirstVersionOptional,
+                                     &FeatureListDetail::kKeyRelevantPlatformOptional,
+                                     &FeatureListDetail::kKeyRequestFeedbackOptional,
+                                     &FeatureListDetail::kKeyViewMoreURL,
+                                     &FeatureListDetail::kKeySHANum};
+  const zelmwhatsnew::FieldMap& fields = change.GetFields();
+  EXPECT_EQ(&fields, &change.GetFields());
+  ASSERT_EQ(fields.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE(*keys[i]);
+    EXPECT_EQ(ToStd(fields.at(*keys[i])), values[i]);
+  }
+}
+
+// The sorted numbers answer as the conversion of every version does, also
+// for versions that wrap, that are no numbers, or that share a number.
+TEST(SeenVersionNumbersTest, AnswersAsEveryVersionConvertedAtEachQuestion) {
+  VersionSet versions;
+  for (const char* version : {"", "24.1", "24.01", "24.3.0.17", "25", ".7", "x.y",
+                              "99999999999.999.999.999", "18446744073709551615", "24..2", "-3.1"}) {
+    versions.insert(U8(version));
+  }
+  std::vector<std::int64_t> numbers;
+  for (const auto& version : versions) {
+    numbers.push_back(FeatureListDetail::VersionToNumber(version));
+  }
+  std::vector<std::int64_t> bounds = numbers;
+  // Neighbours wrap like the conversion does.
+  auto plus = [](std::int64_t n, std::uint64_t d) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(n) + d);
+  };
+  for (const std::int64_t n : numbers) {
+    bounds.push_back(plus(n, ~std::uint64_t{0}));
+    bounds.push_back(plus(n, 1));
+  }
+  bounds.push_back(INT64_MIN);
+  bounds.push_back(INT64_MAX);
+  SeenVersionNumbers sorted;
+  for (const std::int64_t low : bounds) {
+    for (const std::int64_t high : bounds) {
+      const bool expected = std::any_of(numbers.begin(), numbers.end(),
+                                        [&](std::int64_t n) { return low <= n && n < high; });
+      ASSERT_EQ(sorted.AnyBetween(low, high, versions), expected) << low << " " << high;
+    }
+  }
+}
+
+TEST(SeenVersionNumbersTest, NoVersionsAreNeverBetween) {
+  SeenVersionNumbers numbers;
+  EXPECT_FALSE(numbers.AnyBetween(INT64_MIN, INT64_MAX, VersionSet()));
+}
+
+}  // namespace
+}  // namespace libtest
