@@ -32,16 +32,33 @@ std::string_view EntityOf(char c) {
 
 // Text and attribute values: the five characters that HTML gives meaning,
 // and control characters other than tab and line feed as U+FFFD. The five
-// are ASCII, so no character or control character spans one of them.
+// are ASCII, so no character or control character spans one of them. One
+// pass finds the next byte that needs either; the bytes before it are
+// copied as they are.
 void AppendEscaped(std::string& out, std::string_view text) {
+  const auto quiet = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return ((byte >= 0x20 && byte != 0x7F && byte != 0xC2) || c == '\t' || c == '\n') &&
+           EntityOf(c).empty();
+  };
   while (!text.empty()) {
-    const auto markup =
-        std::find_if(text.begin(), text.end(), [](char c) { return !EntityOf(c).empty(); });
-    const auto stretch = static_cast<std::size_t>(markup - text.begin());
-    AppendWithoutControls(out, text.substr(0, stretch));
-    if (stretch == text.size()) break;
-    out += EntityOf(text[stretch]);
-    text.remove_prefix(stretch + 1);
+    const std::size_t stretch =
+        static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), quiet) - text.begin());
+    out.append(text.data(), stretch);
+    text.remove_prefix(stretch);
+    if (text.empty()) break;
+    const std::string_view entity = EntityOf(text[0]);
+    const std::size_t control = entity.empty() ? ControlCharLength(text) : 0;
+    if (!entity.empty()) {
+      out += entity;
+      text.remove_prefix(1);
+    } else if (control != 0) {
+      out += "\xEF\xBF\xBD";
+      text.remove_prefix(control);
+    } else {
+      out += text[0];
+      text.remove_prefix(1);
+    }
   }
 }
 

@@ -68,7 +68,10 @@ std::vector<PlacedRun> PlaceRuns(const zelmwhatsnew::StyleMap& styles, std::stri
       keys.push_back(key);
     }
   }
-  std::sort(keys.begin(), keys.end(), Before);
+  // A lambda rather than the function itself, so that the comparison is
+  // inlined into the sort of hundreds of thousands of runs.
+  std::sort(keys.begin(), keys.end(),
+            [](const RunKey& a, const RunKey& b) { return Before(a, b); });
   std::vector<PlacedRun> placed;
   placed.reserve(keys.size());
   for (const RunKey& key : keys) {
