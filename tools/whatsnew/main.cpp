@@ -2,10 +2,13 @@
 // integrators. Exit status: 0 done, 1 the file has problems (lint) or an edit
 // changes identities (diff), 2 bad usage, unreadable input or output that
 // could not be written, with one line on stderr: "whatsnew: COMMAND: MESSAGE".
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -252,4 +255,23 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace whatsnew
 
-int main(int argc, char** argv) { return whatsnew::Main(argc, argv); }
+namespace {
+
+// The file's bytes, the display text and the output of a large list are each
+// tens of megabytes, above glibc's mmap threshold: by default each would be
+// mapped fresh, faulted in page by page and unmapped when freed. Kept in the
+// heap instead, a freed block's pages serve the next one. The program exits
+// once its command is done, so nothing needs to be given back earlier.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepFreedMemory();
+  return whatsnew::Main(argc, argv);
+}
