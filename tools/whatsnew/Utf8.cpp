@@ -12,13 +12,16 @@ bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; 
 
 }  // namespace
 
+// One pass, without measuring the text first: each unit gives at least one
+// byte, and the room for half as many again holds the characters beyond
+// ASCII of most texts; the rest of the room is never touched.
 std::string ToStd(std::u16string_view text) {
-  std::string out(zelm::UTF8LengthOf(text), '\0');
-  char* next = out.data();
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
   for (std::size_t index = 0; index < text.size();) {
     const char16_t unit = text[index++];
     if (unit < 0x80) {
-      *next++ = static_cast<char>(unit);
+      out.push_back(static_cast<char>(unit));
       continue;
     }
     std::uint32_t codePoint = unit;
@@ -28,7 +31,8 @@ std::string ToStd(std::u16string_view text) {
     } else if (IsLeadSurrogate(unit) || IsTrailSurrogate(unit)) {
       codePoint = 0xFFFD;
     }
-    next = utf8::unchecked::append(codePoint, next);
+    char encoded[4];
+    out.append(encoded, utf8::unchecked::append(codePoint, encoded));
   }
   return out;
 }
