@@ -10,18 +10,37 @@ namespace {
 bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Bytes of each unit's UTF-8: a surrogate pair is four, an unpaired
+// surrogate the three of U+FFFD.
+std::size_t Utf8Length(std::u16string_view text) {
+  std::size_t length = 0;
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char16_t unit = text[index];
+    if (unit < 0x80) {
+      length += 1;
+    } else if (unit < 0x800) {
+      length += 2;
+    } else if (IsLeadSurrogate(unit) && index + 1 < text.size() &&
+               IsTrailSurrogate(text[index + 1])) {
+      length += 4;
+      ++index;
+    } else {
+      length += 3;
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
-// One pass, without measuring the text first: each unit gives at least one
-// byte, and the room for half as many again holds the characters beyond
-// ASCII of most texts; the rest of the room is never touched.
+// Measured first, so that the text is written once into memory of its size.
 std::string ToStd(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
+  std::string out(Utf8Length(text), '\0');
+  char* next = out.data();
   for (std::size_t index = 0; index < text.size();) {
     const char16_t unit = text[index++];
     if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
+      *next++ = static_cast<char>(unit);
       continue;
     }
     std::uint32_t codePoint = unit;
@@ -31,8 +50,7 @@ std::string ToStd(std::u16string_view text) {
     } else if (IsLeadSurrogate(unit) || IsTrailSurrogate(unit)) {
       codePoint = 0xFFFD;
     }
-    char encoded[4];
-    out.append(encoded, utf8::unchecked::append(codePoint, encoded));
+    next = utf8::unchecked::append(codePoint, next);
   }
   return out;
 }
