@@ -1,6 +1,7 @@
 #include "StyleRuns.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "Host.h"
@@ -89,11 +90,16 @@ bool IsLinkStyle(zelmwhatsnew::StyleID style) {
 void AppendWithoutControls(std::string& out, std::string_view text) {
   // Bytes that cannot begin a control character (or are tab and line feed)
   // are copied in stretches; 0xC2 begins U+0080 to U+00BF, of which only
-  // U+0080 to U+009F are controls.
-  const auto quiet = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x20 && byte != 0x7F && byte != 0xC2) || c == '\t' || c == '\n';
-  };
+  // U+0080 to U+009F are controls. The table spares the scan of a whole
+  // display text its comparisons.
+  static constexpr std::array<bool, 256> kQuiet = [] {
+    std::array<bool, 256> quiet{};
+    for (std::size_t byte = 0; byte < quiet.size(); ++byte) {
+      quiet[byte] = (byte >= 0x20 && byte != 0x7F && byte != 0xC2) || byte == '\t' || byte == '\n';
+    }
+    return quiet;
+  }();
+  const auto quiet = [](char c) { return kQuiet[static_cast<unsigned char>(c)]; };
   while (!text.empty()) {
     const std::size_t stretch =
         static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), quiet) - text.begin());
