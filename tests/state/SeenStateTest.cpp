@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StateSupport.h"
+#include "zelmappsupport/HostConfig.h"
 #include "zelmcore/HostConfig.h"
 
 namespace {
@@ -239,6 +240,21 @@ TEST_F(SeenStateTest, RatedIdentityReachesASecondListThroughTheStore) {
   EXPECT_TRUE(third.GetFeatureItems().at(U8("ZELM-1"))->ItemHasBeenRated(third.GetSeenGuids()));
 }
 
+// The list's own questions see a rating at once, without a refresh.
+TEST_F(SeenStateTest, ListQuestionsSeeTheRatingMarkedSince) {
+  zelm::config::SetUsageLogging(true);
+  FeatureListData data(kMiscText, GetFrom(store), SetInto(store));
+  const auto& item = *data.GetFeatureItems().at(U8("ZELM-1"));
+  store.values[U8(kSeenItemsKey)] = item.GetItemSeenGuid().AsUTF8String() + " " +
+                                    item.GetAllChanges().at(0)->GetChangeSeenGuid().AsUTF8String();
+  EXPECT_FALSE(data.IsAnythingNeedingRating());
+  data.RefreshInternalSeenState();
+  EXPECT_TRUE(data.IsAnythingNeedingRating());
+
+  data.MarkItemHasBeenRated(U8("ZELM-1"));
+  EXPECT_FALSE(data.IsAnythingNeedingRating());
+}
+
 // What a display shows counts as seen only after a refresh has read back the
 // list the display wrote.
 TEST_F(SeenStateTest, ShownIdentitiesCountAsSeenAfterARefresh) {
@@ -262,6 +278,7 @@ TEST_F(SeenStateTest, ShownIdentitiesCountAsSeenAfterARefresh) {
   EXPECT_TRUE(misc.ItemHasBeenSeen(data.GetSeenGuids()));
   EXPECT_TRUE(change.ChangeHasBeenSeen(data.GetSeenGuids()));
   EXPECT_FALSE(misc.ShouldShowItemToUser(newOnly, data.GetSeenGuids(), data.GetSeenAppVersions()));
+  EXPECT_FALSE(data.IsAnythingNew(newOnly));
   EXPECT_EQ(ToStd(data.GetLastSeenAppVersion()), "25.2.0.45");
 
   const FeatureListData other(kMiscText, GetFrom(store), SetInto(store));

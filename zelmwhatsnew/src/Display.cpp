@@ -3,6 +3,7 @@
 #include "Display.h"
 
 #include "FileFormat.h"
+#include "SeenIndex.h"
 #include "SeenState.h"
 #include "Templates.h"
 #include "Text.h"
@@ -122,6 +123,7 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   std::vector<std::size_t> shownChanges;
   const FeatureListItem::ChangeList noChanges;
   ChangeSeenGuids memo(noChanges, /*eager=*/true);
+  const SeenLookup seen(seenGuids, seenIndex.get());
   for (const UTF8String& key : orderedFeatureKeys) {
     const auto found = featureItems.find(key);
     if (found == featureItems.end()) continue;
@@ -129,7 +131,7 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
     memo.Reset(item.GetAllChanges());
     ItemBlock block(lines, item, ratingMode, shownChanges);
     writer.BeginBlock();
-    if (!item.ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo, &block)) {
+    if (!item.ShouldShowItemToUser(flags, seen, seenAppVersions, memo, &block)) {
       writer.DropBlock();
       continue;
     }

@@ -18,6 +18,7 @@
 namespace zelmwhatsnew {
 
 class ChangeSeenGuids;
+class SeenLookup;
 
 // The ten values lie one after the other in one piece of memory: in the
 // loaded list's arena, just after the change line itself (see ChangeArena),
@@ -126,9 +127,9 @@ class FeatureListDetail {
   // The same, with this change's seen identity taken from memo at index.
   bool ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
                               ChangeSeenGuids& memo, std::size_t index) const;
-  static bool ShouldShowChangeToUser(const Fields& fields, const Flags& flags, const GuidSet& seen,
-                                     const VersionSet& versions, ChangeSeenGuids& memo,
-                                     std::size_t index);
+  static bool ShouldShowChangeToUser(const Fields& fields, const Flags& flags,
+                                     const SeenLookup& seen, const VersionSet& versions,
+                                     ChangeSeenGuids& memo, std::size_t index);
 
   // Content identities, recomputed at every call.
   Guid GetChangeSeenGuid() const;

@@ -2,6 +2,7 @@
 #include "SeenState.h"
 
 #include "Sections.h"
+#include "SeenIndex.h"
 #include "Text.h"
 #include "zelmwhatsnew/FeatureListData.h"
 
@@ -20,6 +21,7 @@ void FeatureListData::RefreshInternalSeenState() {
 
   const UTF8String seen = getFunction(kStoreKeySeenItems);
   newlySeenGuids.clear();
+  seenIndex.reset();
   seenGuids.clear();
   // One buffer for the texts of all elements: a Guid's text is too long to
   // stay within the string itself.
@@ -29,8 +31,14 @@ void FeatureListData::RefreshInternalSeenState() {
     element.assign(text.data(), text.size());
     seenGuids.insert(Guid(element));
   });
+  IndexSeenGuids();
 
   BubbleUnlockedItemsToTheTop();
+}
+
+void FeatureListData::IndexSeenGuids() {
+  seenIndex.reset();
+  seenIndex = std::make_shared<const SeenIndex>(seenGuids);
 }
 
 namespace {
@@ -65,8 +73,9 @@ const UTF8String FeatureListData::GetNewSeenState() const {
     out = WriteGuidText(guid, out);
   };
   for (const Guid& guid : seenGuids) append(guid);
+  const SeenLookup seen(seenGuids, seenIndex.get());
   for (const Guid& guid : newlySeenGuids) {
-    if (!seenGuids.count(guid)) append(guid);
+    if (!seen.Contains(guid)) append(guid);
   }
   list.resize(static_cast<std::size_t>(out - start));
   return list;
@@ -77,6 +86,7 @@ void FeatureListData::MarkItemHasBeenRated(const UTF8String& key) {
   const auto found = featureItems.find(key);
   if (found == featureItems.end()) return;
   seenGuids.insert(found->second->GetItemRatedGuid());
+  IndexSeenGuids();
   setFunction(kStoreKeySeenItems, GetNewSeenState());
 }
 

@@ -7,6 +7,7 @@
 #include "FileFormat.h"
 #include "Platform.h"
 #include "Sections.h"
+#include "SeenIndex.h"
 #include "Text.h"
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmcore/Client.h"
@@ -74,11 +75,11 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet
 bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,
                                                const VersionSet& versions, ChangeSeenGuids& memo,
                                                std::size_t index) const {
-  return ShouldShowChangeToUser(ReadFields(), flags, seen, versions, memo, index);
+  return ShouldShowChangeToUser(ReadFields(), flags, SeenLookup(seen), versions, memo, index);
 }
 
 bool FeatureListDetail::ShouldShowChangeToUser(const Fields& fields, const Flags& flags,
-                                               const GuidSet& seen, const VersionSet& versions,
+                                               const SeenLookup& seen, const VersionSet& versions,
                                                ChangeSeenGuids& memo, std::size_t index) {
   if (flags.IsSet(kFlagPlatformFilter) && PlatformFilterDrops(View(fields.relevantPlatform))) {
     return false;
@@ -100,11 +101,11 @@ bool FeatureListDetail::ShouldShowChangeToUser(const Fields& fields, const Flags
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
   if (flags.IsSet(kFlagNewChangesOnly) && !ratingMode) {
     if (asksForRating && !hasMessage) return false;
-    if (seen.count(memo.At(index, fields)) != 0) return false;
+    if (seen.Contains(memo.At(index, fields))) return false;
   }
   if (ratingMode) {
     if (!asksForRating) return false;
-    if (hasMessage && seen.count(memo.At(index, fields)) == 0) return false;
+    if (hasMessage && !seen.Contains(memo.At(index, fields))) return false;
   }
   return hasMessage || ratingMode;
 }
@@ -120,10 +121,10 @@ bool FeatureListItem::ShowForRating(const GuidSet& seen) const {
 bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
                                            const VersionSet& versions) const {
   ChangeSeenGuids memo(changes);
-  return ShouldShowItemToUser(flags, seen, versions, memo);
+  return ShouldShowItemToUser(flags, SeenLookup(seen), versions, memo);
 }
 
-bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& seen,
+bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const SeenLookup& seen,
                                            const VersionSet& versions, ChangeSeenGuids& memo,
                                            ShownChanges* shownChanges) const {
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
@@ -171,21 +172,22 @@ bool FeatureListItem::ShouldShowItemToUser(const Flags& flags, const GuidSet& se
   if (hidden) return false;
   if (section && !shown) return false;
   if (ratingMode) {
-    return !section && shown && seen.count(GetItemRatedGuid(memo)) == 0 &&
-           seen.count(GetItemSeenGuid(memo)) != 0;
+    return !section && shown && !seen.Contains(GetItemRatedGuid(memo)) &&
+           seen.Contains(GetItemSeenGuid(memo));
   }
-  if (flags.IsSet(kFlagNewChangesOnly)) return shown || seen.count(GetItemSeenGuid(memo)) == 0;
+  if (flags.IsSet(kFlagNewChangesOnly)) return shown || !seen.Contains(GetItemSeenGuid(memo));
   return true;
 }
 
 bool FeatureListData::IsAnythingNew(const Flags& flags) const {
   const FeatureListItem::ChangeList noChanges;
   ChangeSeenGuids memo(noChanges);
+  const SeenLookup seen(seenGuids, seenIndex.get());
   for (const UTF8String& key : orderedFeatureKeys) {
     const auto found = featureItems.find(key);
     if (found == featureItems.end()) continue;
     memo.Reset(found->second->GetAllChanges());
-    if (found->second->ShouldShowItemToUser(flags, seenGuids, seenAppVersions, memo)) return true;
+    if (found->second->ShouldShowItemToUser(flags, seen, seenAppVersions, memo)) return true;
   }
   return false;
 }

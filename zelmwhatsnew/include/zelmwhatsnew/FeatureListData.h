@@ -18,6 +18,8 @@ class ResourceManager;
 
 namespace zelmwhatsnew {
 
+class SeenIndex;  // internal: the seen identities laid out for the walks
+
 // Styles of the runs of the display text.
 enum StyleID : int {
   kStyleItemName = 0,
@@ -165,9 +167,16 @@ class FeatureListData {
   const UTF8String GetNewSeenState() const;
 
  private:
+  // Rebuilds seenIndex from seenGuids; the set answers until it is built,
+  // and when building it fails.
+  void IndexSeenGuids();
+
   ItemMap featureItems;
   KeyList orderedFeatureKeys;
   GuidSet seenGuids;
+  // seenGuids again, for the walks' questions; rebuilt at every change of
+  // the set, shared by copies since it never changes once built.
+  std::shared_ptr<const SeenIndex> seenIndex;
   GuidSet newlySeenGuids;
   UTF8String currentAppVersion;
   VersionSet seenAppVersions;

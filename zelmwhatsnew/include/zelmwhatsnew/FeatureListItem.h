@@ -15,6 +15,7 @@ namespace zelmwhatsnew {
 class FeatureListDetail;  // a change line; internal to the library
 class ChangeSeenGuids;    // internal: memoized change identities
 class ShownChanges;       // internal: told of the change lines an item shows
+class SeenLookup;         // internal: the seen identities a walk asks about
 class FeatureListData;
 
 // Items are shared: the copies of a FeatureListData, the copies of an item
@@ -102,7 +103,7 @@ class FeatureListItem {
   // seen identity computed at most once. With shownChanges, every change
   // line is put through the change filter and the ones it shows are passed
   // on, in order, during the same walk.
-  bool ShouldShowItemToUser(const Flags& flags, const GuidSet& seen, const VersionSet& versions,
+  bool ShouldShowItemToUser(const Flags& flags, const SeenLookup& seen, const VersionSet& versions,
                             ChangeSeenGuids& memo, ShownChanges* shownChanges = nullptr) const;
   Guid GetItemSeenGuid(ChangeSeenGuids& memo) const;
   Guid GetItemRatedGuid(const ChangeSeenGuids& memo) const;
