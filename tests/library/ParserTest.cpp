@@ -375,8 +375,9 @@ TEST(CleanFieldTest, EqualsTheRoundTripAtEveryPosition) {
         SCOPED_TRACE(testing::Message() << "length " << length << ", at " << at);
         zelm::UTF16String wide = zelm::UTF8to16(std::string_view(field));
         std::erase_if(wide, [](char16_t unit) { return unit == u'\r' || unit == u'\n'; });
-        EXPECT_EQ(ToStd(zelmwhatsnew::file_format::CleanField(U8(field))),
-                  ToStd(zelm::UTF16to8(wide)));
+        zelm::UTF8String cleaned = U8("left over from an earlier field");
+        zelmwhatsnew::file_format::CleanField(U8(field), cleaned);
+        EXPECT_EQ(ToStd(cleaned), ToStd(zelm::UTF16to8(wide)));
       }
     }
   }

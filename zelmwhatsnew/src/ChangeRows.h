@@ -13,9 +13,10 @@
 
 namespace zelmwhatsnew::file_format {
 
-// A field as the loader stores it: through UTF-16 and back, so that invalid
-// UTF-8 becomes U+FFFD, with every carriage return and line feed removed.
-UTF8String CleanField(UTF8String raw);
+// Sets cleaned to the field as the loader stores it: through UTF-16 and
+// back, so that invalid UTF-8 becomes U+FFFD, with every carriage return and
+// line feed removed.
+void CleanField(const UTF8String& raw, UTF8String& cleaned);
 
 // Replaces fields with the cleaned fields of the row.
 void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields);
@@ -29,11 +30,8 @@ const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t co
 // all columns.
 FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields);
 
-// The change line of a change row: the columns in the constructor's order,
-// the grouping ID, issue key, salience, first relevant version and platform
-// lower-cased.
-// Moves the columns out of fields, which keeps its size.
-FeatureListDetail TakeChangeLine(std::vector<UTF8String>& fields);
+// The change line of a change row, owning a copy of ChangeLineValues(fields).
+FeatureListDetail MakeChangeLine(std::vector<UTF8String>& fields);
 
 // Where a change row is filed, and whether it named no item.
 template <typename Candidate>

@@ -47,6 +47,8 @@ FeatureListDetail::FeatureListDetail(Values values) {
   OwnCopyOf(views);
 }
 
+FeatureListDetail::FeatureListDetail(const ValueViews& values) { OwnCopyOf(values); }
+
 FeatureListDetail::FeatureListDetail(const ValueViews& values, ChangeArena::Lane& lane) {
   const std::size_t size = Measure(values);
   if (size == 0) return;
@@ -117,8 +119,11 @@ FeatureListDetail::ValueViews FeatureListDetail::Views() const {
 }
 
 FeatureListDetail::Fields FeatureListDetail::ReadFields() const {
-  return {Value(0), Value(1), Value(2), Value(3), Value(4),
-          Value(5), Value(6), Value(7), Value(8), Value(9)};
+  return {Value(kDescriptionAt),      Value(kVersionAddedAt),
+          Value(kJIRAEpicIDAt),       Value(kJIRAStoryBugTaskIDAt),
+          Value(kSalienceAt),         Value(kRelevantFirstVersionAt),
+          Value(kRelevantPlatformAt), Value(kRequestFeedbackAt),
+          Value(kViewMoreURLAt),      Value(kSHANumAt)};
 }
 
 const FieldMap& FeatureListDetail::GetFields() const {
@@ -161,7 +166,9 @@ bool FeatureListDetail::IsUnreviewed() const {
   return equalsIgnoringCase(Salience(), file_format::kSalienceUnreviewed);
 }
 
-bool FeatureListDetail::HasMalformedPlatform() const { return IsMalformedPlatform(Value(6)); }
+bool FeatureListDetail::HasMalformedPlatform() const {
+  return IsMalformedPlatform(Value(kRelevantPlatformAt));
+}
 
 bool FeatureListDetail::HasMalformedSalience() const { return IsMalformedSalience(Salience()); }
 

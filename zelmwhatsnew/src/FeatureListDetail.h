@@ -37,10 +37,12 @@ class FeatureListDetail {
   using Values = std::array<UTF8String, 10>;
   explicit FeatureListDetail(Values values);
 
+  // The same order; the change line owns a copy of the values.
+  using ValueViews = std::array<std::string_view, 10>;
+  explicit FeatureListDetail(const ValueViews& values);
   // The same order; the values are copied into the lane, which must belong
   // to the arena that holds this change line. Throws std::length_error when
   // they take 4 GiB or more.
-  using ValueViews = std::array<std::string_view, 10>;
   FeatureListDetail(const ValueViews& values, ChangeArena::Lane& lane);
 
   FeatureListDetail(const FeatureListDetail& other);
@@ -66,10 +68,10 @@ class FeatureListDetail {
     std::string_view shaNum;
   };
   Fields ReadFields() const;
-  std::string_view Description() const { return Value(0); }
-  std::string_view Salience() const { return Value(4); }
-  std::string_view RequestFeedback() const { return Value(7); }
-  std::string_view ViewMoreURL() const { return Value(8); }
+  std::string_view Description() const { return Value(kDescriptionAt); }
+  std::string_view Salience() const { return Value(kSalienceAt); }
+  std::string_view RequestFeedback() const { return Value(kRequestFeedbackAt); }
+  std::string_view ViewMoreURL() const { return Value(kViewMoreURLAt); }
 
   // The fields as the data model describes a change line: a map by key
   // constant. Made at the first call, once even when threads call at the
@@ -150,7 +152,20 @@ class FeatureListDetail {
   static const std::string kKeySHANum;
 
  private:
-  static constexpr std::size_t kValueCount = 10;
+  // Where each value stands among the ten, in the order of the key constants.
+  enum ValueAt : std::size_t {
+    kDescriptionAt,
+    kVersionAddedAt,
+    kJIRAEpicIDAt,
+    kJIRAStoryBugTaskIDAt,
+    kSalienceAt,
+    kRelevantFirstVersionAt,
+    kRelevantPlatformAt,
+    kRequestFeedbackAt,
+    kViewMoreURLAt,
+    kSHANumAt,
+    kValueCount
+  };
 
   std::string_view Value(std::size_t index) const {
     const std::uint32_t start = index == 0 ? 0 : ends_[index - 1];

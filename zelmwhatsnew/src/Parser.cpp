@@ -61,11 +61,14 @@ UTF8String RoundTrip(const UTF8String& raw) {
 
 }  // namespace
 
-// A field that survives the round trip is returned as it is, without the
-// two conversions.
-UTF8String CleanField(UTF8String raw) {
-  if (SurvivesRoundTrip(raw)) return raw;
-  return RoundTrip(raw);
+// A field that survives the round trip is copied as it is, without the two
+// conversions, into the room cleaned already has.
+void CleanField(const UTF8String& raw, UTF8String& cleaned) {
+  if (SurvivesRoundTrip(raw)) {
+    cleaned.assign(raw);
+  } else {
+    cleaned = RoundTrip(raw);
+  }
 }
 
 // Drives the separator the way the tokenizer's iterator does. The separator
@@ -81,12 +84,7 @@ void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields) {
   auto next = row.begin();
   while (separator(next, row.end(), field)) {
     if (count == fields.size()) fields.emplace_back();
-    if (SurvivesRoundTrip(field)) {
-      fields[count].assign(field);
-    } else {
-      fields[count] = RoundTrip(field);
-    }
-    ++count;
+    CleanField(field, fields[count++]);
   }
   fields.resize(count);
 }
@@ -110,16 +108,8 @@ FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields) 
           view(kColumnViewMoreURL),      view(kColumnSHANum)};
 }
 
-FeatureListDetail TakeChangeLine(std::vector<UTF8String>& fields) {
-  using zelm::LowerCase;
-  fields.resize(std::max(fields.size(), kColumnCount));
-  auto take = [&fields](std::size_t column) { return std::move(fields[column]); };
-  auto lower = [&fields](std::size_t column) { return LowerCase(fields[column]); };
-  return FeatureListDetail(FeatureListDetail::Values{
-      take(kColumnDescription), take(kColumnVersionAdded), lower(kColumnGroupingID),
-      lower(kColumnIssueKey), lower(kColumnSalience), lower(kColumnRelevantFirstVersion),
-      lower(kColumnRelevantPlatform), take(kColumnRequestFeedback), take(kColumnViewMoreURL),
-      take(kColumnSHANum)});
+FeatureListDetail MakeChangeLine(std::vector<UTF8String>& fields) {
+  return FeatureListDetail(ChangeLineValues(fields));
 }
 
 }  // namespace file_format

@@ -36,7 +36,7 @@ class RowClassifier {
     } else {
       row.kind = RowKind::kChange;
       std::vector<UTF8String> columns = row.fields;
-      row.change = ff::TakeChangeLine(columns);
+      row.change = ff::MakeChangeLine(columns);
     }
   }
 
