@@ -18,14 +18,12 @@ constexpr char16_t kHighControls[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool Begins(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
-
 }  // namespace
 
 std::optional<std::string> Utf16Name(std::string_view text) {
   constexpr std::string_view kMark = " with a byte-order mark";
-  if (Begins(text, "\xFF\xFE")) return "UTF-16LE" + std::string(kMark);
-  if (Begins(text, "\xFE\xFF")) return "UTF-16BE" + std::string(kMark);
+  if (text.starts_with("\xFF\xFE")) return "UTF-16LE" + std::string(kMark);
+  if (text.starts_with("\xFE\xFF")) return "UTF-16BE" + std::string(kMark);
   const std::size_t units = std::min(text.size(), kSampleBytes) / 2;
   if (units == 0) return std::nullopt;
   std::size_t evenZeros = 0, oddZeros = 0;

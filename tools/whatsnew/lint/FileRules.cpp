@@ -5,7 +5,6 @@
 #include "Platform.h"
 #include "Text.h"
 #include "lint/Encoding.h"
-#include "lint/Suggest.h"
 
 namespace whatsnew::lint {
 namespace {

@@ -3,8 +3,6 @@
 // the rows that the host's platform hides.
 #pragma once
 
-#include <string_view>
-
 #include "lint/Rules.h"
 
 namespace whatsnew::lint {

@@ -77,8 +77,4 @@ std::vector<Problem> LintText(std::string_view text, const HostFacts& host,
   return InOrder(byLine);
 }
 
-std::vector<Problem> LintText(std::string_view text, const std::optional<ItemKeys>& items) {
-  return LintText(text, HostFacts{items, std::nullopt});
-}
-
 }  // namespace whatsnew::lint

@@ -47,6 +47,5 @@ struct HostFacts {
 // no item are reported.
 std::vector<Problem> LintText(std::string_view text, const HostFacts& host,
                               const std::unordered_set<std::string>& disabled = {});
-std::vector<Problem> LintText(std::string_view text, const std::optional<ItemKeys>& items);
 
 }  // namespace whatsnew::lint
