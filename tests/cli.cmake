@@ -4,14 +4,15 @@ zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
 
 if(TARGET whatsnew)
   find_package(nlohmann_json 3.10 REQUIRED)
-  zelm_add_test(cli_whatsnew_program_test SOURCES cli/WhatsnewProgramTest.cpp
+  zelm_add_test(cli_whatsnew_program_test SOURCES cli/WhatsnewProgramTest.cpp cli/CliSupport.cpp
     LIBS nlohmann_json::nlohmann_json)
   add_dependencies(cli_whatsnew_program_test whatsnew)
   target_compile_definitions(cli_whatsnew_program_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
     ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
     ZELM_VERSION="${PROJECT_VERSION}")
-  zelm_add_test(cli_whatsnew_diff_test SOURCES cli/DiffTest.cpp LIBS nlohmann_json::nlohmann_json)
+  zelm_add_test(cli_whatsnew_diff_test SOURCES cli/DiffTest.cpp cli/CliSupport.cpp
+    LIBS nlohmann_json::nlohmann_json)
   add_dependencies(cli_whatsnew_diff_test whatsnew)
   target_compile_definitions(cli_whatsnew_diff_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")

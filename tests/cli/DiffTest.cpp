@@ -1,14 +1,9 @@
 // whatsnew diff, run as a process on pairs of small fixture files that differ
 // by one edit an author makes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,30 +20,9 @@ std::string Fixture(const std::string& name) {
   return std::string(ZELM_FIXTURES_DIR) + "/diff/" + name;
 }
 
-class DiffTest : public ::testing::Test {
+class DiffTest : public zelmtest::ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zelm-diff-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // The arguments are the tests' own paths and words, without blanks or
-  // quotes, so the shell passes them through unchanged.
-  Outcome Run(const std::vector<std::string>& args, const std::string& out = "") {
-    const fs::path outPath = out.empty() ? folder_ / "stdout" : fs::path(out);
-    std::string command = WHATSNEW_BINARY;
-    for (const std::string& arg : args) command += " " + arg;
-    command += " </dev/null >" + outPath.string() + " 2>" + (folder_ / "stderr").string();
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (out.empty()) outcome.out = ReadAll(outPath);
-    outcome.err = ReadAll(folder_ / "stderr");
-    return outcome;
-  }
+  DiffTest() : ProgramTest("diff") {}
 
   json RunJson(const std::vector<std::string>& args, int status) {
     const Outcome outcome = Run(args);
@@ -56,8 +30,6 @@ class DiffTest : public ::testing::Test {
     EXPECT_EQ(outcome.err, "");
     return json::parse(outcome.out);
   }
-
-  fs::path folder_;
 };
 
 std::string LineText(const json& line) {
@@ -296,7 +268,8 @@ TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
 }
 
 TEST_F(DiffTest, FailedWriteOfTheReportIsBadOutput) {
-  const Outcome outcome = Run({"diff", Fixture("old.csv"), Fixture("typo.csv")}, "/dev/full");
+  const Outcome outcome =
+      Run({"diff", Fixture("old.csv"), Fixture("typo.csv")}, zelmtest::WritingTo("/dev/full"));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.err, "whatsnew: diff: cannot write the output\n");
 }

@@ -1,10 +1,5 @@
 // The whatsnew program, run as a separate process on fixture files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,14 +13,17 @@
 
 #include "CliSupport.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using zelmtest::Launch;
+using zelmtest::OnATerminal;
 using zelmtest::Outcome;
 using zelmtest::ReadAll;
+using zelmtest::ReadingFrom;
+using zelmtest::WithoutOutput;
+using zelmtest::WritingTo;
 
 std::string Fixture(const std::string& name) {
   return std::string(ZELM_FIXTURES_DIR) + "/cli/" + name;
@@ -43,129 +41,9 @@ std::vector<LineAndRule> LinesAndRules(const json& report) {
   return out;
 }
 
-// Where the program's standard output goes and what its environment adds.
-struct Launch {
-  std::optional<std::string> out;   // a file to write to, not read back; the test's own by default
-  bool closedOut = false;           // no standard output at all
-  bool terminal = false;            // a pseudo-terminal, read back into Outcome::out
-  std::vector<std::string> env;     // NAME=VALUE, over the test's environment less these two
-  std::string input = "/dev/null";  // standard input
-};
-
-Launch ReadingFrom(const std::string& file) {
-  Launch launch;
-  launch.input = file;
-  return launch;
-}
-
-Launch WritingTo(const std::string& file) {
-  Launch launch;
-  launch.out = file;
-  return launch;
-}
-
-Launch WithoutOutput() {
-  Launch launch;
-  launch.closedOut = true;
-  return launch;
-}
-
-Launch OnATerminal(const std::vector<std::string>& env) {
-  Launch launch;
-  launch.terminal = true;
-  launch.env = env;
-  return launch;
-}
-
-class WhatsnewProgramTest : public ::testing::Test {
+class WhatsnewProgramTest : public zelmtest::ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zelm-whatsnew-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs the program with the arguments, stdin from launch.input.
-  Outcome Run(const std::vector<std::string>& args, const Launch& launch = {}) {
-    const std::string out = launch.out.value_or((folder_ / "stdout").string());
-    const std::string err = (folder_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, launch.input.c_str(), O_RDONLY, 0);
-    int master = -1;
-    int slave = -1;
-    if (launch.terminal) {
-      master = OpenTerminal(slave);
-      posix_spawn_file_actions_adddup2(&actions, slave, 1);
-    } else if (launch.closedOut) {
-      posix_spawn_file_actions_addclose(&actions, 1);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0600);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words{WHATSNEW_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = Environment(launch.env);
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, WHATSNEW_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (slave != -1) ::close(slave);
-    Outcome outcome;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << WHATSNEW_BINARY;
-      return outcome;
-    }
-    if (master != -1) outcome.out = ReadTerminal(master);
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (master == -1 && !launch.closedOut && !launch.out) outcome.out = ReadAll(out);
-    outcome.err = ReadAll(err);
-    return outcome;
-  }
-
-  static std::vector<std::string> Environment(const std::vector<std::string>& added) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      if (text.rfind("NO_COLOR=", 0) != 0 && text.rfind("TERM=", 0) != 0) env.push_back(text);
-    }
-    env.insert(env.end(), added.begin(), added.end());
-    return env;
-  }
-
-  // A raw pseudo-terminal: returns its master, sets `slave`.
-  static int OpenTerminal(int& slave) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_NE(master, -1);
-    EXPECT_EQ(::grantpt(master), 0);
-    EXPECT_EQ(::unlockpt(master), 0);
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    termios raw{};
-    ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave, TCSANOW, &raw);
-    return master;
-  }
-
-  // Everything written to the terminal until the program closed it.
-  static std::string ReadTerminal(int master) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-    ::close(master);
-    return text;
-  }
+  WhatsnewProgramTest() : ProgramTest("whatsnew") {}
 
   // Runs and parses stdout as JSON; expects status 0.
   json RunJson(const std::vector<std::string>& args) {
@@ -179,15 +57,7 @@ class WhatsnewProgramTest : public ::testing::Test {
     }
   }
 
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
   std::string State() const { return (folder_ / "state.sqlite").string(); }
-
-  fs::path folder_;
 };
 
 std::multiset<std::string> Words(const std::string& text) {
