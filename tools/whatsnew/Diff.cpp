@@ -365,7 +365,7 @@ Side Locate(std::string name, std::string_view text, const zelmwhatsnew::Feature
     std::vector<std::size_t>& filed = side.linesOfItem[key];
     const auto& changes = item->GetAllChanges();
     if (filed.size() >= changes.size()) {
-      throw Error("whatsnew: diff: " + side.name + ":" + std::to_string(row) +
+      throw Error(side.name + ":" + std::to_string(row) +
                   ": the loaded list holds no change line for this row");
     }
     const FeatureListDetail& change = *changes[filed.size()];

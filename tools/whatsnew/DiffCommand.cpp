@@ -13,7 +13,6 @@ namespace whatsnew {
 namespace {
 
 constexpr int kExitIdentitiesChange = 1;
-const std::string kPrefix = "whatsnew: diff: ";
 
 // A loaded file and the host session that owns its list.
 struct LoadedSide {
@@ -31,21 +30,21 @@ LoadedSide Load(const HostOptions& host) {
 
 void CheckUsage(const DiffOptions& options) {
   if (options.state) {
-    if (options.files.size() != 1) throw Error(kPrefix + "--from-state takes NEW.csv alone");
-    if (options.newProfile) throw Error(kPrefix + "--new-host needs OLD.csv and NEW.csv");
+    if (options.files.size() != 1) throw Error("--from-state takes NEW.csv alone");
+    if (options.newProfile) throw Error("--new-host needs OLD.csv and NEW.csv");
     // Opening a store creates it; a store that is not there is a mistyped path.
     std::error_code ignored;
     if (!std::filesystem::exists(*options.state, ignored)) {
-      throw Error(kPrefix + *options.state + ": no such store");
+      throw Error(*options.state + ": no such store");
     }
   } else if (options.files.size() != 2) {
-    throw Error(kPrefix + "give OLD.csv and NEW.csv, or --from-state STORE.sqlite and NEW.csv");
+    throw Error("give OLD.csv and NEW.csv, or --from-state STORE.sqlite and NEW.csv");
   }
 }
 
 void Write(const std::string& text) {
   std::cout << text << std::flush;
-  if (!std::cout) throw Error(kPrefix + "cannot write the output");
+  if (!std::cout) throw Error("cannot write the output");
 }
 
 int CompareFiles(const DiffOptions& options) {
@@ -72,13 +71,7 @@ int ReviewStore(const DiffOptions& options) {
 
 int RunDiff(const DiffOptions& options) {
   CheckUsage(options);
-  try {
-    return options.state ? ReviewStore(options) : CompareFiles(options);
-  } catch (const Error& error) {
-    const std::string message = error.what();
-    if (message.rfind("whatsnew: ", 0) == 0) throw;
-    throw Error(kPrefix + message);
-  }
+  return options.state ? ReviewStore(options) : CompareFiles(options);
 }
 
 }  // namespace whatsnew

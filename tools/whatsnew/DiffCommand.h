@@ -19,7 +19,7 @@ struct DiffOptions {
 // Status 1 when some seen or rated identity changes (with a store: when the
 // user would see or rate something of NEW as new), else 0. Bad usage, an
 // unreadable input, a missing store or a failed write of the output throw
-// Error "whatsnew: diff: MESSAGE".
+// Error, which the program reports as "whatsnew: diff: MESSAGE".
 int RunDiff(const DiffOptions& options);
 
 }  // namespace whatsnew

@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "Host.h"
 #include "Json.h"
+#include "Output.h"
 #include "Profile.h"
 #include "lint/Rules.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -39,8 +40,7 @@ void RefuseUnknownRules(const std::unordered_set<std::string>& disabled) {
     const auto rules = lint::Rules();
     if (std::none_of(rules.begin(), rules.end(),
                      [&name](const lint::Rule& rule) { return rule.name == name; })) {
-      throw Error("whatsnew: lint: --disable " + name +
-                  ": no rule of that name (see whatsnew lint --list-rules)");
+      throw Error("--disable " + name + ": no rule of that name (see whatsnew lint --list-rules)");
     }
   }
 }
@@ -107,7 +107,7 @@ int RunLint(const LintOptions& options) {
     return 0;
   }
   if (options.files.empty()) {
-    throw Error("whatsnew: lint: FILE is required: name a file, or - for standard input");
+    throw Error("FILE is required: name a file, or - for standard input");
   }
   const lint::HostFacts host = options.profile ? HostFactsOf(*options.profile) : lint::HostFacts();
   bool unreadable = false, failed = false;
@@ -117,7 +117,7 @@ int RunLint(const LintOptions& options) {
       text = ReadInput(path);
     } catch (const Error& error) {
       std::cout << std::flush;
-      std::cerr << "whatsnew: lint: " << error.what() << "\n";
+      Note(error.what());
       unreadable = true;
       continue;
     }

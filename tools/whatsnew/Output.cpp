@@ -77,7 +77,6 @@ void GuardStandardStreams() {
 void SetCommandName(std::string_view command) { CommandName() = command; }
 
 std::string MessageLine(std::string_view message) {
-  if (message.substr(0, kProgram.size()) == kProgram) return std::string(message);
   std::string line(kProgram);
   if (!CommandName().empty()) line += CommandName() + ": ";
   return line += message;

@@ -24,7 +24,7 @@ void GuardStandardStreams();
 void SetCommandName(std::string_view command);
 
 // "whatsnew: COMMAND: MESSAGE", or "whatsnew: MESSAGE" while no command is
-// named. A message that already begins with "whatsnew: " is kept as it is.
+// named.
 std::string MessageLine(std::string_view message);
 
 // Writes MessageLine(message) and a line break to stderr.
