@@ -9,6 +9,7 @@
 #include "ChangeRows.h"
 #include "Error.h"
 #include "FeatureListDetail.h"
+#include "Host.h"
 #include "Text.h"
 
 namespace whatsnew::diff {
@@ -19,8 +20,6 @@ using zelmwhatsnew::FeatureListDetail;
 using zelmwhatsnew::FeatureListItem;
 
 using zelmwhatsnew::View;
-
-std::string Std(const zelm::UTF8String& text) { return {text.data(), text.size()}; }
 
 const zelm::UTF8String& Field(const Line& line, const std::string& key) {
   return line.change->GetFields().at(key);
@@ -146,7 +145,7 @@ class Pairer {
   static std::optional<std::string> NonEmpty(const zelm::UTF8String& text,
                                              const std::string& prefix) {
     if (text.empty()) return std::nullopt;
-    return prefix + Std(text);
+    return prefix + ToStd(text);
   }
 
   const std::string& ItemInAfter(const Line& line) const {
@@ -358,10 +357,10 @@ Side Locate(std::string name, std::string_view text, const zelmwhatsnew::Feature
   std::size_t lines = 0;
   for (const auto& entry : list.GetFeatureItems()) lines += entry.second->GetAllChanges().size();
   side.lines.reserve(lines);
-  for (const auto& [key, item] : list.GetFeatureItems()) side.items.emplace(Std(key), item.get());
+  for (const auto& [key, item] : list.GetFeatureItems()) side.items.emplace(ToStd(key), item.get());
   ForEachChangeRow(text, list, [&side](std::size_t row, const FeatureListItem* item) {
     if (item == nullptr) return;  // dropped by the loader too
-    const std::string key = Std(item->GetFeatureJiraIDKey());
+    const std::string key = ToStd(item->GetFeatureJiraIDKey());
     std::vector<std::size_t>& filed = side.linesOfItem[key];
     const auto& changes = item->GetAllChanges();
     if (filed.size() >= changes.size()) {
@@ -403,16 +402,12 @@ Report Compare(Side before, Side after) {
   return report;
 }
 
-namespace {
-
-bool HasLineWith(const Side& side, const std::string& key, const std::string& field) {
+bool ItemHasLineWith(const Side& side, const std::string& key, const std::string& field) {
   const auto found = side.linesOfItem.find(key);
   if (found == side.linesOfItem.end()) return false;
   return std::any_of(found->second.begin(), found->second.end(),
                      [&](std::size_t index) { return !Field(side.lines[index], field).empty(); });
 }
-
-}  // namespace
 
 StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
   StateReview review;
@@ -426,18 +421,18 @@ StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
   for (const auto& [key, item] : side.items) {
     known.insert(item->GetItemSeenGuid());
     known.insert(item->GetItemRatedGuid());
-    if (HasLineWith(side, key, FeatureListDetail::kKeyDescription) &&
+    if (ItemHasLineWith(side, key, FeatureListDetail::kKeyDescription) &&
         !item->ItemHasBeenSeen(seen)) {
       review.newItems.push_back(key);
     }
-    if (HasLineWith(side, key, FeatureListDetail::kKeyRequestFeedbackOptional) &&
+    if (ItemHasLineWith(side, key, FeatureListDetail::kKeyRequestFeedbackOptional) &&
         !item->ItemHasBeenRated(seen)) {
       review.unrated.push_back(key);
     }
   }
   review.stored = seen.size();
   for (const auto& guid : seen) {
-    if (known.count(guid) == 0) review.dead.push_back(Std(guid.AsUTF8String()));
+    if (known.count(guid) == 0) review.dead.push_back(ToStd(guid.AsUTF8String()));
   }
   std::sort(review.newItems.begin(), review.newItems.end());
   std::sort(review.unrated.begin(), review.unrated.end());

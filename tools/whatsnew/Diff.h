@@ -97,6 +97,10 @@ struct StateReview {
 
 StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen);
 
+// Whether a change line of the item with that key has the field (a field
+// map key, such as "kDescription") not empty.
+bool ItemHasLineWith(const Side& side, const std::string& key, const std::string& field);
+
 // The names of the fields whose stored values differ, as the field map keys
 // them ("kDescription"), in column order.
 std::vector<std::string> DifferingFields(const Line& before, const Line& after);

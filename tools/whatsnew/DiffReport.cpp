@@ -3,6 +3,7 @@
 #include <map>
 
 #include "FeatureListDetail.h"
+#include "Host.h"
 #include "Json.h"
 
 namespace whatsnew::diff {
@@ -10,8 +11,7 @@ namespace {
 
 using zelmwhatsnew::FeatureListDetail;
 
-std::string Std(const zelm::UTF8String& text) { return {text.data(), text.size()}; }
-std::string GuidText(const zelmwhatsnew::Guid& guid) { return Std(guid.AsUTF8String()); }
+std::string GuidText(const zelmwhatsnew::Guid& guid) { return ToStd(guid.AsUTF8String()); }
 
 bool Has(const Line& line, const std::string& key) {
   return !line.change->GetFields().at(key).empty();
@@ -79,24 +79,16 @@ std::string AddedEffect(const Line& line) {
   return effect;
 }
 
-bool ItemHasLineWith(const Side& side, const std::string& key, bool (*test)(const Line&)) {
-  const auto found = side.linesOfItem.find(key);
-  if (found == side.linesOfItem.end()) return false;
-  for (std::size_t index : found->second) {
-    if (test(side.lines[index])) return true;
-  }
-  return false;
-}
-
 std::string ItemSeenEffect(const Report& report, const ItemChange& item) {
-  return ItemHasLineWith(report.after, item.key, HasMessage)
+  return ItemHasLineWith(report.after, item.key, FeatureListDetail::kKeyDescription)
              ? "shown as new again to users who saw it"
              : "not shown: no change line has a message";
 }
 
 std::string ItemRatedEffect(const Report& report, const ItemChange& item) {
-  return ItemHasLineWith(report.after, item.key, HasRequest) ? "users who rated it are asked again"
-                                                             : "no longer asks for a rating";
+  return ItemHasLineWith(report.after, item.key, FeatureListDetail::kKeyRequestFeedbackOptional)
+             ? "users who rated it are asked again"
+             : "no longer asks for a rating";
 }
 
 std::string Where(const Side& side, const Line& line) {
