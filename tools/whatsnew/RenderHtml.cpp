@@ -6,6 +6,7 @@
 
 #include "RenderFormats.h"
 #include "StyleRuns.h"
+#include "Text.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
 namespace whatsnew {
@@ -97,21 +98,11 @@ std::string Em(float value) { return Number(value) + "em"; }
 // tab.
 float TabStopEm() { return static_cast<float>(kTabWidth) * 0.318f; }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Only web addresses become links; a target with any other scheme (or a
 // control character, which no address holds) is shown as text.
 bool IsWebAddress(std::string_view target) {
-  return (StartsWithIgnoringCase(target, "http://") ||
-          StartsWithIgnoringCase(target, "https://")) &&
+  return (zelmwhatsnew::StartsWithAsciiIgnoringCase(target, "http://") ||
+          zelmwhatsnew::StartsWithAsciiIgnoringCase(target, "https://")) &&
          !HasControls(target);
 }
 

@@ -18,6 +18,19 @@ inline bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// Whether text begins with the lower-case ASCII prefix, folding only ASCII
+// letters of text: for identifiers such as platform names and address
+// schemes, not text of the user's language.
+inline bool StartsWithAsciiIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerPrefix[i]) return false;
+  }
+  return true;
+}
+
 // ReplaceInString with one or two arguments and empty texts for the rest.
 UTF16String Fill(const UTF16String& text, const UTF16String& arg0, const UTF16String& arg1 = {});
 UTF8String Fill(const UTF8String& text, const UTF8String& arg0, const UTF8String& arg1 = {});
