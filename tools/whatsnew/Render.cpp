@@ -24,25 +24,16 @@ std::string EndingTheLine(std::string output, const std::string& text) {
   return output;
 }
 
-// The plain display text, with room for the line feed of EndingTheLine so
-// that a large text is copied once.
-std::string PlainText(const RenderResult& result) {
-  std::string out;
-  out.reserve(result.text.size() + 1);
-  out += result.text;
-  return out;
-}
-
 constexpr RenderFormat kFormats[] = {
     {"text", false,
      [](const RenderPage& page) {
        const RenderResult& result = page.panels.front().result;
-       return EndingTheLine(PlainText(result), result.text);
+       return EndingTheLine(RenderText(result), result.text);
      }},
     {"ansi", false,
      [](const RenderPage& page) {
        const RenderResult& result = page.panels.front().result;
-       return EndingTheLine(page.color ? RenderAnsi(result, true) : PlainText(result), result.text);
+       return EndingTheLine(RenderAnsi(result, page.color), result.text);
      }},
     {"html", true, RenderHtml},
     {"json", false, [](const RenderPage& page) { return RenderJson(page.panels.front().result); }},
