@@ -102,25 +102,20 @@ class AnsiWriter {
   }
 
  private:
-  void Begin(std::size_t run) {
-    active_.push_back(run);
-    penStale_ = true;
-  }
+  // Runs begin in index order and leave in any, so active_ stays in the
+  // order in which they began.
+  void Begin(std::size_t run) { active_.push_back(run); }
 
-  void End(std::size_t run) {
-    active_.erase(std::find(active_.begin(), active_.end(), run));
-    penStale_ = true;
-  }
+  void End(std::size_t run) { active_.erase(std::find(active_.begin(), active_.end(), run)); }
 
   // The pen of the runs active now, in the order in which they began; the
-  // latest link wins.
+  // latest link wins. Every stretch but the first follows a boundary where
+  // some run began or ended, so the pen is made anew for each, in room kept
+  // from the last.
   const Pen& CurrentPen() {
-    if (!penStale_) return current_;
     current_.sgr.clear();
     current_.url.clear();
-    order_ = active_;
-    std::sort(order_.begin(), order_.end());
-    for (const std::size_t i : order_) {
+    for (const std::size_t i : active_) {
       const std::string_view sgr = SgrOf(runs_[i].style);
       if (!sgr.empty()) {
         if (!current_.sgr.empty()) current_.sgr += ';';
@@ -128,7 +123,6 @@ class AnsiWriter {
       }
       if (IsLinkStyle(runs_[i].style) && !runs_[i].target.empty()) current_.url = runs_[i].target;
     }
-    penStale_ = false;
     return current_;
   }
 
@@ -165,9 +159,7 @@ class AnsiWriter {
   std::string_view text_;
   std::vector<PlacedRun> runs_;
   std::vector<std::size_t> active_;
-  std::vector<std::size_t> order_;  // active_ sorted, kept for its memory
-  Pen current_;                     // the pen of active_ unless penStale_
-  bool penStale_ = false;
+  Pen current_;  // the pen of active_, made by CurrentPen
   Pen pen_;
   std::string out_;
 };
