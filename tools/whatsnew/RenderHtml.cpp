@@ -32,51 +32,10 @@ constexpr std::string_view EntityOf(char c) {
   }
 }
 
-// Bytes copied as they are: neither one of the five that EntityOf escapes nor
-// one that can begin a control character other than tab and line feed (0xC2
-// begins U+0080 to U+00BF, of which only U+0080 to U+009F are controls).
-constexpr bool IsQuiet(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return ((byte >= 0x20 && byte != 0x7F && byte != 0xC2) || c == '\t' || c == '\n') &&
-         EntityOf(c).empty();
-}
-
-// IsQuiet of every byte, looked up in the scan of the whole display text.
-constexpr std::array<bool, 256> kQuiet = [] {
-  std::array<bool, 256> quiet{};
-  for (std::size_t byte = 0; byte < quiet.size(); ++byte) {
-    quiet[byte] = IsQuiet(static_cast<char>(byte));
-  }
-  return quiet;
-}();
-
 // Text and attribute values: the five characters that HTML gives meaning,
 // and control characters other than tab and line feed as U+FFFD. The five
-// are ASCII, so no character or control character spans one of them. One
-// pass finds the next byte that needs either; the bytes before it are
-// copied as they are.
-void AppendEscaped(std::string& out, std::string_view text) {
-  const auto quiet = [](char c) { return kQuiet[static_cast<unsigned char>(c)]; };
-  while (!text.empty()) {
-    const std::size_t stretch =
-        static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), quiet) - text.begin());
-    out.append(text.data(), stretch);
-    text.remove_prefix(stretch);
-    if (text.empty()) break;
-    const std::string_view entity = EntityOf(text[0]);
-    const std::size_t control = entity.empty() ? ControlCharLength(text) : 0;
-    if (!entity.empty()) {
-      out += entity;
-      text.remove_prefix(1);
-    } else if (control != 0) {
-      out += "\xEF\xBF\xBD";
-      text.remove_prefix(control);
-    } else {
-      out += text[0];
-      text.remove_prefix(1);
-    }
-  }
-}
+// are ASCII, so no character or control character spans one of them.
+void AppendEscaped(std::string& out, std::string_view text) { AppendCleaned<EntityOf>(out, text); }
 
 std::string Escape(std::string_view text) {
   std::string out;

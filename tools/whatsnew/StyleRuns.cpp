@@ -87,36 +87,6 @@ bool IsLinkStyle(zelmwhatsnew::StyleID style) {
   return style == kStyleCommitLink || style == kStyleLink || style == kStyleIssueLink;
 }
 
-void AppendWithoutControls(std::string& out, std::string_view text) {
-  // Bytes that cannot begin a control character (or are tab and line feed)
-  // are copied in stretches; 0xC2 begins U+0080 to U+00BF, of which only
-  // U+0080 to U+009F are controls. The table spares the scan of a whole
-  // display text its comparisons.
-  static constexpr std::array<bool, 256> kQuiet = [] {
-    std::array<bool, 256> quiet{};
-    for (std::size_t byte = 0; byte < quiet.size(); ++byte) {
-      quiet[byte] = (byte >= 0x20 && byte != 0x7F && byte != 0xC2) || byte == '\t' || byte == '\n';
-    }
-    return quiet;
-  }();
-  const auto quiet = [](char c) { return kQuiet[static_cast<unsigned char>(c)]; };
-  while (!text.empty()) {
-    const std::size_t stretch =
-        static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), quiet) - text.begin());
-    out.append(text.data(), stretch);
-    text.remove_prefix(stretch);
-    if (text.empty()) break;
-    const std::size_t control = ControlCharLength(text);
-    if (control == 0) {
-      out += text[0];
-      text.remove_prefix(1);
-    } else {
-      out += "\xEF\xBF\xBD";
-      text.remove_prefix(control);
-    }
-  }
-}
-
 std::string WithoutControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
