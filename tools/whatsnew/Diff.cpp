@@ -62,22 +62,12 @@ void ForEachChangeRow(std::string_view text, const zelmwhatsnew::FeatureListData
   const ff::Tokenizer rows(data, ff::RowSeparator());
   std::vector<zelm::UTF8String> fields;
   std::size_t line = 0;
-  std::size_t qualifying = 0;
+  ff::RowKinds kinds;
   for (const zelm::UTF8String& row : rows) {
     ++line;
     ff::SplitFields(row, fields);
-    const zelm::UTF8String& groupingID = ff::ColumnOf(fields, ff::kColumnGroupingID);
-    const bool changesSince =
-        zelmwhatsnew::equalsIgnoringCase(View(groupingID), ff::kChangesSinceKeyword);
-    const bool qualifies =
-        (fields.size() == ff::kColumnCount && !groupingID.empty()) || changesSince;
-    // The first row that qualifies is the header.
-    if (!qualifies || ++qualifying == 1 || changesSince) continue;
-    const bool unreviewed = zelmwhatsnew::equalsIgnoringCase(
-        View(ff::ColumnOf(fields, ff::kColumnSalience)), ff::kSalienceUnreviewed);
-    filed(line,
-          ff::ChooseItem(groupingID, ff::ColumnOf(fields, ff::kColumnIssueKey), unreviewed, lookup)
-              .item);
+    if (kinds.Next(fields) == ff::RowKind::kChange)
+      filed(line, ff::FileChangeRow(fields, lookup).item);
   }
 }
 

@@ -24,6 +24,29 @@ void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields);
 // The column, counted from 0; empty when the row does not have it.
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column);
 
+// What a row of the file is to the loader.
+enum class RowKind { kSkipped, kHeader, kChangesSince, kChange };
+
+// Tells the kind of each row of a file in turn, from its cleaned fields: a
+// row qualifies when it has the ten columns and a grouping ID, or when its
+// grouping ID is "Changes-Since" (any case). The first qualifying row is the
+// header, later ones are Changes-Since rows or change rows, and a row that
+// does not qualify is skipped.
+class RowKinds {
+ public:
+  RowKind Next(const std::vector<UTF8String>& fields) {
+    const std::string_view groupingID = View(ColumnOf(fields, kColumnGroupingID));
+    const bool changesSince = equalsIgnoringCase(groupingID, kChangesSinceKeyword);
+    const bool qualifies = (fields.size() == kColumnCount && !groupingID.empty()) || changesSince;
+    if (!qualifies) return RowKind::kSkipped;
+    if (++qualifying_ == 1) return RowKind::kHeader;
+    return changesSince ? RowKind::kChangesSince : RowKind::kChange;
+  }
+
+ private:
+  std::size_t qualifying_ = 0;
+};
+
 // The values of a change row's change line, in the constructor's order: the
 // grouping ID, issue key, salience, first relevant version and platform
 // lower-cased in fields, which the views point into and which keeps at least
@@ -62,6 +85,16 @@ auto ChooseItem(const UTF8String& groupingID, const UTF8String& issueKey, bool u
     if (section) candidate = std::move(section);
   }
   return Filing<Candidate>{std::move(candidate), unknown};
+}
+
+// ChooseItem for a change row by its columns as written, before the change
+// line takes them over; the salience test ignores case either way.
+template <typename Lookup>
+auto FileChangeRow(const std::vector<UTF8String>& fields, const Lookup& lookup) {
+  const bool unreviewed =
+      equalsIgnoringCase(View(ColumnOf(fields, kColumnSalience)), kSalienceUnreviewed);
+  return ChooseItem(ColumnOf(fields, kColumnGroupingID), ColumnOf(fields, kColumnIssueKey),
+                    unreviewed, lookup);
 }
 
 }  // namespace zelmwhatsnew::file_format

@@ -120,7 +120,7 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
     const auto found = featureItems.find(key);
     return found == featureItems.end() ? nullptr : found->second.get();
   };
-  std::size_t qualifyingRows = 0;
+  ff::RowKinds kinds;
   std::vector<UTF8String> touchedKeys;
   std::unordered_set<UTF8String, zelm::UTF8StringHash> touched;
   std::vector<UTF8String> fields;
@@ -130,26 +130,18 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
   const ff::Tokenizer rows(data, ff::RowSeparator());
   for (auto rowText = rows.begin(); rowText != rows.end(); ++rowText) {
     ff::SplitFields(*rowText, fields);
-    const UTF8String& groupingID = ff::ColumnOf(fields, ff::kColumnGroupingID);
-    const bool changesSince = equalsIgnoringCase(View(groupingID), ff::kChangesSinceKeyword);
-    const bool qualifies =
-        (fields.size() == ff::kColumnCount && !groupingID.empty()) || changesSince;
-    if (!qualifies) continue;
-    if (++qualifyingRows == 1) {
-      // The header: its titles document the columns and are not compared.
+    const ff::RowKind kind = kinds.Next(fields);
+    if (kind == ff::RowKind::kSkipped) continue;
+    if (kind == ff::RowKind::kHeader) {
+      // Its titles document the columns and are not compared.
       zelm::RemoveUTF8BOM_IfPresent(fields.front());
       continue;
     }
-    if (changesSince) {
+    if (kind == ff::RowKind::kChangesSince) {
       changesSinceVersion = ff::ColumnOf(fields, ff::kColumnVersionAdded);
       continue;
     }
-    // The item is chosen by the columns as written, before the change line
-    // takes them over; the salience test ignores case either way.
-    const bool unreviewed = equalsIgnoringCase(View(ff::ColumnOf(fields, ff::kColumnSalience)),
-                                               ff::kSalienceUnreviewed);
-    const auto filing =
-        ff::ChooseItem(groupingID, ff::ColumnOf(fields, ff::kColumnIssueKey), unreviewed, lookup);
+    const auto filing = ff::FileChangeRow(fields, lookup);
     FeatureListItem* item = filing.item;
     if (item == nullptr) continue;
     // Each item's change lines, with their values just after each, go into

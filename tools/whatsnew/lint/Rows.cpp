@@ -22,26 +22,18 @@ using zelmwhatsnew::View;
 class RowClassifier {
  public:
   void Classify(RowFacts& row) {
-    const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
-    const bool changesSince = equalsIgnoringCase(groupingID, ff::kChangesSinceKeyword);
-    const bool qualifies =
-        (row.fields.size() == ff::kColumnCount && !groupingID.empty()) || changesSince;
-    if (!qualifies) return;
-    if (++qualifying_ == 1) {
-      row.kind = RowKind::kHeader;
+    row.kind = kinds_.Next(row.fields);
+    if (row.kind == RowKind::kHeader) {
       row.firstQualifying = true;
       zelm::RemoveUTF8BOM_IfPresent(row.fields.front());
-    } else if (changesSince) {
-      row.kind = RowKind::kChangesSince;
-    } else {
-      row.kind = RowKind::kChange;
+    } else if (row.kind == RowKind::kChange) {
       std::vector<UTF8String> columns = row.fields;
       row.change = ff::MakeChangeLine(columns);
     }
   }
 
  private:
-  std::size_t qualifying_ = 0;
+  ff::RowKinds kinds_;
 };
 
 // Pairs each quote left open at the end of a row with the later row whose
@@ -77,9 +69,7 @@ Lookup Find(const ItemKeys& items, std::string_view key) {
 // The loader's choice of item, over the item keys lint knows.
 Filing ChooseItem(const RowFacts& row, const ItemKeys& items) {
   auto lookup = [&items](const UTF8String& key) { return Find(items, View(key)); };
-  const auto choice = ff::ChooseItem(ff::ColumnOf(row.fields, ff::kColumnGroupingID),
-                                     ff::ColumnOf(row.fields, ff::kColumnIssueKey),
-                                     row.change->IsUnreviewed(), lookup);
+  const auto choice = ff::FileChangeRow(row.fields, lookup);
   Filing filing;
   filing.unknownGroupingID = choice.unknownGroupingID;
   filing.filed = choice.item.has_value();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChangeRows.h"
 #include "FeatureListDetail.h"
 #include "FileFormat.h"
 #include "lint/Lint.h"
@@ -17,7 +18,7 @@ namespace whatsnew::lint {
 
 using zelmwhatsnew::file_format::Column;
 
-enum class RowKind { kSkipped, kHeader, kChangesSince, kChange };
+using RowKind = zelmwhatsnew::file_format::RowKind;
 
 // Where the loader files a change row, and what becomes of its view-more
 // address there.
