@@ -7,6 +7,7 @@
 #include "common/Error.h"
 #include "common/Files.h"
 #include "common/Host.h"
+#include "common/Output.h"
 #include "common/Usage.h"
 #include "diff/DiffReport.h"
 
@@ -43,9 +44,11 @@ void CheckUsage(const DiffOptions& options) {
   }
 }
 
+// A report that could not be written throws Error with the reason, before
+// the status tells of identities that change.
 void Write(const std::string& text) {
-  std::cout << text << std::flush;
-  if (!std::cout) throw Error("cannot write the output");
+  std::cout << text;
+  FinishOutput();
 }
 
 int CompareFiles(const DiffOptions& options) {

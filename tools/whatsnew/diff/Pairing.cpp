@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <type_traits>
 
@@ -11,6 +10,7 @@
 #include "Text.h"
 #include "common/Error.h"
 #include "common/Utf8.h"
+#include "diff/Similarity.h"
 
 namespace whatsnew::diff {
 namespace {
@@ -178,7 +178,7 @@ class Pairer {
     }
   }
 
-  std::size_t Choose(Bucket& bucket, const Line& line, bool weigh, double minimum) const {
+  std::size_t Choose(Bucket& bucket, const Line& line, bool weigh, double minimum) {
     return weigh ? MostSimilarNear(bucket, line, minimum) : FirstUnpaired(bucket);
   }
 
@@ -192,8 +192,9 @@ class Pairer {
 
   // Edits are mostly local: the candidates are the unpaired lines of the
   // bucket nearest to the line's place in the file, taken from both sides in
-  // turn; the nearer wins a tie.
-  std::size_t MostSimilarNear(const Bucket& bucket, const Line& line, double minimum) const {
+  // turn; the nearer wins a tie. The line's byte pairs are made once, when
+  // the first candidate is weighed.
+  std::size_t MostSimilarNear(const Bucket& bucket, const Line& line, double minimum) {
     const std::vector<std::size_t>& lines = bucket.lines;
     std::size_t above =
         static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), line.line,
@@ -205,14 +206,20 @@ class Pairer {
     std::size_t best = kNone;
     double bestScore = minimum;
     std::size_t weighed = 0;
+    bool linePairsMade = false;
     for (std::size_t scanned = 0; scanned < kScanned && weighed < kCandidates; ++scanned) {
       const bool up = above < lines.size() && (below == 0 || scanned % 2 == 0);
       if (!up && below == 0) break;
       const std::size_t candidate = up ? lines[above++] : lines[--below];
       if (partnerOfBefore_[candidate] != kNone) continue;
       ++weighed;
+      if (!linePairsMade) {
+        linePairs_.Assign(View(Message(line)));
+        linePairsMade = true;
+      }
       const Line& old = before_.lines[candidate];
-      const double similarity = Similarity(View(Message(old)), View(Message(line)));
+      candidatePairs_.Assign(View(Message(old)));
+      const double similarity = Similarity(candidatePairs_, linePairs_);
       if (similarity < minimum) continue;
       const double score = similarity + (ItemInAfter(old) == line.item ? 2 : 0);
       if (score > bestScore) {
@@ -229,6 +236,8 @@ class Pairer {
   std::vector<std::size_t> partnerOfBefore_;
   std::vector<std::size_t> partnerOfAfter_;
   std::vector<PairedBy> how_;
+  BytePairs linePairs_;       // of the line of NEW being paired
+  BytePairs candidatePairs_;  // of the line of OLD being weighed against it
 };
 
 // The seen identities of the item's change lines with a message, or the
@@ -436,35 +445,6 @@ std::vector<std::string> DifferingFields(const Line& before, const Line& after) 
     if (Field(before, *key) != Field(after, *key)) fields.push_back(*key);
   }
   return fields;
-}
-
-double Similarity(std::string_view a, std::string_view b) {
-  constexpr std::size_t kCompared = 512;
-  if (a == b) return 1;
-  auto pairsOf = [](std::string_view text) {
-    text = text.substr(0, kCompared);
-    std::vector<std::uint16_t> pairs;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-      pairs.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(text[i - 1]) << 8 |
-                                                 static_cast<unsigned char>(text[i])));
-    }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
-  };
-  const std::vector<std::uint16_t> x = pairsOf(a);
-  const std::vector<std::uint16_t> y = pairsOf(b);
-  if (x.empty() || y.empty()) return 0;
-  std::size_t shared = 0;
-  for (std::size_t i = 0, j = 0; i < x.size() && j < y.size();) {
-    if (x[i] == y[j]) {
-      ++shared, ++i, ++j;
-    } else if (x[i] < y[j]) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return 2.0 * static_cast<double>(shared) / static_cast<double>(x.size() + y.size());
 }
 
 }  // namespace whatsnew::diff

@@ -105,8 +105,4 @@ bool ItemHasLineWith(const Side& side, const std::string& key, const std::string
 // them ("kDescription"), in column order.
 std::vector<std::string> DifferingFields(const Line& before, const Line& after);
 
-// Dice similarity of the byte pairs of two texts, from 0 to 1; only the
-// first bytes of long texts are compared.
-double Similarity(std::string_view a, std::string_view b);
-
 }  // namespace whatsnew::diff

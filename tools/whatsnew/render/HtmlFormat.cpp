@@ -213,23 +213,28 @@ class PanelWriter {
 };
 
 void AppendPanel(std::string& out, const RenderPanel& panel, std::size_t number) {
-  out += "<section class=\"panel\" id=\"panel-" + std::to_string(number) + "\">\n<h2>" +
-         Escape(panel.label) + "</h2>\n<div class=\"display\">";
+  out += "<section class=\"panel\" id=\"panel-";
+  out += std::to_string(number);
+  out += "\">\n<h2>";
+  AppendEscaped(out, panel.label);
+  out += "</h2>\n<div class=\"display\">";
   PanelWriter(out, panel.result.text, PlaceRuns(panel.result.styles, panel.result.text)).Write();
   out += "</div>\n</section>\n";
 }
 
-std::string Switcher(const RenderPage& page) {
-  std::string out = "<div class=\"switcher\">\n";
+// The buttons of the personas, then their panels, written into the page
+// itself: the panels are most of a large page.
+void AppendSwitcher(std::string& out, const RenderPage& page) {
+  out += "<div class=\"switcher\">\n";
   for (std::size_t i = 1; i <= page.panels.size(); ++i) {
     const std::string n = std::to_string(i);
     out += "<input type=\"radio\" name=\"persona\" id=\"persona-" + n + "\"" +
-           (i == 1 ? " checked" : "") + "><label for=\"persona-" + n + "\">" +
-           Escape(page.panels[i - 1].label) + "</label>\n";
+           (i == 1 ? " checked" : "") + "><label for=\"persona-" + n + "\">";
+    AppendEscaped(out, page.panels[i - 1].label);
+    out += "</label>\n";
   }
   for (std::size_t i = 1; i <= page.panels.size(); ++i) AppendPanel(out, page.panels[i - 1], i);
   out += "</div>\n";
-  return out;
 }
 
 // Room for the page, so that a large one is not copied as it grows: the
@@ -253,7 +258,7 @@ std::string RenderHtml(const RenderPage& page) {
   out += "<style>\n" + StyleSheet(several ? page.panels.size() : 0) + "</style>\n</head>\n<body>\n";
   out += "<h1>What&#39;s New preview: " + Escape(page.file) + "</h1>\n";
   if (several) {
-    out += Switcher(page);
+    AppendSwitcher(out, page);
   } else {
     AppendPanel(out, page.panels.front(), 1);
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,7 @@ std::string PersonaLabel(std::string name) {
 // label is the profile's file name.
 std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std::string>& rated) {
   std::vector<RenderPanel> panels;
+  panels.reserve(std::max<std::size_t>(options.profiles.size(), 1));
   if (options.profiles.empty()) {
     RenderResult result = Render(options.host, options, rated);
     panels.push_back({PersonaLabel("default host"), std::move(result)});

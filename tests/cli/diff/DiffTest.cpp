@@ -271,7 +271,7 @@ TEST_F(DiffTest, FailedWriteOfTheReportIsBadOutput) {
   const Outcome outcome =
       Run({"diff", Fixture("old.csv"), Fixture("typo.csv")}, zelmtest::WritingTo("/dev/full"));
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.err, "whatsnew: diff: cannot write the output\n");
+  EXPECT_EQ(outcome.err, "whatsnew: diff: cannot write the output: No space left on device\n");
 }
 
 }  // namespace
