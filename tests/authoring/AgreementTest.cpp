@@ -49,6 +49,38 @@ std::string Stored(const au::Row& row, std::size_t column) {
   return zelmtest::ToStd(au::kColumns[column].lowerCased ? zelm::LowerCase(value) : value);
 }
 
+// Compares each row the reader hands on with the row ReadRows returned.
+class RowComparer : public au::RowVisitor {
+ public:
+  explicit RowComparer(const std::vector<au::Row>& rows) : rows_(rows) {}
+  void Visit(const au::Row& row) override {
+    ASSERT_LT(seen_, rows_.size());
+    const au::Row& expected = rows_[seen_++];
+    EXPECT_EQ(row.line, expected.line);
+    EXPECT_EQ(row.raw.data(), expected.raw.data());
+    EXPECT_EQ(row.raw.size(), expected.raw.size());
+    EXPECT_EQ(row.offset, expected.offset);
+    EXPECT_EQ(row.fields, expected.fields) << "line " << row.line;
+    EXPECT_EQ(row.kind, expected.kind);
+    EXPECT_EQ(row.filed, expected.filed);
+    EXPECT_EQ(row.itemKey, expected.itemKey) << "line " << row.line;
+    EXPECT_EQ(row.unknownGroupingID, expected.unknownGroupingID);
+  }
+  std::size_t Seen() const { return seen_; }
+
+ private:
+  const std::vector<au::Row>& rows_;
+  std::size_t seen_ = 0;
+};
+
+// The visitor form hands on the rows of the vector form, one at a time.
+void ExpectSameRowsStreamed(const std::string& text, const FeatureListData& list,
+                            const std::vector<au::Row>& rows) {
+  RowComparer comparer(rows);
+  au::ReadRows(text, list, comparer);
+  EXPECT_EQ(comparer.Seen(), rows.size());
+}
+
 void ExpectAgreement(const std::string& name, const std::string& text) {
   SCOPED_TRACE(name);
   zelmtest::ResetStandIns();
@@ -76,6 +108,7 @@ void ExpectAgreement(const std::string& name, const std::string& text) {
       changesSince = zelmtest::ToStd(rows[i].fields[0]);
   }
   EXPECT_EQ(zelmtest::ToStd(list.GetChangesSinceVersion()), changesSince);
+  ExpectSameRowsStreamed(text, list, rows);
 
   // Each item's change lines are its filed rows, in file order.
   std::map<std::string, std::vector<const au::Row*>> filed;

@@ -58,4 +58,22 @@ ZELMWHATSNEW_EXPORT std::vector<Row> ReadRows(std::string_view text, const Featu
 ZELMWHATSNEW_EXPORT std::vector<Row> ReadRows(std::string_view text,
                                               std::span<const UTF8String> itemKeys);
 
+// Takes the rows of a text one at a time, for a tool that looks at each row
+// once and keeps little of it, so that a large text is read without holding
+// every row's fields at once.
+class ZELMWHATSNEW_EXPORT RowVisitor {
+ public:
+  virtual ~RowVisitor();
+  // Called for each row in file order. The row is the reader's, valid during
+  // the call only: the next row reuses its fields.
+  virtual void Visit(const Row& row) = 0;
+};
+
+// The rows that ReadRows returns, the same in every respect, handed to the
+// visitor one at a time.
+ZELMWHATSNEW_EXPORT void ReadRows(std::string_view text, const FeatureListData& list,
+                                  RowVisitor& visitor);
+ZELMWHATSNEW_EXPORT void ReadRows(std::string_view text, std::span<const UTF8String> itemKeys,
+                                  RowVisitor& visitor);
+
 }  // namespace zelmwhatsnew::authoring
