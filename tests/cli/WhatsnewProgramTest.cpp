@@ -417,21 +417,65 @@ TEST_F(WhatsnewProgramTest, LintTheExamples) {
   const Outcome outcome = Run({"lint", Example("WhatsNew.csv"), "--host",
                                Example("profiles/internal.json"), "--format", "json"});
   EXPECT_EQ(outcome.status, 1) << outcome.err;
-  const std::vector<LineAndRule> expected = {{9, "duplicate-view-more-url"},  {10, "salience"},
-                                             {12, "malformed-view-more-url"}, {18, "platform"},
-                                             {31, "section-view-more-url"},   {32, "section-case"},
+  const std::vector<LineAndRule> expected = {{9, "duplicate-view-more-url"},
+                                             {10, "salience"},
+                                             {12, "malformed-view-more-url"},
+                                             {18, "platform"},
+                                             {21, "hidden-from-external"},
+                                             {31, "section-view-more-url"},
+                                             {32, "section-case"},
                                              {39, "unknown-grouping-id"}};
   EXPECT_EQ(LinesAndRules(json::parse(outcome.out)), expected);
 
+  // The clean file hides one feature from external users on purpose, which
+  // lint notes; a note never fails.
+  const std::string hidden =
+      Example("WhatsNew-clean.csv") +
+      ":21:31: note: the salience HideBetaFeatureFromExternal hides the whole feature ZELM-2302 "
+      "from external users, not only this change: all 2 of its changes and its rating request "
+      "are shown only to users with the internal-features right [hidden-from-external]\n";
   for (const char* profile : {"profiles/internal.json", "profiles/external.json"}) {
     SCOPED_TRACE(profile);
     const Outcome clean = Run({"lint", Example("WhatsNew-clean.csv"), "--host", Example(profile)});
     EXPECT_EQ(clean.status, 0) << clean.out;
-    EXPECT_EQ(clean.out, "");
+    EXPECT_EQ(clean.out, hidden);
   }
+  const Outcome both =
+      Run({"lint", Example("WhatsNew-clean.csv"), "--werror", "--host",
+           Example("profiles/internal.json"), "--host", Example("profiles/external.json")});
+  EXPECT_EQ(both.status, 0) << both.out;
+  EXPECT_EQ(both.out, hidden) << "the same note for both hosts, once";
   const Outcome hostless = Run({"lint", Example("WhatsNew-clean.csv"), "--format", "json"});
   EXPECT_EQ(hostless.status, 0) << hostless.out;
-  EXPECT_EQ(json::parse(hostless.out).at("problems"), json::array());
+  EXPECT_EQ(LinesAndRules(json::parse(hostless.out)),
+            (std::vector<LineAndRule>{{21, "hidden-from-external"}}));
+}
+
+// The SARIF log that code-scanning services read: one result per problem
+// of the json report, with the same rule, level, line and column.
+TEST_F(WhatsnewProgramTest, LintWritesSarif) {
+  const std::vector<std::string> args = {"lint", Example("WhatsNew.csv"), "--host",
+                                         Example("profiles/internal.json")};
+  std::vector<std::string> sarifArgs = args, jsonArgs = args;
+  sarifArgs.insert(sarifArgs.end(), {"--format", "sarif"});
+  jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+  const Outcome sarif = Run(sarifArgs);
+  EXPECT_EQ(sarif.status, 1) << sarif.err;
+  const json log = json::parse(sarif.out);
+  EXPECT_EQ(log.at("version"), "2.1.0");
+  EXPECT_EQ(log["runs"][0]["tool"]["driver"]["version"], ZELM_VERSION);
+  const json& results = log["runs"][0].at("results");
+  const json problems = json::parse(Run(jsonArgs).out).at("problems");
+  ASSERT_EQ(results.size(), problems.size());
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    EXPECT_EQ(results[i]["ruleId"], problems[i]["rule"]);
+    EXPECT_EQ(results[i]["level"], problems[i]["severity"]);
+    const json& place = results[i]["locations"][0]["physicalLocation"];
+    const std::string uri = place["artifactLocation"]["uri"];
+    EXPECT_TRUE(uri.starts_with("file:///") && uri.ends_with("/examples/WhatsNew.csv")) << uri;
+    EXPECT_EQ(place["region"]["startLine"], problems[i]["line"]);
+    EXPECT_EQ(place["region"].value("startColumn", 0), problems[i].value("column", 0));
+  }
 }
 
 std::string LintFixture(const std::string& name) {
@@ -484,7 +528,8 @@ TEST_F(WhatsnewProgramTest, LintStatusFollowsTheSeverities) {
 TEST_F(WhatsnewProgramTest, LintTakesSeveralFilesAndStandardInput) {
   const std::string empty = LintFixture("empty.csv");
   const std::string clean = Example("WhatsNew-clean.csv");
-  const Outcome text = Run({"lint", clean, "-", empty}, ReadingFrom(LintFixture("tabs.csv")));
+  const Outcome text = Run({"lint", clean, "-", empty, "--disable", "hidden-from-external"},
+                           ReadingFrom(LintFixture("tabs.csv")));
   EXPECT_EQ(text.status, 1) << text.err;
   EXPECT_EQ(text.out,
             "<stdin>:1: error: no row has ten comma-separated fields, so no row is a change row; "

@@ -3,25 +3,28 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
 #include "lint/Encoding.h"
 #include "lint/Lint.h"
+#include "lint/LintReport.h"
 #include "lint/Rows.h"
 #include "lint/Rules.h"
 #include "lint/Suggest.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/FeatureListItem.h"
+#include "zelmwhatsnew/authoring/ChangeLines.h"
 
 namespace {
 
-namespace ff = zelmwhatsnew::file_format;
+namespace au = zelmwhatsnew::authoring;
+using au::Column;
 using whatsnew::lint::ItemKeys;
 using whatsnew::lint::LintText;
 using whatsnew::lint::Problem;
@@ -43,7 +46,7 @@ std::vector<Problem> Lint(const std::string& text, const std::optional<ItemKeys>
 std::string Describe(const std::vector<Problem>& problems) {
   std::string out;
   for (const Problem& p : problems) {
-    out += std::to_string(p.line) + " " + p.rule + ": " + p.message + "\n";
+    out += std::to_string(p.line) + " " + std::string(p.rule) + ": " + p.message + "\n";
   }
   return out.empty() ? "no problem" : out;
 }
@@ -53,6 +56,13 @@ struct Expected {
   std::string rule;
   std::string fragment;  // a part of the message
 };
+
+const whatsnew::lint::Rule& RuleNamed(std::string_view name) {
+  for (const whatsnew::lint::Rule& rule : whatsnew::lint::Rules()) {
+    if (rule.name == name) return rule;
+  }
+  throw std::logic_error("no rule " + std::string(name));
+}
 
 void ExpectProblems(const std::vector<Problem>& problems, const std::vector<Expected>& expected) {
   ASSERT_EQ(problems.size(), expected.size()) << Describe(problems);
@@ -311,7 +321,10 @@ TEST(LintFileRulesTest, RuleTable) {
     EXPECT_TRUE(names.insert(rule.name).second);
     EXPECT_FALSE(rule.help.empty());
     EXPECT_EQ(rule.help.find('\n'), std::string_view::npos);
-    EXPECT_TRUE((rule.checkRow == nullptr) != (rule.checkFile == nullptr));
+    EXPECT_TRUE(rule.checkRow != nullptr || rule.checkFile != nullptr);
+    if (rule.alone) {
+      EXPECT_EQ(rule.checkRow, nullptr) << "reads the text alone";
+    }
   }
 }
 
@@ -411,24 +424,32 @@ TEST(LintRulesTest, WithoutAHostTheFileNamesTheFeatures) {
   EXPECT_EQ(hosted[0].rule, "unknown-grouping-id");
 }
 
+// A host's list always has the sections, so the loader files every change;
+// the rule reads the row the loader would drop.
 TEST(LintRulesTest, ChangeWithoutAnyItemIsDropped) {
-  // A host list always has the sections; a list without them drops what
-  // names no item, and an unreviewed change stays with its feature.
-  const ItemKeys withoutSections = {"ZELM-1"};
-  ExpectProblems(Lint(kHeader + "25.2,ZELM-1,,,,,,,,Kept.\n25.2,ZELM-9,,,,,,,,Lost.\n"
-                                "25.2,ZELM-1,,Unreviewed,,,,,,Kept too.\n"
-                                "25.2,ZELM-8,,Unreviewed,,,,,,Lost too.\n",
-                      withoutSections),
-                 {{3, "unknown-grouping-id", "\"ZELM-9\" names no item of the host"},
-                  {3, "dropped-change", "no INTERNAL item"},
-                  {5, "unknown-grouping-id", "\"ZELM-8\" names no item of the host"},
-                  {5, "dropped-change", "no UNREVIEWED item"}});
+  const whatsnew::lint::Rule& rule = RuleNamed("dropped-change");
+  const std::vector<zelm::UTF8String> fields = {"25.2", "ZELM-8", "", "Unreviewed", "",
+                                                "",     "",       "", "",           "Lost."};
+  whatsnew::lint::RowFacts row;
+  row.line = 4;
+  row.kind = whatsnew::lint::RowKind::kChange;
+  row.fields = fields;
+  whatsnew::lint::Findings findings;
+  rule.checkRow(row, findings);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].message,
+            "no item takes this change (the host's list has no UNREVIEWED item), so it is dropped");
+  row.filing.filed = true;
+  findings.clear();
+  rule.checkRow(row, findings);
+  EXPECT_TRUE(findings.empty());
 }
 
 TEST(LintRulesTest, QuotedValuesShowControlCharactersAndStayShort) {
-  const auto problems = Lint(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
-                                 "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
-                             kItems);
+  const auto problems = LintText(kHeader + "25.2,ZELM-1,,Head\x1b[2Jline\xC2\x9B,,,,,,Tags.\n" +
+                                     "25.2,ZELM-1,,,,,,,,$$$/" + std::string(100, 'k') + "\n",
+                                 {kItems, std::nullopt},
+                                 {"missing-changes-since", "no-change-rows", "control-character"});
   ASSERT_EQ(problems.size(), 2u) << Describe(problems);
   EXPECT_NE(problems[0].message.find("\"Head\\x1B[2Jline\\u009B\""), std::string::npos)
       << problems[0].message;
@@ -438,27 +459,26 @@ TEST(LintRulesTest, QuotedValuesShowControlCharactersAndStayShort) {
 TEST(LintHintsTest, KeywordHints) {
   struct Case {
     const char* value;
-    ff::Column column;
+    Column column;
     std::string hint;
   } cases[] = {
-      {"Hedline", ff::kColumnSalience, "did you mean Headline?"},
-      {"Detial", ff::kColumnSalience, "did you mean Detail?"},
-      {"HideBetaFeatureFromExtern", ff::kColumnSalience,
-       "did you mean HideBetaFeatureFromExternal?"},
-      {" Headline", ff::kColumnSalience, "the blanks around it count: write Headline"},
-      {"RequestRating", ff::kColumnSalience,
+      {"Hedline", Column::kSalience, "did you mean Headline?"},
+      {"Detial", Column::kSalience, "did you mean Detail?"},
+      {"HideBetaFeatureFromExtern", Column::kSalience, "did you mean HideBetaFeatureFromExternal?"},
+      {" Headline", Column::kSalience, "the blanks around it count: write Headline"},
+      {"RequestRating", Column::kSalience,
        "RequestRating belongs in the Ask User For Rating column"},
-      {"RequestRatings", ff::kColumnSalience,
+      {"RequestRatings", Column::kSalience,
        "did you mean RequestRating? RequestRating belongs in the Ask User For Rating column"},
-      {"mac", ff::kColumnSalience, "Mac belongs in the Only Relevant Platform column"},
-      {"macOS", ff::kColumnRelevantPlatform, "did you mean Mac?"},
-      {"Windows", ff::kColumnRelevantPlatform, "did you mean Win?"},
-      {"Wni", ff::kColumnRelevantPlatform, "did you mean Win?"},
-      {"Headline", ff::kColumnRelevantPlatform, "Headline belongs in the Salience column"},
-      {"Linux", ff::kColumnRelevantPlatform, ""},
-      {"Lin", ff::kColumnRelevantPlatform, "did you mean Win?"},
-      {"", ff::kColumnSalience, ""},
-      {"Important", ff::kColumnSalience, ""},
+      {"mac", Column::kSalience, "Mac belongs in the Only Relevant Platform column"},
+      {"macOS", Column::kRelevantPlatform, "did you mean Mac?"},
+      {"Windows", Column::kRelevantPlatform, "did you mean Win?"},
+      {"Wni", Column::kRelevantPlatform, "did you mean Win?"},
+      {"Headline", Column::kRelevantPlatform, "Headline belongs in the Salience column"},
+      {"Linux", Column::kRelevantPlatform, ""},
+      {"Lin", Column::kRelevantPlatform, "did you mean Win?"},
+      {"", Column::kSalience, ""},
+      {"Important", Column::kSalience, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -476,7 +496,8 @@ TEST(LintHintsTest, EditDistanceCountsTranspositionsAndIgnoresCase) {
 }
 
 TEST(LintHintsTest, NearKeysFoldLookAlikes) {
-  const whatsnew::lint::NearKeys keys(ItemKeys{"ZELM-2101", "ZELM-10", "MISC", "zelm-10"});
+  const std::vector<std::string_view> items = {"ZELM-2101", "ZELM-10", "MISC", "zelm-10"};
+  const whatsnew::lint::NearKeys keys(items);
   EXPECT_EQ(keys.Find("ZELM-2l01"), "ZELM-2101");
   EXPECT_EQ(keys.Find(" zelm_2101 "), "ZELM-2101");
   EXPECT_EQ(keys.Find("ZELM-1O"), "ZELM-10") << "the smaller of two keys that fold alike";
@@ -484,15 +505,115 @@ TEST(LintHintsTest, NearKeysFoldLookAlikes) {
   EXPECT_EQ(keys.Find("ZELM-2102"), "");
 }
 
-// Lint files change rows by its own reading of the loader's rules; the
-// loader itself must agree with it on every row: the item, the order within
-// the item and both marks.
-TEST(LintFilingTest, AgreesWithTheLoader) {
-  for (const char* key : {"ZELM-10", "ZELM-20", "ZELM-2101", "ZELM-2210", "ZELM-2550", "ZELM-2302",
-                          "ZELM-2415", "ZELM-1987", "ZELM-1850"}) {
-    zelm::config::RegisterBetaFeature(
-        std::string("beta-") + key, zelm::feature::BetaFeature(key, u"", u"", {}, {}), true, true);
+// Two features, as a host with a registry holds them.
+const ItemKeys kTagsAndPanels = {"ZELM-10", "ZELM-20", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"};
+
+// The rules for what users would miss, each on a fixture of its own.
+TEST(LintRulesTest, RulesOfWhatUsersWouldMissOnTheirFixtures) {
+  const whatsnew::lint::HostFacts host{kTagsAndPanels, "Windows", "25.2.0.20", "host.json"};
+  struct Case {
+    const char* fixture;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"lint/hidden-from-external.csv",
+       {{4, "hidden-from-external",
+         "the salience HideBetaFeatureFromExternal hides the whole feature ZELM-10 from external "
+         "users, not only this change: all 5 of its changes and its rating request are shown "
+         "only to users with the internal-features right (line 7 hides it too)"}}},
+      {"lint/version-after-client.csv",
+       {{5, "version-after-client",
+         "App Version 25.2.0.21 is later than the host's client version 25.2.0.20, yet its users "
+         "are shown the change"},
+        {6, "version-after-client", "App Version 25.3 is later"},
+        {7, "version-after-client", "App Version 26 is later"},
+        {8, "version-after-client", "App Version 25.2.1 is later"}}},
+      {"lint/duplicate-rows.csv",
+       {{5, "duplicate-row",
+         "this change row repeats the one of line 3 field for field, so the panel shows the "
+         "change twice"},
+        {6, "duplicate-row", "the one of line 3"},
+        {8, "duplicate-row", "the one of line 4"}}},
+      {"lint/control-characters.csv",
+       {{3, "control-character",
+         "the Public/Internal message holds the control character ESC (U+001B), which is no "
+         "text"},
+        {4, "control-character", "the Changelist ID holds the control character BEL (U+0007)"},
+        {5, "control-character", "DEL (U+007F)"},
+        {6, "control-character", "CSI (U+009B)"},
+        {7, "control-character", "NUL (U+0000)"}}},
+      {"lint/message-blanks.csv",
+       {{3, "message-blanks", "\" Tags appear as you import.\" begins with blanks"},
+        {4, "message-blanks", "\"Tags can be merged.  \" ends with blanks"},
+        {5, "message-blanks", "\"\\x09Tags can be renamed. \" begins and ends with blanks"},
+        {6, "message-blanks", "Tags can be exported.\xC2\xA0\" ends with blanks"},
+        {8, "blank-message", "only blanks"}}},
+      // The loader's tokenizer drops the quotes, so the quoted keyword
+      // makes the row a Changes-Since row when split at ";".
+      {"lint/semicolons-quoted.csv", {{2, "no-change-rows", "the rows look separated by \";\""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ExpectProblems(LintText(zelmtest::ReadFixture(c.fixture), host), c.expected);
   }
+}
+
+TEST(LintRulesTest, ColumnsOfControlCharactersAndBlanks) {
+  const auto control = LintText(zelmtest::ReadFixture("lint/control-characters.csv"),
+                                {kTagsAndPanels, std::nullopt});
+  std::vector<std::size_t> columns;
+  for (const Problem& problem : control) columns.push_back(problem.column);
+  // After a quote, and on a line with a carriage return before its line
+  // feed; a character of two bytes counts once.
+  EXPECT_EQ(columns, (std::vector<std::size_t>{30, 27, 32, 37, 29})) << Describe(control);
+  const auto blanks = LintText(kHeader + "25.1,Changes-Since\n25.2,ZELM-10,,,,,,,,\"Tags. \"\n",
+                               {kTagsAndPanels, std::nullopt});
+  ASSERT_EQ(blanks.size(), 1u) << Describe(blanks);
+  EXPECT_EQ(blanks[0].column, 21u);
+}
+
+// A version is later part by part from the first, as an author counts.
+TEST(LintRulesTest, VersionAfterComparesPartByPart) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool after;
+  } cases[] = {
+      {"25.3", "25.2.0.45", true},
+      {"25.2", "25.2.0.45", false},
+      {"25.2.0.45", "25.2", true},
+      {"25.2.0.0", "25.2", false},
+      {"25.10", "25.9", true},
+      {"025.2", "25.2", false},
+      {"26", "25.99.99.99", true},
+      {"25.2.0.100", "25.2.0.99", true},
+      {"99999999999999999999", "1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " after " + c.b);
+    EXPECT_EQ(whatsnew::lint::VersionAfter(c.a, c.b), c.after);
+  }
+}
+
+// Without a client version, or without a host, no App Version is late.
+TEST(LintRulesTest, VersionAfterClientNeedsTheHostsVersion) {
+  const std::string text = zelmtest::ReadFixture("lint/version-after-client.csv");
+  EXPECT_TRUE(LintText(text, {kTagsAndPanels, "Windows"}).empty());
+  EXPECT_TRUE(LintText(text, {}).empty());
+  EXPECT_EQ(LintText(text, {kTagsAndPanels, "Windows", "26.0.0.1"}).size(), 0u);
+}
+
+// What the loaded list says of each change line is what lint reports: the
+// marks of duplicate addresses and of unknown grouping IDs, line by line.
+TEST(LintFilingTest, ReportsTheMarksOfTheLoadedList) {
+  const ItemKeys features = {"ZELM-10",   "ZELM-20",   "ZELM-2101", "ZELM-2210", "ZELM-2550",
+                             "ZELM-2302", "ZELM-2415", "ZELM-1987", "ZELM-1850"};
+  zelm::config::ClearBetaFeatures();
+  for (const std::string& key : features) {
+    zelm::config::RegisterBetaFeature(
+        "beta-" + key, zelm::feature::BetaFeature(key, u"", u"", {}, {}), true, true);
+  }
+  ItemKeys items = features;
+  for (const char* section : {"MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"}) items.insert(section);
   std::ifstream example(std::string(ZELM_EXAMPLES_DIR) + "/WhatsNew.csv", std::ios::binary);
   std::ostringstream exampleText;
   exampleText << example.rdbuf();
@@ -504,38 +625,151 @@ TEST(LintFilingTest, AgreesWithTheLoader) {
       "25.2,ZELM-10,,unreviewed,,,,http://a.test/4,,Unreviewed.\n"
       "25.2,ZELM-98,,Unreviewed,,,,https://a.test/5,,Unknown and unreviewed.\n"
       "25.2,MISC,,,,,,,,Misc.\n25.2,Misc,,,,,,https://a.test/6,,Not misc.\n"
-      "25.2,ZELM-20,,,,,,,,Twice.\n25.2,ZELM-20,,,,,,,,Twice.\n";
+      "25.2,ZELM-20,,,,,,https://a.test/7,,Twice.\n25.2,ZELM-20,,,,,,https://a.test/7,,Again.\n";
   const std::string texts[] = {zelmtest::ReadFixture("lint/problems.csv"), exampleText.str(),
                                routing};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 80));
-    zelm::UTF8String data(text.data(), text.size());
     const zelmwhatsnew::FeatureListData list(
-        data, [](const zelm::UTF8String&) { return zelm::UTF8String(); },
+        zelmtest::U8(text), [](const zelm::UTF8String&) { return zelm::UTF8String(); },
         [](const zelm::UTF8String&, const zelm::UTF8String&) {});
-    ItemKeys keys;
-    for (const auto& entry : list.GetFeatureItems()) keys.insert(zelmtest::ToStd(entry.first));
-    std::vector<whatsnew::lint::RowFacts> rows = whatsnew::lint::ScanRows(text);
-    whatsnew::lint::FileChanges(rows, keys, true);
-
-    std::map<std::string, std::size_t> taken;  // item key -> changes matched so far
-    for (const auto& row : rows) {
-      if (row.kind != whatsnew::lint::RowKind::kChange) continue;
-      SCOPED_TRACE("line " + std::to_string(row.line));
-      ASSERT_TRUE(row.filing->filed);
-      const auto& changes =
-          list.GetFeatureItems().at(zelmtest::U8(row.filing->itemKey))->GetAllChanges();
-      const std::size_t index = taken[row.filing->itemKey]++;
-      ASSERT_LT(index, changes.size());
-      const zelmwhatsnew::FeatureListDetail& change = *changes[index];
-      EXPECT_EQ(change.GetFields(), row.change->GetFields());
-      EXPECT_EQ(change.HasUnknownGroupingID(), row.filing->unknownGroupingID);
-      EXPECT_EQ(change.HasDuplicateViewMoreURL(), row.filing->duplicateAddress);
+    std::set<std::size_t> duplicateAddresses, unknownIDs;
+    for (const au::ChangeLine& line : au::ChangeLinesOf(list)) {
+      if (line.duplicateViewMoreURL) duplicateAddresses.insert(line.fileLine);
+      if (line.unknownGroupingID) unknownIDs.insert(line.fileLine);
     }
-    for (const auto& [key, item] : list.GetFeatureItems()) {
-      EXPECT_EQ(item->GetAllChanges().size(), taken[zelmtest::ToStd(key)]) << zelmtest::ToStd(key);
+    std::set<std::size_t> reportedAddresses, reportedIDs;
+    for (const Problem& problem : LintText(text, {items, std::nullopt})) {
+      if (problem.rule == "duplicate-view-more-url" || problem.rule == "repeated-view-more-url") {
+        reportedAddresses.insert(problem.line);
+      }
+      if (problem.rule == "unknown-grouping-id" || problem.rule == "section-case") {
+        reportedIDs.insert(problem.line);
+      }
     }
+    EXPECT_FALSE(duplicateAddresses.empty());
+    EXPECT_EQ(reportedAddresses, duplicateAddresses);
+    EXPECT_EQ(reportedIDs, unknownIDs);
   }
+  // Lint puts the registry it found back.
+  std::set<std::string> registered;
+  for (const auto& entry : zelm::feature::GetConstBetaFeatureMap()) registered.insert(entry.first);
+  EXPECT_EQ(registered.size(), features.size());
+  EXPECT_EQ(registered.count("beta-ZELM-10"), 1u);
+  EXPECT_TRUE(zelm::feature::IsFeatureEnabled("beta-ZELM-10"));
+}
+
+// Several hosts: what holds for the file once, what holds for some hosts
+// naming them, what holds for all of them once and unnamed.
+TEST(LintHostsTest, EachHostsProblemsOnceNamingTheHostsThatHaveThem) {
+  const whatsnew::lint::HostFacts hosts[] = {
+      {ItemKeys{"ZELM-1", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"}, "Windows", "25.2.0.20",
+       "a.json"},
+      {ItemKeys{"ZELM-1", "ZELM-2", "MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"}, "Linux",
+       "25.9.0.1", "b.json"}};
+  const std::string text = kHeader +
+                           "25.1,Changes-Since\n"
+                           "25.2.0.30,ZELM-2,,Hedline,,,,,,Panels.\n"
+                           "25.2.0.10,ZELM-9,,,,,Mac,,,Unknown to both.\n";
+  const auto problems = whatsnew::lint::LintForHosts(zelmtest::U8(text), hosts);
+  ExpectProblems(problems, {{3, "version-after-client", "25.2.0.30 is later than"},
+                            {3, "unknown-grouping-id", "\"ZELM-2\" names no item"},
+                            {3, "salience", "Hedline"},
+                            {4, "unknown-grouping-id", "\"ZELM-9\" names no item"},
+                            {4, "host-platform", "\"Linux\""}});
+  const std::vector<std::vector<std::string>> named = {{"a.json"}, {"a.json"}, {}, {}, {"b.json"}};
+  for (std::size_t i = 0; i < problems.size(); ++i) EXPECT_EQ(problems[i].hosts, named[i]) << i;
+  EXPECT_EQ(whatsnew::lint::MessageWithHosts(problems[0]),
+            problems[0].message + " (with host a.json)");
+  Problem three = problems[0];
+  three.hosts = {"a.json", "b.json", "c.json"};
+  EXPECT_EQ(whatsnew::lint::MessageWithHosts(three),
+            three.message + " (with hosts a.json, b.json and c.json)");
+  // One host is a run of its own, and no host a run without one.
+  EXPECT_EQ(whatsnew::lint::LintForHosts(zelmtest::U8(text), {hosts, 1}).size(), 4u);
+  EXPECT_EQ(whatsnew::lint::LintForHosts(zelmtest::U8(text), {}).size(), 1u);
+}
+
+std::vector<Problem> SampleProblems() {
+  Problem located{3, 14, "salience", whatsnew::lint::Severity::kWarning, "salience \"x\"", {}};
+  Problem lineOnly{5, 0, "field-count", whatsnew::lint::Severity::kError, "row has 9", {}};
+  Problem hosted{6,      1,         "version-after-client", whatsnew::lint::Severity::kError,
+                 "late", {"a.json"}};
+  return {located, lineOnly, hosted};
+}
+
+TEST(LintReportTest, JsonCarriesItsFormatVersion) {
+  std::ostringstream out;
+  const auto report = whatsnew::lint::MakeLintReport("json", out);
+  report->File("notes.csv", SampleProblems());
+  report->File("-", {});
+  report->Finish();
+  std::istringstream lines(out.str());
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first.substr(0, 41), "{\"formatVersion\": 1, \"file\": \"notes.csv\",");
+  const nlohmann::json report1 = nlohmann::json::parse(first);
+  EXPECT_EQ(report1.at("problems").size(), 3u);
+  EXPECT_FALSE(report1["problems"][1].contains("column"));
+  EXPECT_EQ(report1["problems"][2]["hosts"], nlohmann::json::array({"a.json"}));
+  EXPECT_FALSE(report1["problems"][0].contains("hosts"));
+  EXPECT_EQ(second, "{\"formatVersion\": 1, \"file\": \"<stdin>\", \"problems\": []}");
+}
+
+TEST(LintReportTest, SarifLogOfAllFiles) {
+  std::ostringstream out;
+  auto report = whatsnew::lint::MakeLintReport("sarif", out);
+  report->File("docs/What's New.csv", SampleProblems());
+  report->File("/tmp/notes.csv", {SampleProblems()[0]});
+  report->File("-", {SampleProblems()[1]});
+  report->Finish();
+  const nlohmann::json log = nlohmann::json::parse(out.str());
+  EXPECT_EQ(log.at("version"), "2.1.0");
+  EXPECT_EQ(log.at("$schema"), "https://json.schemastore.org/sarif-2.1.0.json");
+  ASSERT_EQ(log.at("runs").size(), 1u);
+  const nlohmann::json& run = log["runs"][0];
+  EXPECT_EQ(run.at("columnKind"), "unicodeCodePoints");
+  const nlohmann::json& driver = run.at("tool").at("driver");
+  EXPECT_EQ(driver.at("name"), "whatsnew");
+  EXPECT_FALSE(driver.at("version").get<std::string>().empty());
+  const auto rules = whatsnew::lint::Rules();
+  ASSERT_EQ(driver.at("rules").size(), rules.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    EXPECT_EQ(driver["rules"][i].at("id"), std::string(rules[i].name));
+    EXPECT_EQ(driver["rules"][i]["shortDescription"]["text"], std::string(rules[i].help));
+  }
+  const nlohmann::json& results = run.at("results");
+  ASSERT_EQ(results.size(), 5u);
+  const nlohmann::json& first = results[0];
+  EXPECT_EQ(first.at("ruleId"), "salience");
+  EXPECT_EQ(driver["rules"][first.at("ruleIndex").get<std::size_t>()]["id"], "salience");
+  EXPECT_EQ(first.at("level"), "warning");
+  EXPECT_EQ(first["message"]["text"], "salience \"x\"");
+  const nlohmann::json& location = first["locations"][0]["physicalLocation"];
+  EXPECT_EQ(location["artifactLocation"]["uri"], "docs/What%27s%20New.csv");
+  EXPECT_EQ(location["region"], nlohmann::json::parse(R"({"startLine": 3, "startColumn": 14})"));
+  EXPECT_EQ(results[1]["level"], "error");
+  EXPECT_FALSE(results[1]["locations"][0]["physicalLocation"]["region"].contains("startColumn"));
+  EXPECT_EQ(results[2]["message"]["text"], "late (with host a.json)");
+  EXPECT_EQ(results[2]["properties"]["hosts"], nlohmann::json::array({"a.json"}));
+  EXPECT_EQ(results[3]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
+            "file:///tmp/notes.csv");
+  EXPECT_EQ(results[4]["locations"][0]["physicalLocation"]["artifactLocation"],
+            nlohmann::json::parse(R"({"description": {"text": "standard input"}})"));
+  EXPECT_EQ(run.at("invocations")[0].at("executionSuccessful"), true);
+
+  // A file that could not be read makes the run unsuccessful, and says why.
+  std::ostringstream failed;
+  report = whatsnew::lint::MakeLintReport("sarif", failed);
+  report->Unreadable("gone.csv", "gone.csv: cannot read: No such file or directory");
+  report->Finish();
+  const nlohmann::json failedLog = nlohmann::json::parse(failed.str());
+  const nlohmann::json& invocation = failedLog["runs"][0]["invocations"][0];
+  EXPECT_EQ(failedLog["runs"][0]["results"], nlohmann::json::array());
+  EXPECT_EQ(invocation.at("executionSuccessful"), false);
+  EXPECT_EQ(invocation["toolExecutionNotifications"][0]["message"]["text"],
+            "gone.csv: cannot read: No such file or directory");
 }
 
 }  // namespace

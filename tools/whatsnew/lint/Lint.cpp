@@ -1,36 +1,257 @@
 #include "lint/Lint.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "lint/Rows.h"
 #include "lint/Rules.h"
+#include "zelmappsupport/BetaFeatures.h"
+#include "zelmappsupport/HostConfig.h"
+#include "zelmwhatsnew/FeatureListData.h"
 
 namespace whatsnew::lint {
 namespace {
 
-// The problems of each line, with the place of their rule in the table.
-using Ranked = std::pair<std::size_t, Problem>;
-using ByLine = std::vector<std::vector<Ranked>>;
+namespace au = zelmwhatsnew::authoring;
+using Disabled = std::unordered_set<std::string>;
 
-void Report(const Rule& rule, Findings& findings, std::size_t line, ByLine& byLine) {
-  const auto rank = static_cast<std::size_t>(&rule - Rules().data());
+// A problem with the place of its rule in the table, for the order of one
+// line, and the host it was found for.
+struct Ranked {
+  std::size_t rank;
+  std::size_t host;
+  Problem problem;
+};
+using RankedProblems = std::vector<Ranked>;
+
+// The rules of one run over a text.
+struct RuleSet {
+  std::vector<const Rule*> rows;
+  std::vector<const Rule*> files;
+};
+
+RuleSet Select(const Disabled& disabled, bool onceRules, bool perHostRules) {
+  RuleSet set;
+  for (const Rule& rule : Rules()) {
+    if (rule.alone || disabled.count(std::string(rule.name)) != 0) continue;
+    if (!(rule.perHost ? perHostRules : onceRules)) continue;
+    if (rule.checkRow != nullptr) set.rows.push_back(&rule);
+    if (rule.checkFile != nullptr) set.files.push_back(&rule);
+  }
+  return set;
+}
+
+std::size_t RankOf(const Rule& rule) { return static_cast<std::size_t>(&rule - Rules().data()); }
+
+void Report(const Rule& rule, Findings& findings, std::size_t line, std::size_t host,
+            RankedProblems& out) {
   for (Finding& finding : findings) {
     const std::size_t at = finding.line != 0 ? finding.line : line;
-    if (at >= byLine.size()) byLine.resize(at + 1);
-    byLine[at].push_back(
-        {rank,
-         {at, finding.column, std::string(rule.name), rule.severity, std::move(finding.message)}});
+    out.push_back({RankOf(rule),
+                   host,
+                   {at, finding.column, rule.name, rule.severity, std::move(finding.message), {}}});
   }
   findings.clear();
 }
 
-// By line, and on one line in the order of the rule table.
-std::vector<Problem> InOrder(ByLine& byLine) {
+// Puts the platform's registry of beta features aside and registers one
+// feature for each key that is no section key (the list makes the sections
+// itself); puts the registry back when it goes.
+class RegistryOfKeys {
+ public:
+  explicit RegistryOfKeys(const ItemKeys& keys) {
+    for (const auto& [key, feature] : zelm::feature::GetConstBetaFeatureMap()) {
+      saved_.push_back({key, feature, zelm::feature::IsFeatureEnabled(key.c_str()),
+                        zelm::feature::IsAvailableForUserEnablement(key.c_str())});
+    }
+    zelm::config::ClearBetaFeatures();
+    for (const std::string& key : keys) {
+      if (std::find(std::begin(au::kSectionKeys), std::end(au::kSectionKeys), key) !=
+          std::end(au::kSectionKeys)) {
+        continue;
+      }
+      zelm::config::RegisterBetaFeature(key, zelm::feature::BetaFeature(key, {}, {}, {}, {}), true,
+                                        true);
+    }
+  }
+  RegistryOfKeys(const RegistryOfKeys&) = delete;
+  RegistryOfKeys& operator=(const RegistryOfKeys&) = delete;
+  ~RegistryOfKeys() {
+    zelm::config::ClearBetaFeatures();
+    for (const Saved& entry : saved_) {
+      zelm::config::RegisterBetaFeature(entry.key, entry.feature, entry.enabled, entry.available);
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string key;
+    zelm::feature::BetaFeature feature;
+    bool enabled;
+    bool available;
+  };
+  std::vector<Saved> saved_;
+};
+
+// Runs the row rules on each row as the loader's row loop hands it on, and
+// gathers what the file rules need to know of the rows.
+class RowScanner : public au::RowVisitor {
+ public:
+  RowScanner(const RuleSet& rules, const HostFacts& host, std::size_t hostIndex,
+             const ItemIndex& items, ListMarks& marks, RankedProblems& out)
+      : rules_(rules), hostIndex_(hostIndex), items_(items), marks_(marks), out_(out) {
+    facts_.host = &host;
+    facts_.itemsFromRegistry = host.items.has_value();
+  }
+
+  void Visit(const au::Row& row) override {
+    Describe(row);
+    for (const Rule* rule : rules_.rows) {
+      rule->checkRow(facts_, findings_);
+      Report(*rule, findings_, row.line, hostIndex_, out_);
+    }
+    if (row.kind == RowKind::kChangesSince) {
+      changesSince_ = ChangesSinceRow{std::string(facts_.Text(Column::kVersionAdded)), row.line};
+    }
+  }
+
+  FileSummary Summary() {
+    summary_.openQuote = quotes_.StillOpen();
+    return summary_;
+  }
+
+ private:
+  void Describe(const au::Row& row) {
+    facts_.line = row.line;
+    facts_.raw = row.raw;
+    facts_.kind = row.kind;
+    facts_.fields = row.fields;
+    facts_.firstQualifying = row.kind == RowKind::kHeader;
+    LayOut(row.raw, facts_.layout);
+    facts_.closesQuote = quotes_.Track(facts_);
+    facts_.previousChangesSince = changesSince_ ? &*changesSince_ : nullptr;
+    facts_.mark = nullptr;
+    if (row.kind == RowKind::kChange) {
+      facts_.mark = marks_.Next(row.line);
+      FileRow(row, items_, facts_.mark, facts_.filing);
+    }
+    Summarize(row);
+  }
+
+  void Summarize(const au::Row& row) {
+    summary_.anyChange = summary_.anyChange || row.kind == RowKind::kChange;
+    summary_.anyChangesSince = summary_.anyChangesSince || row.kind == RowKind::kChangesSince;
+    if (row.kind == RowKind::kHeader) summary_.headerLine = row.line;
+    if (summary_.firstTextLine == 0 && row.raw.find_first_not_of(" \t\r") != std::string::npos) {
+      summary_.firstTextLine = row.line;
+    }
+    // What separates the fields matters only to a file without change rows.
+    if (row.kind != RowKind::kSkipped || summary_.anyChange || summary_.separatorLine != 0) return;
+    for (const auto& [separator, name] : {std::pair{';', "\";\""}, std::pair{'\t', "tabs"}}) {
+      if (!QualifiesWith(row.raw, separator)) continue;
+      summary_.separatorLine = row.line;
+      summary_.separatorName = name;
+      return;
+    }
+  }
+
+  const RuleSet& rules_;
+  std::size_t hostIndex_;
+  const ItemIndex& items_;
+  ListMarks& marks_;
+  RankedProblems& out_;
+  RowFacts facts_;
+  Findings findings_;
+  QuoteTracker quotes_;
+  std::optional<ChangesSinceRow> changesSince_;
+  FileSummary summary_;
+};
+
+// Loads the text as a list of the host's items, reads its rows through the
+// rules and then runs the file rules.
+void RunRules(const zelm::UTF8String& text, const HostFacts& host, std::size_t hostIndex,
+              const RuleSet& rules, bool findDuplicates, RankedProblems& out) {
+  const ItemKeys keys = host.items ? *host.items : KeysNamedByFile(text);
+  const RegistryOfKeys registry(keys);
+  const zelmwhatsnew::FeatureListData list(
+      text, [](const zelm::UTF8String&) { return zelm::UTF8String(); },
+      [](const zelm::UTF8String&, const zelm::UTF8String&) {});
+  ListMarks marks(list, findDuplicates);
+  const ItemIndex items(list);
+  RowScanner scanner(rules, host, hostIndex, items, marks, out);
+  au::ReadRows(text, list, scanner);
+  const FileFacts file{text, scanner.Summary()};
+  Findings findings;
+  for (const Rule* rule : rules.files) {
+    rule->checkFile(file, findings);
+    Report(*rule, findings, 1, hostIndex, out);
+  }
+}
+
+// The problems of a rule that reads the text alone, or none.
+RankedProblems RunAloneRules(std::string_view text, const Disabled& disabled) {
+  RankedProblems out;
+  const FileFacts file{text, {}};
+  Findings findings;
+  for (const Rule& rule : Rules()) {
+    if (!rule.alone || disabled.count(std::string(rule.name)) != 0) continue;
+    rule.checkFile(file, findings);
+    Report(rule, findings, 1, 0, out);
+    if (!out.empty()) break;
+  }
+  return out;
+}
+
+// By line, and on one line in the order of the rule table; each rank's
+// problems in the order they were found, host by host.
+void SortByLine(RankedProblems& ranked) {
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    return std::tie(a.problem.line, a.rank) < std::tie(b.problem.line, b.rank);
+  });
+}
+
+std::vector<Problem> ProblemsOf(RankedProblems& ranked) {
   std::vector<Problem> problems;
-  for (std::vector<Ranked>& line : byLine) {
-    std::stable_sort(line.begin(), line.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.first < b.first; });
-    for (Ranked& ranked : line) problems.push_back(std::move(ranked.second));
+  problems.reserve(ranked.size());
+  for (Ranked& entry : ranked) problems.push_back(std::move(entry.problem));
+  return problems;
+}
+
+bool SameProblem(const Problem& a, const Problem& b) {
+  return a.column == b.column && a.message == b.message;
+}
+
+// Problems of several hosts that are the same once, naming the hosts that
+// have them unless all do. Ranked holds them sorted by line.
+std::vector<Problem> MergeHosts(RankedProblems& ranked, std::span<const HostFacts> hosts) {
+  struct Merged {
+    std::size_t rank;
+    Problem problem;
+    std::vector<std::size_t> hosts;
+  };
+  std::vector<Merged> merged;
+  std::size_t group = 0;  // the first of this line and rank
+  for (Ranked& entry : ranked) {
+    if (merged.empty() || merged.back().problem.line != entry.problem.line ||
+        merged.back().rank != entry.rank) {
+      group = merged.size();
+    }
+    const auto same =
+        std::find_if(merged.begin() + static_cast<std::ptrdiff_t>(group), merged.end(),
+                     [&entry](const Merged& m) { return SameProblem(m.problem, entry.problem); });
+    if (same != merged.end()) {
+      same->hosts.push_back(entry.host);
+    } else {
+      merged.push_back({entry.rank, std::move(entry.problem), {entry.host}});
+    }
+  }
+  std::vector<Problem> problems;
+  problems.reserve(merged.size());
+  for (Merged& m : merged) {
+    if (Rules()[m.rank].perHost && m.hosts.size() != hosts.size()) {
+      for (const std::size_t host : m.hosts) m.problem.hosts.push_back(hosts[host].name);
+    }
+    problems.push_back(std::move(m.problem));
   }
   return problems;
 }
@@ -50,31 +271,25 @@ std::string_view SeverityName(Severity severity) {
 }
 
 std::vector<Problem> LintText(std::string_view text, const HostFacts& host,
-                              const std::unordered_set<std::string>& disabled) {
-  FileFacts file{text, ScanRows(text), host.clientPlatform};
-  FileChanges(file.rows, host.items ? *host.items : KeysNamedByFile(file.rows),
-              host.items.has_value());
-  std::vector<const Rule*> rules;
-  for (const Rule& rule : Rules()) {
-    if (disabled.count(std::string(rule.name)) == 0) rules.push_back(&rule);
+                              const Disabled& disabled) {
+  return LintForHosts(zelm::UTF8String(text.data(), text.size()),
+                      std::span<const HostFacts>(&host, 1), disabled);
+}
+
+std::vector<Problem> LintForHosts(const zelm::UTF8String& text, std::span<const HostFacts> hosts,
+                                  const Disabled& disabled) {
+  RankedProblems ranked = RunAloneRules(text, disabled);
+  if (!ranked.empty()) return ProblemsOf(ranked);
+  const HostFacts none;
+  if (hosts.empty()) hosts = std::span<const HostFacts>(&none, 1);
+  const bool findDuplicates = disabled.count("duplicate-row") == 0;
+  RunRules(text, hosts[0], 0, Select(disabled, true, true), findDuplicates, ranked);
+  const RuleSet hostRules = Select(disabled, false, true);
+  for (std::size_t host = 1; host < hosts.size(); ++host) {
+    RunRules(text, hosts[host], host, hostRules, false, ranked);
   }
-  ByLine byLine(file.rows.size() + 2);
-  Findings findings;
-  for (const Rule* rule : rules) {
-    if (rule->checkFile == nullptr) continue;
-    rule->checkFile(file, findings);
-    const bool alone = rule->alone && !findings.empty();
-    Report(*rule, findings, 1, byLine);
-    if (alone) return InOrder(byLine);
-  }
-  for (const RowFacts& row : file.rows) {
-    for (const Rule* rule : rules) {
-      if (rule->checkRow == nullptr) continue;
-      rule->checkRow(row, findings);
-      Report(*rule, findings, row.line, byLine);
-    }
-  }
-  return InOrder(byLine);
+  SortByLine(ranked);
+  return hosts.size() == 1 ? ProblemsOf(ranked) : MergeHosts(ranked, hosts);
 }
 
 }  // namespace whatsnew::lint

@@ -15,6 +15,7 @@
 #include "lint/Rules.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/FeatureListItem.h"
+#include "zelmwhatsnew/WhatsNew.h"
 
 namespace whatsnew::lint {
 namespace {
@@ -24,7 +25,7 @@ constexpr int kExitUnreadable = 2;
 
 // The host's items, its beta features as the registry gives them and the
 // sections, are those of any list it loads; the list of an empty text has
-// them all.
+// them all. The client version is the full one the library compares with.
 HostFacts HostFactsOf(const std::string& profilePath) {
   const HostProfile profile = LoadProfile(profilePath);
   ApplyProfile(profile);
@@ -33,7 +34,8 @@ HostFacts HostFactsOf(const std::string& profilePath) {
       [](const zelm::UTF8String&, const zelm::UTF8String&) {});
   ItemKeys keys;
   for (const auto& entry : list.GetFeatureItems()) keys.insert(ToStd(entry.first));
-  return {std::move(keys), profile.clientPlatform};
+  return {std::move(keys), profile.clientPlatform,
+          ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath};
 }
 
 void RefuseUnknownRules(const std::unordered_set<std::string>& disabled) {
@@ -46,9 +48,13 @@ void RefuseUnknownRules(const std::unordered_set<std::string>& disabled) {
   }
 }
 
-std::string ReadInput(const std::string& path) {
-  if (path != kStandardInput) return ReadFileText(path);
-  return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+// The text in the library's string, which the list is loaded from.
+zelm::UTF8String ReadInput(const std::string& path) {
+  const std::string text =
+      path != kStandardInput
+          ? ReadFileText(path)
+          : std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  return ToUTF8(text);
 }
 
 bool Fails(const std::vector<Problem>& problems, bool werror) {
@@ -69,12 +75,16 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
   auto options = std::make_shared<LintOptions>();
   command.add_option("FILE", options->files, "The What's New files (CSV); - is standard input");
   command
-      .add_option("--host", options->profile,
-                  "Host profile (JSON) whose beta features the rows are filed into")
-      ->type_name("PROFILE.json");
-  command.add_option("--format", options->format, "Output format (default text)")
+      .add_option("--host", options->profiles,
+                  "Host profile (JSON) whose beta features the rows are filed into; several "
+                  "give each host's problems, the others once")
+      ->type_name("PROFILE.json")
+      ->allow_extra_args(false);
+  command
+      .add_option("--format", options->format,
+                  "Output format (default text; sarif is one SARIF 2.1.0 log for code scanning)")
       ->type_name("FORMAT")
-      ->check(OneOf({"text", "json"}));
+      ->check(OneOf({"text", "json", "sarif"}));
   command.add_flag("--werror", options->werror, "Fail on warnings too (status 1)");
   auto disabled = std::make_shared<std::vector<std::string>>();
   command.add_option("--disable", *disabled, "Do not run the rule RULE (repeatable)")
@@ -97,24 +107,26 @@ int RunLint(const LintOptions& options) {
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");
   }
-  const HostFacts host = options.profile ? HostFactsOf(*options.profile) : HostFacts();
+  std::vector<HostFacts> hosts;
+  for (const std::string& profile : options.profiles) hosts.push_back(HostFactsOf(profile));
+  const std::unique_ptr<LintReport> report = MakeLintReport(options.format, std::cout);
   bool unreadable = false, failed = false;
   for (const std::string& path : options.files) {
-    std::string text;
+    zelm::UTF8String text;
     try {
       text = ReadInput(path);
     } catch (const Error& error) {
       std::cout << std::flush;
       Note(error.what());
+      report->Unreadable(path, error.what());
       unreadable = true;
       continue;
     }
-    const std::vector<Problem> problems = LintText(text, host, options.disabled);
-    const std::string name = LintFileName(path);
-    std::cout << (options.format == "json" ? LintReportJson(name, problems)
-                                           : LintReportText(name, problems));
+    const std::vector<Problem> problems = LintForHosts(text, hosts, options.disabled);
+    report->File(path, problems);
     failed = failed || Fails(problems, options.werror);
   }
+  report->Finish();
   std::cout << std::flush;
   return unreadable ? kExitUnreadable : failed ? kExitProblems : 0;
 }

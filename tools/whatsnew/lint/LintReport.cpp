@@ -1,38 +1,198 @@
 #include "lint/LintReport.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/Json.h"
 #include "lint/Rules.h"
 
 namespace whatsnew::lint {
+namespace {
+
+constexpr std::string_view kSarifSchema = "https://json.schemastore.org/sarif-2.1.0.json";
+
+std::string HostList(const std::vector<std::string>& hosts) {
+  std::string out;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    out += i == 0 ? "" : i + 1 == hosts.size() ? " and " : ", ";
+    out += hosts[i];
+  }
+  return out;
+}
+
+class TextReport : public LintReport {
+ public:
+  explicit TextReport(std::ostream& out) : out_(out) {}
+
+  void File(const std::string& path, const std::vector<Problem>& problems) override {
+    const std::string name = LintFileName(path);
+    std::string line;
+    for (const Problem& problem : problems) {
+      line = name;
+      line += ':';
+      line += std::to_string(problem.line);
+      if (problem.column != 0) {
+        line += ':';
+        line += std::to_string(problem.column);
+      }
+      line += ": ";
+      line += SeverityName(problem.severity);
+      line += ": " + MessageWithHosts(problem) + " [";
+      line += problem.rule;
+      line += "]\n";
+      out_ << line;
+    }
+  }
+  void Unreadable(const std::string&, const std::string&) override {}
+  void Finish() override {}
+
+ private:
+  std::ostream& out_;
+};
+
+Json ProblemJson(const Problem& problem) {
+  Json entry{{"line", problem.line}};
+  if (problem.column != 0) entry["column"] = problem.column;
+  entry["severity"] = SeverityName(problem.severity);
+  entry["rule"] = problem.rule;
+  entry["message"] = problem.message;
+  if (!problem.hosts.empty()) entry["hosts"] = problem.hosts;
+  return entry;
+}
+
+// One object a file, written a problem at a time in the form of DumpJson.
+class JsonReport : public LintReport {
+ public:
+  explicit JsonReport(std::ostream& out) : out_(out) {}
+
+  void File(const std::string& path, const std::vector<Problem>& problems) override {
+    std::string head = "{\"formatVersion\": " + std::to_string(kJsonFormatVersion) + ", \"file\": ";
+    AppendJsonString(head, LintFileName(path));
+    out_ << head << ", \"problems\": [";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+      out_ << (i == 0 ? "" : ", ") << DumpJson(ProblemJson(problems[i]));
+    }
+    out_ << "]}\n";
+  }
+  void Unreadable(const std::string&, const std::string&) override {}
+  void Finish() override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// The path as a URI reference: relative paths stay relative (to the folder
+// lint ran in, which CI runs in the checkout), absolute ones become file
+// URIs; every byte but the unreserved characters and "/" is percent-encoded.
+std::string PathUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = std::filesystem::path(path).is_absolute() ? "file://" : "";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+Json ArtifactLocation(const std::string& path) {
+  if (path == kStandardInput) return {{"description", {{"text", "standard input"}}}};
+  return {{"uri", PathUri(path)}};
+}
+
+std::size_t RuleIndex(std::string_view name) {
+  const auto rules = Rules();
+  return static_cast<std::size_t>(
+      std::find_if(rules.begin(), rules.end(), [name](const Rule& r) { return r.name == name; }) -
+      rules.begin());
+}
+
+Json SarifRules() {
+  Json rules = Json::array();
+  for (const Rule& rule : Rules()) {
+    rules.push_back({{"id", rule.name},
+                     {"shortDescription", {{"text", rule.help}}},
+                     {"defaultConfiguration", {{"level", SeverityName(rule.severity)}}}});
+  }
+  return rules;
+}
+
+// One SARIF log, one run: the tool with its rules, then the results of the
+// files as they come, then the invocation. Columns count code points, as
+// lint's do.
+class SarifReport : public LintReport {
+ public:
+  explicit SarifReport(std::ostream& out) : out_(out) {
+    const Json driver{{"name", "whatsnew"},
+                      {"version", WHATSNEW_VERSION},
+                      {"semanticVersion", WHATSNEW_VERSION},
+                      {"rules", SarifRules()}};
+    out_ << "{\"$schema\": " << DumpJson(kSarifSchema) << ", \"version\": \"2.1.0\", \"runs\": "
+         << "[{\"tool\": " << DumpJson(Json{{"driver", driver}})
+         << ", \"columnKind\": \"unicodeCodePoints\", \"results\": [";
+  }
+
+  void File(const std::string& path, const std::vector<Problem>& problems) override {
+    const Json location = ArtifactLocation(path);
+    for (const Problem& problem : problems) {
+      Json region{{"startLine", problem.line}};
+      if (problem.column != 0) region["startColumn"] = problem.column;
+      Json result{
+          {"ruleId", problem.rule},
+          {"ruleIndex", RuleIndex(problem.rule)},
+          {"level", SeverityName(problem.severity)},
+          {"message", {{"text", MessageWithHosts(problem)}}},
+          {"locations",
+           Json::array({{{"physicalLocation",
+                          {{"artifactLocation", location}, {"region", std::move(region)}}}}})}};
+      if (!problem.hosts.empty()) result["properties"] = {{"hosts", problem.hosts}};
+      out_ << (results_++ == 0 ? "\n" : ",\n") << DumpJson(result);
+    }
+  }
+
+  void Unreadable(const std::string& path, const std::string& message) override {
+    notifications_.push_back(
+        {{"level", "error"},
+         {"message", {{"text", message}}},
+         {"locations",
+          Json::array({{{"physicalLocation", {{"artifactLocation", ArtifactLocation(path)}}}}})}});
+  }
+
+  void Finish() override {
+    Json invocation{{"executionSuccessful", notifications_.empty()}};
+    if (!notifications_.empty()) invocation["toolExecutionNotifications"] = notifications_;
+    out_ << (results_ == 0 ? "" : "\n") << "], \"invocations\": [" << DumpJson(invocation)
+         << "]}]}\n";
+  }
+
+ private:
+  std::ostream& out_;
+  std::size_t results_ = 0;
+  Json notifications_ = Json::array();
+};
+
+}  // namespace
 
 std::string LintFileName(const std::string& path) {
   return path == kStandardInput ? "<stdin>" : path;
 }
 
-std::string LintReportText(const std::string& file, const std::vector<Problem>& problems) {
-  std::string out;
-  for (const Problem& problem : problems) {
-    out += file + ":" + std::to_string(problem.line);
-    if (problem.column != 0) out += ":" + std::to_string(problem.column);
-    out += ": " + std::string(SeverityName(problem.severity)) + ": " + problem.message + " [" +
-           problem.rule + "]\n";
-  }
-  return out;
+std::string MessageWithHosts(const Problem& problem) {
+  if (problem.hosts.empty()) return problem.message;
+  return problem.message + " (with host" + (problem.hosts.size() == 1 ? " " : "s ") +
+         HostList(problem.hosts) + ")";
 }
 
-std::string LintReportJson(const std::string& file, const std::vector<Problem>& problems) {
-  Json list = Json::array();
-  for (const Problem& problem : problems) {
-    Json entry{{"line", problem.line}};
-    if (problem.column != 0) entry["column"] = problem.column;
-    entry["severity"] = SeverityName(problem.severity);
-    entry["rule"] = problem.rule;
-    entry["message"] = problem.message;
-    list.push_back(std::move(entry));
-  }
-  return DumpJson(Json{{"file", file}, {"problems", std::move(list)}}) + "\n";
+std::unique_ptr<LintReport> MakeLintReport(std::string_view format, std::ostream& out) {
+  if (format == "json") return std::make_unique<JsonReport>(out);
+  if (format == "sarif") return std::make_unique<SarifReport>(out);
+  return std::make_unique<TextReport>(out);
 }
 
 std::string LintRuleList() {

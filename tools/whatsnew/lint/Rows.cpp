@@ -1,87 +1,58 @@
 #include "lint/Rows.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <numeric>
 
-#include "ChangeRows.h"
-#include "Sections.h"
-#include "Text.h"
-#include "lint/Suggest.h"
+#include "zelmwhatsnew/authoring/ChangeLines.h"
 
 namespace whatsnew::lint {
 namespace {
 
-namespace ff = zelmwhatsnew::file_format;
-using zelm::UTF8String;
-using zelmwhatsnew::equalsIgnoringCase;
+namespace au = zelmwhatsnew::authoring;
 
-using zelmwhatsnew::View;
+std::uint32_t LineOf(const au::ChangeLine& line) { return line.fileLine; }
 
-// Tells the kind of each row in turn: the first qualifying row is the
-// header, later ones are Changes-Since rows or change rows.
-class RowClassifier {
- public:
-  void Classify(RowFacts& row) {
-    row.kind = kinds_.Next(row.fields);
-    if (row.kind == RowKind::kHeader) {
-      row.firstQualifying = true;
-      zelm::RemoveUTF8BOM_IfPresent(row.fields.front());
-    } else if (row.kind == RowKind::kChange) {
-      std::vector<UTF8String> columns = row.fields;
-      row.change = ff::MakeChangeLine(columns);
-    }
-  }
+bool HasMessage(const au::ChangeLine& line) { return !line.Field(Column::kDescription).empty(); }
 
- private:
-  ff::RowKinds kinds_;
-};
-
-// Pairs each quote left open at the end of a row with the later row whose
-// odd number of quotes closes it. A line feed ends the row in any case, so
-// the rows between them are read as rows of their own.
-class QuoteTracker {
- public:
-  void Track(std::vector<RowFacts>& rows, std::size_t index, std::string_view raw) {
-    const bool odd = std::count(raw.begin(), raw.end(), '"') % 2 == 1;
-    if (!open_) {
-      rows[index].quoteLeftOpen = odd;
-      open_ = odd;
-      opener_ = index;
-    } else if (odd) {
-      rows[index].closesEarlierQuote = true;
-      rows[opener_].quoteClosedAt = rows[index].line;
-      open_ = false;
-    }
-  }
-
- private:
-  bool open_ = false;
-  std::size_t opener_ = 0;
-};
-
-using Lookup = std::optional<std::string>;
-
-Lookup Find(const ItemKeys& items, std::string_view key) {
-  const std::string text(key);
-  return items.count(text) != 0 ? Lookup(text) : std::nullopt;
+// The change line's fields in file order, to compare change lines by.
+bool FieldsBefore(const au::ChangeLine& a, const au::ChangeLine& b) {
+  return std::lexicographical_compare(std::begin(a.fields), std::end(a.fields),
+                                      std::begin(b.fields), std::end(b.fields));
 }
 
-// The loader's choice of item, over the item keys lint knows.
-Filing ChooseItem(const RowFacts& row, const ItemKeys& items) {
-  auto lookup = [&items](const UTF8String& key) { return Find(items, View(key)); };
-  const auto choice = ff::FileChangeRow(row.fields, lookup);
-  Filing filing;
-  filing.unknownGroupingID = choice.unknownGroupingID;
-  filing.filed = choice.item.has_value();
-  if (choice.item) filing.itemKey = *choice.item;
-  return filing;
+bool SameFields(const au::ChangeLine& a, const au::ChangeLine& b) {
+  return std::equal(std::begin(a.fields), std::end(a.fields), std::begin(b.fields));
+}
+
+// Collects the column-2 grouping IDs of change rows.
+class GroupingIDs : public au::RowVisitor {
+ public:
+  void Visit(const au::Row& row) override {
+    if (row.kind != RowKind::kChange) return;
+    const std::string_view groupingID = row.fields[static_cast<std::size_t>(Column::kGroupingID)];
+    if (!au::IsSectionKey(groupingID)) keys_.emplace(groupingID);
+  }
+  ItemKeys Take() { return std::move(keys_); }
+
+ private:
+  ItemKeys keys_;
+};
+
+std::vector<std::string_view> KeysOf(const zelmwhatsnew::FeatureListData& list) {
+  std::vector<std::string_view> keys;
+  keys.reserve(list.GetFeatureItems().size());
+  for (const auto& entry : list.GetFeatureItems()) keys.emplace_back(entry.first);
+  return keys;
 }
 
 }  // namespace
 
-LineLayout LayOut(std::string_view line) {
-  LineLayout layout;
-  layout.fieldStarts.push_back(0);
+std::string_view ColumnTitle(Column column) { return au::InfoOf(column).shortTitle; }
+
+void LayOut(std::string_view line, LineLayout& layout) {
+  layout.fieldStarts.assign(1, 0);
+  layout.doubledQuote.reset();
+  layout.openQuote.reset();
   bool quoting = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == ',' && !quoting) {
@@ -95,16 +66,102 @@ LineLayout LayOut(std::string_view line) {
     }
   }
   if (!quoting) layout.openQuote.reset();
-  return layout;
+}
+
+// The loader keeps an item's first usable address and marks every later
+// change that carries any address; the item's address is the kept one.
+ListMarks::ListMarks(const zelmwhatsnew::FeatureListData& list, bool findDuplicates) {
+  for (const auto& entry : list.GetFeatureItems()) ReadItem(*entry.second, findDuplicates);
+  std::sort(marks_.begin(), marks_.end(),
+            [](const ChangeLineMark& a, const ChangeLineMark& b) { return a.line < b.line; });
+  // A change line gets one entry for each thing said of it; merge them.
+  std::vector<ChangeLineMark> merged;
+  for (const ChangeLineMark& mark : marks_) {
+    if (merged.empty() || merged.back().line != mark.line) {
+      merged.push_back(mark);
+      continue;
+    }
+    ChangeLineMark& into = merged.back();
+    if (mark.duplicateAddress) {
+      into.duplicateAddress = true;
+      into.sameAddress = mark.sameAddress;
+      into.addressLine = mark.addressLine;
+    }
+    if (mark.duplicateOf != 0) into.duplicateOf = mark.duplicateOf;
+    if (mark.hides != nullptr) into.hides = mark.hides;
+  }
+  marks_ = std::move(merged);
+}
+
+void ListMarks::ReadItem(const zelmwhatsnew::FeatureListItem& item, bool findDuplicates) {
+  const std::vector<au::ChangeLine> lines = au::ChangeLinesOf(item);
+  const std::string_view kept = item.GetFeatureViewMoreURL();
+  std::uint32_t keptLine = 0;
+  for (const au::ChangeLine& line : lines) {
+    const std::string_view address = line.Field(Column::kViewMoreURL);
+    if (line.duplicateViewMoreURL) {
+      marks_.push_back({.line = LineOf(line),
+                        .duplicateAddress = true,
+                        .sameAddress = address == kept,
+                        .addressLine = keptLine});
+    } else if (keptLine == 0 && !kept.empty() && address == kept) {
+      keptLine = LineOf(line);
+    }
+  }
+  if (item.IsItemInternalOverride()) {
+    auto hidden = std::make_unique<HiddenFeature>();
+    hidden->key = std::string_view(item.GetFeatureJiraIDKey());
+    std::uint32_t first = 0;
+    for (const au::ChangeLine& line : lines) {
+      hidden->changes += HasMessage(line) ? 1 : 0;
+      hidden->asksForRating =
+          hidden->asksForRating || !line.Field(Column::kRequestFeedback).empty();
+      if (!au::EqualsIgnoringCase(line.Field(Column::kSalience), au::kSalienceHideFromExternal)) {
+        continue;
+      }
+      if (first == 0) {
+        first = LineOf(line);
+      } else {
+        hidden->otherLines.push_back(LineOf(line));
+      }
+    }
+    if (first != 0) marks_.push_back({.line = first, .hides = hidden.get()});
+    hidden_.push_back(std::move(hidden));
+  }
+  if (!findDuplicates) return;
+  // Change lines of the same fields, each after the first of its kind; a
+  // line without a message is not shown in the panel, so not twice either.
+  std::vector<std::size_t> order(lines.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::erase_if(order, [&lines](std::size_t i) { return !HasMessage(lines[i]); });
+  std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
+    return FieldsBefore(lines[a], lines[b]);
+  });
+  // Equal lines stay in file order, so the first of a run is the earliest.
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    if (!SameFields(lines[order[first]], lines[order[i]])) {
+      first = i;
+      continue;
+    }
+    marks_.push_back({.line = LineOf(lines[order[i]]), .duplicateOf = LineOf(lines[order[first]])});
+  }
+}
+
+const ChangeLineMark* ListMarks::Next(std::size_t line) {
+  while (next_ < marks_.size() && marks_[next_].line < line) ++next_;
+  return next_ < marks_.size() && marks_[next_].line == line ? &marks_[next_] : nullptr;
 }
 
 std::string_view RowFacts::Text(Column column) const {
-  return column < fields.size() ? View(fields[column]) : std::string_view();
+  const auto at = static_cast<std::size_t>(column);
+  return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
 }
 
 std::size_t RowFacts::Where(Column column) const {
-  return column < fields.size() && column < layout.fieldStarts.size()
-             ? CharacterColumn(layout.fieldStarts[column])
+  const auto at = static_cast<std::size_t>(column);
+  return at < fields.size() && at < layout.fieldStarts.size()
+             ? CharacterColumn(layout.fieldStarts[at])
              : 0;
 }
 
@@ -116,87 +173,46 @@ std::size_t RowFacts::CharacterColumn(std::size_t offset) const {
          }));
 }
 
-std::string_view ColumnTitle(Column column) {
-  static constexpr std::string_view kTitles[ff::kColumnCount] = {"App Version",
-                                                                 "Grouping ID",
-                                                                 "Jira ID",
-                                                                 "Salience",
-                                                                 "Ask User For Rating",
-                                                                 "Earliest Relevant Change Version",
-                                                                 "Only Relevant Platform",
-                                                                 "URL To Discussion Thread",
-                                                                 "Changelist ID",
-                                                                 "Public/Internal message"};
-  return kTitles[column];
+ItemIndex::ItemIndex(const zelmwhatsnew::FeatureListData& list) : ItemIndex(KeysOf(list)) {}
+
+ItemIndex::ItemIndex(const std::vector<std::string_view>& keys)
+    : keys_(keys.begin(), keys.end()), near_(keys) {}
+
+void FileRow(const au::Row& row, const ItemIndex& items, const ChangeLineMark* mark,
+             Filing& filing) {
+  filing.filed = row.filed;
+  filing.itemKey = std::string_view(row.itemKey);
+  filing.unknownGroupingID = row.unknownGroupingID;
+  const std::string_view groupingID = row.fields[static_cast<std::size_t>(Column::kGroupingID)];
+  filing.nearKey = filing.unknownGroupingID ? items.Near(groupingID) : std::string();
+  filing.groupingIDIsFeature = !au::IsSectionKey(groupingID) && items.Has(groupingID);
+  const bool duplicate = mark != nullptr && mark->duplicateAddress;
+  filing.duplicateAddress = duplicate;
+  filing.sameAddress = duplicate && mark->sameAddress;
+  filing.addressLine = duplicate ? mark->addressLine : 0;
 }
 
-std::vector<RowFacts> ScanRows(std::string_view text) {
-  const UTF8String data(text);
-  std::vector<RowFacts> rows;
-  RowClassifier classifier;
-  QuoteTracker quotes;
-  const ff::Tokenizer tokens(data, ff::RowSeparator());
-  std::size_t offset = 0;  // of the row in the text: rows are the text between line feeds
-  for (const UTF8String& raw : tokens) {
-    RowFacts& row = rows.emplace_back();
-    row.line = rows.size();
-    row.raw = text.substr(std::min(offset, text.size()), raw.size());
-    row.layout = LayOut(row.raw);
-    offset += raw.size() + 1;
-    ff::SplitFields(raw, row.fields);
-    quotes.Track(rows, rows.size() - 1, View(raw));
-    classifier.Classify(row);
+std::optional<OpenQuote> QuoteTracker::Track(const RowFacts& row) {
+  const bool odd = std::count(row.raw.begin(), row.raw.end(), '"') % 2 == 1;
+  if (!odd) return std::nullopt;
+  if (open_) {
+    const OpenQuote closed = *open_;
+    open_.reset();
+    return closed;
   }
-  return rows;
+  open_ =
+      OpenQuote{row.line, row.layout.openQuote ? row.CharacterColumn(*row.layout.openQuote) : 0};
+  return std::nullopt;
 }
 
-ItemKeys KeysNamedByFile(const std::vector<RowFacts>& rows) {
-  ItemKeys keys;
-  for (std::string_view section :
-       {zelmwhatsnew::kSectionMisc, zelmwhatsnew::kSectionBugfix, zelmwhatsnew::kSectionInternal,
-        zelmwhatsnew::kSectionUnreviewed}) {
-    keys.emplace(section);
-  }
-  for (const RowFacts& row : rows) {
-    const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
-    if (row.kind == RowKind::kChange && !zelmwhatsnew::IsSectionKey(groupingID)) {
-      keys.emplace(groupingID);
-    }
-  }
+ItemKeys KeysNamedByFile(std::string_view text) {
+  std::vector<zelm::UTF8String> sections;
+  for (std::string_view section : au::kSectionKeys) sections.emplace_back(section);
+  GroupingIDs ids;
+  au::ReadRows(text, sections, ids);
+  ItemKeys keys = ids.Take();
+  for (std::string_view section : au::kSectionKeys) keys.emplace(section);
   return keys;
-}
-
-// The view-more bookkeeping follows the loader's: an item keeps the first
-// address that begins with "https://"; once it has one, every later change
-// with any address is a duplicate.
-void FileChanges(std::vector<RowFacts>& rows, const ItemKeys& items, bool fromRegistry) {
-  const NearKeys nearKeys(items);
-  struct Kept {
-    std::size_t line = 0;
-    std::string_view address;
-  };
-  std::unordered_map<std::string, Kept> addresses;  // by item key
-  for (RowFacts& row : rows) {
-    if (row.kind != RowKind::kChange) continue;
-    row.itemsFromRegistry = fromRegistry;
-    Filing filing = ChooseItem(row, items);
-    if (filing.unknownGroupingID) filing.nearKey = nearKeys.Find(row.Text(ff::kColumnGroupingID));
-    const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
-    filing.groupingIDIsFeature =
-        !zelmwhatsnew::IsSectionKey(groupingID) && items.count(std::string(groupingID)) != 0;
-    if (filing.filed) {
-      Kept& kept = addresses[filing.itemKey];
-      const std::string_view address = row.Text(ff::kColumnViewMoreURL);
-      if (!address.empty() && kept.line != 0) {
-        filing.duplicateAddress = true;
-        filing.sameAddress = address == kept.address;
-        filing.addressLine = kept.line;
-      } else if (!row.change->HasMalformedViewMoreURL()) {
-        kept = {row.line, address};
-      }
-    }
-    row.filing = std::move(filing);
-  }
 }
 
 }  // namespace whatsnew::lint

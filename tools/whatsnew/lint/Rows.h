@@ -1,26 +1,92 @@
-// The rows of a What's New file as the loader reads them, with the facts the
-// lint rules look at: line numbers, row kinds, the change line each change
-// row makes and where the loader files it.
+// The facts the lint rules look at, row by row: the row as the loader reads
+// it (authoring::ReadRows), where its fields stand on the line, and what
+// the loaded list says of its change line. Rows stream by one at a time;
+// what lint keeps of the file is small: a few facts of the rows seen so far
+// and the marks of the change lines that have something to say.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
-#include "ChangeRows.h"
-#include "FeatureListDetail.h"
-#include "FileFormat.h"
 #include "lint/Lint.h"
+#include "lint/Suggest.h"
+#include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
+#include "zelmwhatsnew/authoring/Rows.h"
 
 namespace whatsnew::lint {
 
-using zelmwhatsnew::file_format::Column;
+using Column = zelmwhatsnew::authoring::Column;
+using RowKind = zelmwhatsnew::authoring::RowKind;
 
-using RowKind = zelmwhatsnew::file_format::RowKind;
+// The title of a column as the header row names it, without its note, such
+// as "Grouping ID".
+std::string_view ColumnTitle(Column column);
 
-// Where the loader files a change row, and what becomes of its view-more
+// Where the fields of a line begin, as the field rules of the file format
+// split it: a comma ends a field unless a double quote is open.
+struct LineLayout {
+  std::vector<std::size_t> fieldStarts;  // byte offset of each field in the line
+  // Byte offset of the first of two double quotes in a row inside a quoted
+  // field, which switch quoting off and on and leave nothing.
+  std::optional<std::size_t> doubledQuote;
+  std::optional<std::size_t> openQuote;  // the quote still open at the end of the line
+};
+
+// Lays the line out into layout, reusing its storage.
+void LayOut(std::string_view line, LineLayout& layout);
+
+// A feature that a HideBetaFeatureFromExternal row hides from external
+// users, as the loaded list has it.
+struct HiddenFeature {
+  std::string key;
+  std::size_t changes = 0;  // its change lines with a message
+  bool asksForRating = false;
+  std::vector<std::size_t> otherLines;  // later rows that hide it too
+};
+
+// What the loaded list says of one change row that has something to say.
+struct ChangeLineMark {
+  std::uint32_t line = 0;
+  // The change carries a view-more address, but its item already had the
+  // one of addressLine; sameAddress when it is this very address.
+  bool duplicateAddress = false;
+  bool sameAddress = false;
+  std::uint32_t addressLine = 0;
+  // The change line has the fields of the earlier one of this line.
+  std::uint32_t duplicateOf = 0;
+  // The first row that hides its feature from external users.
+  const HiddenFeature* hides = nullptr;
+};
+
+// The marks of the change lines of a loaded list, by file line.
+class ListMarks {
+ public:
+  // Reads the marks from every item of the list; duplicated change lines
+  // only when asked, since they take a sort of each item's lines.
+  ListMarks(const zelmwhatsnew::FeatureListData& list, bool findDuplicates);
+  ListMarks(const ListMarks&) = delete;
+  ListMarks& operator=(const ListMarks&) = delete;
+
+  // The mark of the line, or null. Asked in increasing line order.
+  const ChangeLineMark* Next(std::size_t line);
+
+ private:
+  void ReadItem(const zelmwhatsnew::FeatureListItem& item, bool findDuplicates);
+
+  std::vector<ChangeLineMark> marks_;  // sorted by line
+  std::size_t next_ = 0;
+  std::vector<std::unique_ptr<HiddenFeature>> hidden_;
+};
+
+// Where the loader filed a change row, and what became of its view-more
 // address there.
 struct Filing {
   bool filed = false;                // some item takes the change
@@ -33,17 +99,18 @@ struct Filing {
   std::size_t addressLine = 0;       // ...from this line
 };
 
-// Where the fields of a line begin, as the field rules of the file format
-// split it: a comma ends a field unless a double quote is open.
-struct LineLayout {
-  std::vector<std::size_t> fieldStarts;  // byte offset of each field in the line
-  // Byte offset of the first of two double quotes in a row inside a quoted
-  // field, which switch quoting off and on and leave nothing.
-  std::optional<std::size_t> doubledQuote;
-  std::optional<std::size_t> openQuote;  // the quote still open at the end of the line
+// A double quote left open at the end of a row, which a later row's odd
+// quote closes.
+struct OpenQuote {
+  std::size_t line = 0;
+  std::size_t column = 0;  // 0 when unknown
 };
 
-LineLayout LayOut(std::string_view line);
+// A Changes-Since row seen before.
+struct ChangesSinceRow {
+  std::string version;
+  std::size_t line = 0;
+};
 
 struct RowFacts {
   std::size_t line = 0;
@@ -52,17 +119,16 @@ struct RowFacts {
   RowKind kind = RowKind::kSkipped;
   // The fields as the loader cleans them: carriage returns removed, invalid
   // UTF-8 replaced; the header's first field without its byte-order mark.
-  std::vector<zelm::UTF8String> fields;
-  // A double quote is still open at the end of the row; quoteClosedAt is the
-  // later line whose odd quote closes it, 0 when none does.
-  bool quoteLeftOpen = false;
-  std::size_t quoteClosedAt = 0;
-  // This row's odd quote closes the one that an earlier row left open.
-  bool closesEarlierQuote = false;
+  std::span<const zelm::UTF8String> fields;
   bool firstQualifying = false;
-  std::optional<zelmwhatsnew::FeatureListDetail> change;  // change rows only
-  std::optional<Filing> filing;                           // change rows only
-  bool itemsFromRegistry = false;                         // the filing used a host's items
+  // This row's odd quote closes the one that an earlier row left open.
+  std::optional<OpenQuote> closesQuote;
+  // The Changes-Since row before this one.
+  const ChangesSinceRow* previousChangesSince = nullptr;
+  Filing filing;                         // change rows only
+  const ChangeLineMark* mark = nullptr;  // change rows only; null without a mark
+  bool itemsFromRegistry = false;        // the filing used a host's items
+  const HostFacts* host = nullptr;       // with a host only
 
   // The column as written (not lower-cased); empty when the row lacks it.
   std::string_view Text(Column column) const;
@@ -73,21 +139,43 @@ struct RowFacts {
   std::size_t CharacterColumn(std::size_t offset) const;
 };
 
-// The title of a column as the header row names it, such as "Salience".
-std::string_view ColumnTitle(Column column);
+// The keys of a list's items, and the near keys of each, for filing facts.
+class ItemIndex {
+ public:
+  explicit ItemIndex(const zelmwhatsnew::FeatureListData& list);
+  // Keys that the views point to, which must outlive the index.
+  explicit ItemIndex(const std::vector<std::string_view>& keys);
+  bool Has(std::string_view key) const { return keys_.count(key) != 0; }
+  // The item key that the text resembles, or "" (see NearKeys).
+  std::string Near(std::string_view text) const { return near_.Find(text); }
 
-// Splits the text into rows at every line feed and classifies them as the
-// loader does; change rows get their change line. Line N is row N. The rows
-// refer to the text, which must outlive them.
-std::vector<RowFacts> ScanRows(std::string_view text);
+ private:
+  std::unordered_set<std::string_view> keys_;  // views of the list's keys
+  NearKeys near_;
+};
 
-// The items a file names when no host says which exist: the four sections
-// and the column-2 grouping ID of every change row that is no section key in
-// any letter case.
-ItemKeys KeysNamedByFile(const std::vector<RowFacts>& rows);
+// Fills the filing of a change row from the loader's row, the list's
+// items and the row's mark.
+void FileRow(const zelmwhatsnew::authoring::Row& row, const ItemIndex& items,
+             const ChangeLineMark* mark, Filing& filing);
 
-// Files every change row, in file order, the way the loader does, and
-// follows the view-more address each item keeps.
-void FileChanges(std::vector<RowFacts>& rows, const ItemKeys& items, bool fromRegistry);
+// Pairs each quote left open at the end of a row with the later row whose
+// odd number of quotes closes it. A line feed ends the row in any case, so
+// the rows between them are read as rows of their own.
+class QuoteTracker {
+ public:
+  // The quote this row closes, if it does; then notes a quote it leaves open.
+  std::optional<OpenQuote> Track(const RowFacts& row);
+  // The quote still open at the end of the file.
+  std::optional<OpenQuote> StillOpen() const { return open_; }
+
+ private:
+  std::optional<OpenQuote> open_;
+};
+
+// The item keys a file names when no host says which exist: the four
+// sections and the column-2 grouping ID of every change row that is no
+// section key in any letter case.
+ItemKeys KeysNamedByFile(std::string_view text);
 
 }  // namespace whatsnew::lint

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Sections.h"
-#include "Text.h"
-#include "common/Utf8.h"
 #include "lint/Encoding.h"
 #include "lint/FileRules.h"
 #include "lint/Suggest.h"
@@ -13,15 +10,12 @@
 namespace whatsnew::lint {
 namespace {
 
-namespace ff = zelmwhatsnew::file_format;
-using zelmwhatsnew::equalsIgnoringCase;
-using zelmwhatsnew::FeatureListDetail;
-using zelmwhatsnew::IsSectionKey;
-using zelmwhatsnew::View;
+namespace au = zelmwhatsnew::authoring;
+using au::EqualsIgnoringCase;
+using au::IsSectionKey;
 
 constexpr std::string_view kTemplatePrefix = "$$$/";
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
-constexpr std::string_view kUsableAddressPrefix = "https://";
 // Parts of a full client version: three of the client version and the build.
 constexpr std::size_t kFullVersionParts = 4;
 
@@ -32,39 +26,48 @@ bool IsChange(const RowFacts& row) { return row.kind == RowKind::kChange; }
 // A skipped row that an author meant as a change row: a version in column 1
 // and a grouping ID.
 bool LooksLikeChangeRow(const RowFacts& row) {
-  return row.kind == RowKind::kSkipped && ReadsAsVersion(row.Text(ff::kColumnVersionAdded)) &&
-         !row.Text(ff::kColumnGroupingID).empty();
+  return row.kind == RowKind::kSkipped && ReadsAsVersion(row.Text(Column::kVersionAdded)) &&
+         !row.Text(Column::kGroupingID).empty();
 }
 
 // The section key that the text spells in some letter case.
 std::string SectionSpelled(std::string_view text) {
-  for (std::string_view section :
-       {zelmwhatsnew::kSectionMisc, zelmwhatsnew::kSectionBugfix, zelmwhatsnew::kSectionInternal,
-        zelmwhatsnew::kSectionUnreviewed}) {
-    if (equalsIgnoringCase(text, section)) return std::string(section);
+  for (std::string_view section : au::kSectionKeys) {
+    if (EqualsIgnoringCase(text, section)) return std::string(section);
   }
   return {};
 }
 
-void CheckUnterminatedQuote(const RowFacts& row, Findings& out) {
-  if (!row.quoteLeftOpen) return;
-  std::string message =
-      "a double quote is still open at the end of the line, but a line feed always ends the row";
-  if (row.quoteClosedAt != 0) {
-    message += ": the field is cut here, and the lines up to line " +
-               std::to_string(row.quoteClosedAt) + " are read as rows of their own";
-  }
-  out.emplace_back(message, row.layout.openQuote ? row.CharacterColumn(*row.layout.openQuote) : 0);
+bool IsUnreviewed(const RowFacts& row) {
+  return EqualsIgnoringCase(row.Text(Column::kSalience), au::kSalienceUnreviewed);
+}
+
+constexpr std::string_view kQuoteLeftOpen =
+    "a double quote is still open at the end of the line, but a line feed always ends the row";
+
+// Reported on the line that opens the quote, once the row that closes it
+// comes by; a quote that no row closes is reported by the file rule.
+void CheckClosedQuote(const RowFacts& row, Findings& out) {
+  if (!row.closesQuote) return;
+  out.emplace_back(std::string(kQuoteLeftOpen) +
+                       ": the field is cut here, and the lines up to line " +
+                       std::to_string(row.line) + " are read as rows of their own",
+                   row.closesQuote->column, row.closesQuote->line);
+}
+
+void CheckQuoteLeftOpen(const FileFacts& file, Findings& out) {
+  const std::optional<OpenQuote>& open = file.summary.openQuote;
+  if (open) out.emplace_back(std::string(kQuoteLeftOpen), open->column, open->line);
 }
 
 void CheckFieldCount(const RowFacts& row, Findings& out) {
   const std::size_t count = row.fields.size();
-  if (!LooksLikeChangeRow(row) || count == ff::kColumnCount) return;
+  if (!LooksLikeChangeRow(row) || count == au::kColumnCount) return;
   std::string message = "row has " + std::to_string(count) + " fields, not " +
-                        std::to_string(ff::kColumnCount) + ", so it is skipped";
-  if (count == ff::kColumnCount + 1 && row.fields.back().empty()) {
+                        std::to_string(au::kColumnCount) + ", so it is skipped";
+  if (count == au::kColumnCount + 1 && row.fields.back().empty()) {
     message += " (a comma at the end of the line?)";
-  } else if (count > ff::kColumnCount) {
+  } else if (count > au::kColumnCount) {
     message += " (a comma in a message that is not between double quotes?)";
   } else {
     message += " (a missing comma?)";
@@ -73,20 +76,19 @@ void CheckFieldCount(const RowFacts& row, Findings& out) {
 }
 
 void CheckEmptyGroupingID(const RowFacts& row, Findings& out) {
-  if (row.kind != RowKind::kSkipped || row.fields.size() != ff::kColumnCount) return;
-  if (!ReadsAsVersion(row.Text(ff::kColumnVersionAdded)) ||
-      !row.Text(ff::kColumnGroupingID).empty() || row.Text(ff::kColumnDescription).empty()) {
+  if (row.kind != RowKind::kSkipped || row.fields.size() != au::kColumnCount) return;
+  if (!ReadsAsVersion(row.Text(Column::kVersionAdded)) || !row.Text(Column::kGroupingID).empty() ||
+      row.Text(Column::kDescription).empty()) {
     return;
   }
-  out.emplace_back(
-      "the " + Title(ff::kColumnGroupingID) + " is empty, so this change row is skipped",
-      row.Where(ff::kColumnGroupingID));
+  out.emplace_back("the " + Title(Column::kGroupingID) + " is empty, so this change row is skipped",
+                   row.Where(Column::kGroupingID));
 }
 
 void CheckMissingHeader(const RowFacts& row, Findings& out) {
-  if (!row.firstQualifying || !ReadsAsVersion(row.Text(ff::kColumnVersionAdded))) return;
+  if (!row.firstQualifying || !ReadsAsVersion(row.Text(Column::kVersionAdded))) return;
   const bool changesSince =
-      equalsIgnoringCase(row.Text(ff::kColumnGroupingID), ff::kChangesSinceKeyword);
+      EqualsIgnoringCase(row.Text(Column::kGroupingID), au::kChangesSinceKeyword);
   out.push_back(std::string("no header row comes before this ") +
                 (changesSince ? "Changes-Since row, so it is read as the header and ignored"
                               : "change row, so it is read as the header and lost") +
@@ -103,13 +105,13 @@ void CheckVersion(const RowFacts& row, Findings& out) {
                      row.Where(column));
   };
   if (row.kind == RowKind::kChangesSince) {
-    if (row.Text(ff::kColumnVersionAdded).empty()) {
+    if (row.Text(Column::kVersionAdded).empty()) {
       out.emplace_back("the Changes-Since row names no version in its first column", 1);
     }
-    check(ff::kColumnVersionAdded, "Changes-Since version");
+    check(Column::kVersionAdded, "Changes-Since version");
   } else if (IsChange(row)) {
-    check(ff::kColumnVersionAdded, Title(ff::kColumnVersionAdded));
-    check(ff::kColumnRelevantFirstVersion, Title(ff::kColumnRelevantFirstVersion));
+    check(Column::kVersionAdded, Title(Column::kVersionAdded));
+    check(Column::kRelevantFirstVersion, Title(Column::kRelevantFirstVersion));
   }
 }
 
@@ -117,16 +119,17 @@ void CheckVersion(const RowFacts& row, Findings& out) {
 // first relevant one up to, not including, the version added.
 void CheckRelevanceRange(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
-  const auto& low = row.change->GetRelevantFirstVersion();
-  const auto& high = row.change->GetVersionAdded();
-  if (low.empty() || !ReadsAsVersion(View(low))) return;
-  if (!high.empty() && !ReadsAsVersion(View(high))) return;  // reported as a version
-  if (FeatureListDetail::VersionToNumber(low) < FeatureListDetail::VersionToNumber(high)) return;
-  const std::string added = high.empty() ? "the empty " + Title(ff::kColumnVersionAdded)
-                                         : Title(ff::kColumnVersionAdded) + " " + ToStd(high);
-  out.emplace_back(Title(ff::kColumnRelevantFirstVersion) + " " + ToStd(low) + " is not below " +
-                       added + ", so the relevance filter hides the change from everyone",
-                   row.Where(ff::kColumnRelevantFirstVersion));
+  const std::string_view low = row.Text(Column::kRelevantFirstVersion);
+  const std::string_view high = row.Text(Column::kVersionAdded);
+  if (low.empty() || !ReadsAsVersion(low)) return;
+  if (!high.empty() && !ReadsAsVersion(high)) return;  // reported as a version
+  if (au::VersionToNumber(low) < au::VersionToNumber(high)) return;
+  const std::string added = high.empty() ? "the empty " + Title(Column::kVersionAdded)
+                                         : Title(Column::kVersionAdded) + " " + std::string(high);
+  out.emplace_back(Title(Column::kRelevantFirstVersion) + " " + std::string(low) +
+                       " is not below " + added +
+                       ", so the relevance filter hides the change from everyone",
+                   row.Where(Column::kRelevantFirstVersion));
 }
 
 // The version with ".0" added the given number of times.
@@ -140,8 +143,8 @@ std::string PaddedVersion(std::string_view version, std::size_t missingParts) {
 // in which users saw What's New, such as 25.2.0.45. A version of fewer parts
 // weighs its parts less: 25.2 is 25002, below every full 25.x version.
 void CheckRelevanceVersionParts(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || row.Text(ff::kColumnRelevantFirstVersion).empty()) return;
-  for (const Column column : {ff::kColumnRelevantFirstVersion, ff::kColumnVersionAdded}) {
+  if (!IsChange(row) || row.Text(Column::kRelevantFirstVersion).empty()) return;
+  for (const Column column : {Column::kRelevantFirstVersion, Column::kVersionAdded}) {
     const std::string_view version = row.Text(column);
     const auto parts =
         static_cast<std::size_t>(std::count(version.begin(), version.end(), '.')) + 1;
@@ -162,103 +165,100 @@ std::string FiledUnder(const Filing& filing) {
 }
 
 void CheckSectionCase(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.filing->unknownGroupingID) return;
-  const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
+  if (!IsChange(row) || !row.filing.unknownGroupingID) return;
+  const std::string_view groupingID = row.Text(Column::kGroupingID);
   if (!IsSectionKey(groupingID)) return;
-  out.emplace_back(Title(ff::kColumnGroupingID) + " " + Quoted(groupingID) +
-                       " is not the section " + SectionSpelled(groupingID) +
-                       ": section keys match in capitals only" + FiledUnder(*row.filing) +
-                       " as an unknown grouping ID",
-                   row.Where(ff::kColumnGroupingID));
+  out.emplace_back(Title(Column::kGroupingID) + " " + Quoted(groupingID) + " is not the section " +
+                       SectionSpelled(groupingID) + ": section keys match in capitals only" +
+                       FiledUnder(row.filing) + " as an unknown grouping ID",
+                   row.Where(Column::kGroupingID));
 }
 
 void CheckUnknownGroupingID(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.itemsFromRegistry || !row.filing->unknownGroupingID) return;
-  const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
+  if (!IsChange(row) || !row.itemsFromRegistry || !row.filing.unknownGroupingID) return;
+  const std::string_view groupingID = row.Text(Column::kGroupingID);
   if (IsSectionKey(groupingID)) return;  // a section key in other letters, reported above
-  std::string message = Title(ff::kColumnGroupingID) + " " + Quoted(groupingID) +
-                        " names no item of the host" + FiledUnder(*row.filing);
-  if (!row.filing->nearKey.empty()) message += " (did you mean " + row.filing->nearKey + "?)";
-  out.emplace_back(message, row.Where(ff::kColumnGroupingID));
+  std::string message = Title(Column::kGroupingID) + " " + Quoted(groupingID) +
+                        " names no item of the host" + FiledUnder(row.filing);
+  if (!row.filing.nearKey.empty()) message += " (did you mean " + row.filing.nearKey + "?)";
+  out.emplace_back(message, row.Where(Column::kGroupingID));
 }
 
 void CheckDroppedChange(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || row.filing->filed) return;
+  if (!IsChange(row) || row.filing.filed) return;
   out.push_back(std::string("no item takes this change (the host's list has no ") +
-                std::string(row.change->IsUnreviewed() ? zelmwhatsnew::kSectionUnreviewed
-                                                       : zelmwhatsnew::kSectionInternal) +
+                std::string(IsUnreviewed(row) ? au::kSectionUnreviewed : au::kSectionInternal) +
                 " item), so it is dropped");
 }
 
 void CheckDuplicateAddress(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.filing->duplicateAddress || row.filing->sameAddress) return;
-  out.emplace_back("the view-more address is ignored: " + row.filing->itemKey +
+  if (!IsChange(row) || !row.filing.duplicateAddress || row.filing.sameAddress) return;
+  out.emplace_back("the view-more address is ignored: " + row.filing.itemKey +
                        " already has the address from line " +
-                       std::to_string(row.filing->addressLine),
-                   row.Where(ff::kColumnViewMoreURL));
+                       std::to_string(row.filing.addressLine),
+                   row.Where(Column::kViewMoreURL));
 }
 
 // The loader marks the repeat a duplicate, but the link stays the same.
 void CheckRepeatedAddress(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.filing->sameAddress) return;
-  out.emplace_back(row.filing->itemKey + " already has this very view-more address from line " +
-                       std::to_string(row.filing->addressLine) +
-                       ", so repeating it changes nothing",
-                   row.Where(ff::kColumnViewMoreURL));
+  if (!IsChange(row) || !row.filing.sameAddress) return;
+  out.emplace_back(row.filing.itemKey + " already has this very view-more address from line " +
+                       std::to_string(row.filing.addressLine) + ", so repeating it changes nothing",
+                   row.Where(Column::kViewMoreURL));
 }
 
 void CheckMalformedAddress(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
-  const std::string_view address = row.Text(ff::kColumnViewMoreURL);
-  if (address.empty() || !row.change->HasMalformedViewMoreURL()) return;
+  const std::string_view address = row.Text(Column::kViewMoreURL);
+  if (address.empty() || !au::IsMalformedViewMoreURL(address)) return;
   std::string message = "the view-more address " + Quoted(address) +
                         " is not used: only an address that begins with \"https://\" becomes a "
                         "link";
-  if (StartsWithIgnoringCase(address, kUsableAddressPrefix)) {
+  if (StartsWithIgnoringCase(address, au::kUsableViewMoreURLPrefix)) {
     message += " (write the scheme in lower case)";
   } else if (StartsWithIgnoringCase(address, "http://")) {
     message += " (write https://)";
   }
-  out.emplace_back(message, row.Where(ff::kColumnViewMoreURL));
+  out.emplace_back(message, row.Where(Column::kViewMoreURL));
 }
 
 void CheckSectionAddress(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || row.Text(ff::kColumnViewMoreURL).empty()) return;
-  const Filing& filing = *row.filing;
+  if (!IsChange(row) || row.Text(Column::kViewMoreURL).empty()) return;
+  const Filing& filing = row.filing;
   if (!filing.filed || filing.unknownGroupingID || !IsSectionKey(filing.itemKey)) return;
   out.emplace_back("the view-more address is ignored: changes under the section " + filing.itemKey +
                        " show no \"View more\" link",
-                   row.Where(ff::kColumnViewMoreURL));
+                   row.Where(Column::kViewMoreURL));
 }
 
 void CheckPlatform(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.change->HasMalformedPlatform()) return;
-  const std::string_view platform = row.Text(ff::kColumnRelevantPlatform);
+  const std::string_view platform = row.Text(Column::kRelevantPlatform);
+  if (!IsChange(row) || !au::IsMalformedPlatform(platform)) return;
   std::string message =
       "platform " + Quoted(platform) + " is neither Win nor Mac, so the platform filter ignores it";
-  const std::string hint = KeywordHint(platform, ff::kColumnRelevantPlatform);
+  const std::string hint = KeywordHint(platform, Column::kRelevantPlatform);
   if (!hint.empty()) message += "; " + hint;
-  out.emplace_back(message, row.Where(ff::kColumnRelevantPlatform));
+  out.emplace_back(message, row.Where(Column::kRelevantPlatform));
 }
 
 void CheckSalience(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.change->HasMalformedSalience()) return;
-  const std::string_view salience = row.Text(ff::kColumnSalience);
+  const std::string_view salience = row.Text(Column::kSalience);
+  if (!IsChange(row) || !au::IsMalformedSalience(salience)) return;
   std::string message =
       "salience " + Quoted(salience) + " is no salience keyword, so it is ignored";
-  const std::string hint = KeywordHint(salience, ff::kColumnSalience);
+  const std::string hint = KeywordHint(salience, Column::kSalience);
   if (!hint.empty()) message += "; " + hint;
-  out.emplace_back(message, row.Where(ff::kColumnSalience));
+  out.emplace_back(message, row.Where(Column::kSalience));
 }
 
 void CheckTemplateWithoutEquals(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
-  const std::string_view message = row.Text(ff::kColumnDescription);
+  const std::string_view message = row.Text(Column::kDescription);
   if (!message.starts_with(kTemplatePrefix) || message.find('=') != std::string_view::npos) return;
   out.emplace_back("the message " + Quoted(message) +
                        " is a template without \"=\" and a default text, so it is shown as "
                        "written where no translation exists",
-                   row.Where(ff::kColumnDescription));
+                   row.Where(Column::kDescription));
 }
 
 // The bytes are what the panel shows as U+FFFD; one report a line, at the
@@ -296,8 +296,8 @@ void CheckDoubledQuote(const RowFacts& row, Findings& out) {
       "two double quotes in a row inside a quoted field are no escape in this file format: "
       "they vanish";
   if (field < row.fields.size()) {
-    message += ", so the " + Title(static_cast<Column>(field)) + " reads " +
-               Quoted(View(row.fields[field]));
+    message +=
+        ", so the " + Title(static_cast<Column>(field)) + " reads " + Quoted(row.fields[field]);
   }
   out.emplace_back(message + "; write typographic quotes instead",
                    row.CharacterColumn(*row.layout.doubledQuote));
@@ -318,91 +318,291 @@ bool IsBlanks(std::string_view text) {
 
 void CheckBlankMessage(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
-  const std::string_view message = row.Text(ff::kColumnDescription);
+  const std::string_view message = row.Text(Column::kDescription);
   if (message.empty() || !IsBlanks(message)) return;
   out.emplace_back(
       "the message " + Quoted(message) + " is only blanks, so the panel shows an empty change line",
-      row.Where(ff::kColumnDescription));
+      row.Where(Column::kDescription));
 }
 
 // Sections are never offered for rating; only features are.
 void CheckSectionRating(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || row.Text(ff::kColumnRequestFeedback).empty()) return;
-  const Filing& filing = *row.filing;
+  if (!IsChange(row) || row.Text(Column::kRequestFeedback).empty()) return;
+  const Filing& filing = row.filing;
   if (!filing.filed || !IsSectionKey(filing.itemKey)) return;
   out.emplace_back("the rating request is never asked: the change is filed under the section " +
                        filing.itemKey + ", and only features are offered for rating",
-                   row.Where(ff::kColumnRequestFeedback));
+                   row.Where(Column::kRequestFeedback));
 }
 
 // Column 3 wins over column 2 when it names an item. Filing a change of a
 // section, or of an unknown grouping ID, under a feature that way is a use
 // of the rule; moving it from one feature to another rarely is.
 void CheckIssueKeyOfItem(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) || !row.filing->filed || !row.filing->groupingIDIsFeature) return;
-  const std::string_view issueKey = row.Text(ff::kColumnIssueKey);
-  const std::string_view groupingID = row.Text(ff::kColumnGroupingID);
-  if (issueKey.empty() || issueKey == groupingID || row.filing->itemKey != issueKey) return;
-  out.emplace_back(Title(ff::kColumnIssueKey) + " " + Quoted(issueKey) +
+  if (!IsChange(row) || !row.filing.filed || !row.filing.groupingIDIsFeature) return;
+  const std::string_view issueKey = row.Text(Column::kIssueKey);
+  const std::string_view groupingID = row.Text(Column::kGroupingID);
+  if (issueKey.empty() || issueKey == groupingID || row.filing.itemKey != issueKey) return;
+  out.emplace_back(Title(Column::kIssueKey) + " " + Quoted(issueKey) +
                        " is the key of another feature, so the change is filed under " +
-                       row.filing->itemKey + " instead of " + Quoted(groupingID),
-                   row.Where(ff::kColumnIssueKey));
+                       row.filing.itemKey + " instead of " + Quoted(groupingID),
+                   row.Where(Column::kIssueKey));
+}
+
+// On a platform the format does not name, the platform filter keeps neither
+// Win nor Mac rows.
+void CheckHostPlatform(const RowFacts& row, Findings& out) {
+  if (row.host == nullptr || !row.host->clientPlatform || !IsChange(row)) return;
+  const std::string_view platform = row.Text(Column::kRelevantPlatform);
+  if (platform.empty() || au::IsMalformedPlatform(platform)) return;
+  const std::string& client = *row.host->clientPlatform;
+  if (au::PlatformOfClient(client) != au::RunningPlatform::kUnnamed) return;
+  const std::string_view keyword =
+      EqualsIgnoringCase(platform, au::kPlatformWindows) ? au::kPlatformWindows : au::kPlatformMac;
+  out.emplace_back("the host's client platform " + Quoted(client) +
+                       " is neither Windows nor Mac, so the platform filter hides this " +
+                       std::string(keyword) + " row there",
+                   row.Where(Column::kRelevantPlatform));
+}
+
+// The library shows a change whatever its version; one from a version
+// later than the client's tells its users of what they do not have yet.
+void CheckVersionAfterClient(const RowFacts& row, Findings& out) {
+  if (row.host == nullptr || !row.host->clientVersion || !IsChange(row)) return;
+  const std::string_view version = row.Text(Column::kVersionAdded);
+  const std::string& client = *row.host->clientVersion;
+  if (!ReadsAsVersion(version) || !ReadsAsVersion(client) || !VersionAfter(version, client)) {
+    return;
+  }
+  out.emplace_back(Title(Column::kVersionAdded) + " " + std::string(version) +
+                       " is later than the host's client version " + client +
+                       ", yet its users are shown the change, which their version does not "
+                       "have",
+                   row.Where(Column::kVersionAdded));
+}
+
+// "all 6 of its changes and its rating request", and whether that is more
+// than one thing.
+std::pair<std::string, bool> WhatIsHidden(const HiddenFeature& hidden) {
+  std::string what;
+  bool plural = false;
+  if (hidden.changes == 1) {
+    what = "its one change";
+  } else if (hidden.changes > 1) {
+    what = "all " + std::to_string(hidden.changes) + " of its changes";
+    plural = true;
+  }
+  if (hidden.asksForRating) {
+    plural = plural || !what.empty();
+    what += (what.empty() ? "" : " and ") + std::string("its rating request");
+  }
+  return {what, plural};
+}
+
+std::string LineList(const std::vector<std::size_t>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ";
+    out += std::to_string(lines[i]);
+  }
+  return out;
+}
+
+// One such row hides the whole feature, with the changes that other rows
+// wrote for everyone; reported on the first of them.
+void CheckHiddenFromExternal(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) || row.mark == nullptr || row.mark->hides == nullptr) return;
+  const HiddenFeature& hidden = *row.mark->hides;
+  std::string message = "the salience " + std::string(au::kSalienceHideFromExternal) +
+                        " hides the whole feature " + hidden.key +
+                        " from external users, not only this change";
+  const auto [what, plural] = WhatIsHidden(hidden);
+  if (!what.empty()) {
+    message += ": " + what + (plural ? " are" : " is") +
+               " shown only to users with the internal-features right";
+  }
+  if (!hidden.otherLines.empty()) {
+    message += " (line" + std::string(hidden.otherLines.size() == 1 ? " " : "s ") +
+               LineList(hidden.otherLines) + " hide" + (hidden.otherLines.size() == 1 ? "s" : "") +
+               " it too)";
+  }
+  out.emplace_back(message, row.Where(Column::kSalience));
+}
+
+// The two change lines have the same identity too: the panel shows both,
+// and once seen, neither.
+void CheckDuplicateRow(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) || row.mark == nullptr || row.mark->duplicateOf == 0) return;
+  out.push_back("this change row repeats the one of line " + std::to_string(row.mark->duplicateOf) +
+                " field for field, so the panel shows the change twice");
+}
+
+// A control character's name, such as "ESC (U+001B)".
+std::string ControlName(char32_t code) {
+  static constexpr std::pair<char32_t, std::string_view> kNames[] = {
+      {0x00, "NUL"}, {0x07, "BEL"}, {0x08, "BS"},  {0x0B, "VT"},
+      {0x0C, "FF"},  {0x1B, "ESC"}, {0x7F, "DEL"}, {0x9B, "CSI"}};
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+  for (const auto& [named, name] : kNames) {
+    if (named == code) return std::string(name) + " (" + number + ")";
+  }
+  return number;
+}
+
+struct Control {
+  std::size_t offset;  // of its first byte
+  char32_t code;
+};
+
+// The first C0 control other than tab, DEL or C1 control (U+0080 to U+009F,
+// two bytes in UTF-8) of the text at or after the offset.
+std::optional<Control> FirstControl(std::string_view text, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return Control{i, byte};
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return Control{i, next};
+    }
+  }
+  return std::nullopt;
+}
+
+// Terminals obey them and panels draw them as boxes or not at all; none is
+// text. The loader has removed carriage returns and line feeds already.
+// Rows the panel never shows do not count; one report a field.
+void CheckControlCharacters(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
+  for (std::size_t field = 0; field < row.fields.size(); ++field) {
+    const std::optional<Control> control = FirstControl(row.fields[field]);
+    if (!control) continue;
+    // Where it stands on the line: the line holds it as the field does,
+    // besides quotes and carriage returns.
+    std::size_t column = 0;
+    if (field < row.layout.fieldStarts.size()) {
+      std::optional<Control> onLine = FirstControl(row.raw, row.layout.fieldStarts[field]);
+      while (onLine && row.raw[onLine->offset] == '\r') {
+        onLine = FirstControl(row.raw, onLine->offset + 1);
+      }
+      if (onLine) column = row.CharacterColumn(onLine->offset);
+    }
+    const std::string what = field < au::kColumnCount ? "the " + Title(static_cast<Column>(field))
+                                                      : "field " + std::to_string(field + 1);
+    out.emplace_back(what + " holds the control character " + ControlName(control->code) +
+                         ", which is no text: terminals act on it and the panel shows it as a "
+                         "box or not at all, so remove it",
+                     column);
+  }
+}
+
+std::size_t LeadingBlanks(std::string_view text) {
+  std::size_t length = 0;
+  while (length < text.size()) {
+    if (text[length] == ' ' || text[length] == '\t') {
+      ++length;
+    } else if (text.substr(length).starts_with(kNoBreakSpace)) {
+      length += kNoBreakSpace.size();
+    } else {
+      break;
+    }
+  }
+  return length;
+}
+
+bool EndsWithBlank(std::string_view text) {
+  return text.ends_with(' ') || text.ends_with('\t') || text.ends_with(kNoBreakSpace);
+}
+
+// A message of only blanks is reported as blank.
+void CheckMessageBlanks(const RowFacts& row, Findings& out) {
+  if (!IsChange(row)) return;
+  const std::string_view message = row.Text(Column::kDescription);
+  if (message.empty() || IsBlanks(message)) return;
+  const bool leading = LeadingBlanks(message) != 0;
+  const bool trailing = EndsWithBlank(message);
+  if (!leading && !trailing) return;
+  const char* where = leading && trailing ? "begins and ends" : leading ? "begins" : "ends";
+  out.emplace_back("the message " + Quoted(message) + " " + where +
+                       " with blanks, which the panel shows as they are: remove them before "
+                       "the file ships, since a later fix shows the change again to users who "
+                       "saw it",
+                   row.Where(Column::kDescription));
 }
 
 constexpr Severity kError = Severity::kError;
 constexpr Severity kWarning = Severity::kWarning;
 constexpr Severity kNote = Severity::kNote;
+constexpr bool kOnce = false;
+constexpr bool kPerHost = true;
 
 constexpr Rule kRules[] = {
-    {"utf-16", kError, "the file is UTF-16, which the loader reads as garbage", nullptr, CheckUtf16,
-     true},
-    {"not-utf8", kError, "bytes that are not UTF-8 show as U+FFFD in the panel", CheckUtf8},
-    {"no-change-rows", kError, "no row of the file is a change row", nullptr, CheckNoChangeRows},
-    {"unterminated-quote", kError, "a double quote open at the end of a line cuts the field",
-     CheckUnterminatedQuote},
-    {"field-count", kError, "a row meant as a change has not ten fields and is skipped",
+    {"utf-16", kError, kOnce, "the file is UTF-16, which the loader reads as garbage", nullptr,
+     CheckUtf16, true},
+    {"not-utf8", kError, kOnce, "bytes that are not UTF-8 show as U+FFFD in the panel", CheckUtf8},
+    {"control-character", kError, kOnce,
+     "a control character (ESC, BEL, NUL, DEL, ...) in a field is no text", CheckControlCharacters},
+    {"no-change-rows", kError, kOnce, "no row of the file is a change row", nullptr,
+     CheckNoChangeRows},
+    {"unterminated-quote", kError, kOnce, "a double quote open at the end of a line cuts the field",
+     CheckClosedQuote, CheckQuoteLeftOpen},
+    {"field-count", kError, kOnce, "a row meant as a change has not ten fields and is skipped",
      CheckFieldCount},
-    {"empty-grouping-id", kError, "a change row without a grouping ID is skipped",
+    {"empty-grouping-id", kError, kOnce, "a change row without a grouping ID is skipped",
      CheckEmptyGroupingID},
-    {"missing-header", kError, "the first change row is read as the header and lost",
+    {"missing-header", kError, kOnce, "the first change row is read as the header and lost",
      CheckMissingHeader},
-    {"missing-changes-since", kError,
+    {"missing-changes-since", kError, kOnce,
      "without a Changes-Since row the heading reads \"Changes since v\"", nullptr,
      CheckMissingChangesSince},
-    {"changes-since-override", kWarning, "a later Changes-Since row replaces the version", nullptr,
+    {"changes-since-override", kWarning, kOnce, "a later Changes-Since row replaces the version",
      CheckChangesSinceOverride},
-    {"version", kWarning, "a version that is not decimal numbers between full stops", CheckVersion},
-    {"relevance-range", kError,
+    {"duplicate-row", kError, kOnce, "a change row that repeats another is shown twice",
+     CheckDuplicateRow},
+    {"version", kWarning, kOnce, "a version that is not decimal numbers between full stops",
+     CheckVersion},
+    {"version-after-client", kError, kPerHost,
+     "an App Version later than the host's client version is shown to its users",
+     CheckVersionAfterClient},
+    {"relevance-range", kError, kOnce,
      "an earliest relevant version not below the App Version hides the change",
      CheckRelevanceRange},
-    {"relevance-version-parts", kWarning,
+    {"relevance-version-parts", kWarning, kOnce,
      "a relevance version of fewer than four parts compares low", CheckRelevanceVersionParts},
-    {"section-case", kError, "MISC, BUGFIX or UNREVIEWED in other letters files under INTERNAL",
-     CheckSectionCase},
-    {"unknown-grouping-id", kError,
+    {"section-case", kError, kPerHost,
+     "MISC, BUGFIX or UNREVIEWED in other letters files under INTERNAL", CheckSectionCase},
+    {"unknown-grouping-id", kError, kPerHost,
      "a grouping ID that names no item of the host files under INTERNAL", CheckUnknownGroupingID},
-    {"issue-key-of-item", kWarning,
+    {"issue-key-of-item", kWarning, kPerHost,
      "a Jira ID that is the key of another feature moves the change there", CheckIssueKeyOfItem},
-    {"dropped-change", kError, "a change that no item takes is dropped", CheckDroppedChange},
-    {"duplicate-view-more-url", kWarning, "a later view-more address of an item is ignored",
-     CheckDuplicateAddress},
-    {"repeated-view-more-url", kNote,
+    {"dropped-change", kError, kPerHost, "a change that no item takes is dropped",
+     CheckDroppedChange},
+    {"hidden-from-external", kNote, kPerHost,
+     "HideBetaFeatureFromExternal hides the whole feature from external users",
+     CheckHiddenFromExternal},
+    {"duplicate-view-more-url", kWarning, kPerHost,
+     "a later view-more address of an item is ignored", CheckDuplicateAddress},
+    {"repeated-view-more-url", kNote, kPerHost,
      "a later row repeats the view-more address its item already has", CheckRepeatedAddress},
-    {"malformed-view-more-url", kWarning,
+    {"malformed-view-more-url", kWarning, kOnce,
      "a view-more address that does not begin with https:// is no link", CheckMalformedAddress},
-    {"section-view-more-url", kWarning, "changes under a section show no view-more link",
+    {"section-view-more-url", kWarning, kPerHost, "changes under a section show no view-more link",
      CheckSectionAddress},
-    {"platform", kWarning, "a platform other than Win or Mac is ignored", CheckPlatform},
-    {"host-platform", kNote,
+    {"platform", kWarning, kOnce, "a platform other than Win or Mac is ignored", CheckPlatform},
+    {"host-platform", kNote, kPerHost,
      "the host runs on a platform the file format does not name, which hides Win and Mac rows",
-     nullptr, CheckHostPlatform},
-    {"salience", kWarning, "a salience that is no salience keyword is ignored", CheckSalience},
-    {"section-rating", kWarning, "a rating request under a section is never asked",
+     CheckHostPlatform},
+    {"salience", kWarning, kOnce, "a salience that is no salience keyword is ignored",
+     CheckSalience},
+    {"section-rating", kWarning, kPerHost, "a rating request under a section is never asked",
      CheckSectionRating},
-    {"doubled-quote", kError, "doubled double quotes are no escape: they vanish",
+    {"doubled-quote", kError, kOnce, "doubled double quotes are no escape: they vanish",
      CheckDoubledQuote},
-    {"blank-message", kError, "a message of only blanks shows an empty line", CheckBlankMessage},
-    {"template-without-equals", kWarning,
+    {"blank-message", kError, kOnce, "a message of only blanks shows an empty line",
+     CheckBlankMessage},
+    {"message-blanks", kWarning, kOnce, "blanks at the start or end of a message are shown",
+     CheckMessageBlanks},
+    {"template-without-equals", kWarning, kOnce,
      "a template without \"=\" and a default text shows its key", CheckTemplateWithoutEquals},
 };
 
@@ -424,6 +624,29 @@ bool ReadsAsVersion(std::string_view text) {
     }
   }
   return partLength != 0;
+}
+
+// Parts compare as numbers, whatever their length: leading zeros count
+// nothing, and a longer part is a larger number.
+bool VersionAfter(std::string_view a, std::string_view b) {
+  auto next = [](std::string_view& version) {
+    const std::size_t stop = std::min(version.find('.'), version.size());
+    std::string_view part = version.substr(0, stop);
+    version.remove_prefix(std::min(stop + 1, version.size()));
+    while (part.size() > 1 && part.front() == '0') part.remove_prefix(1);
+    return part;
+  };
+  while (!a.empty() || !b.empty()) {
+    const std::string_view x = next(a), y = next(b);
+    const std::string_view partA = x.empty() ? "0" : x, partB = y.empty() ? "0" : y;
+    if (partA.size() != partB.size()) return partA.size() > partB.size();
+    if (partA != partB) return partA > partB;
+  }
+  return false;
+}
+
+bool QualifiesWith(std::string_view raw, char separator) {
+  return au::Qualifies(au::SplitFields(raw, separator));
 }
 
 std::string Quoted(std::string_view value) {

@@ -1,7 +1,8 @@
 // The lint rules. Each rule is one small check, with its own name, severity
 // and line of help; a rule that finds nothing adds no finding. Most rules
-// look at one row; a few look at the whole file (its encoding, whether it
-// has change rows at all, its Changes-Since rows).
+// look at one row as the rows stream by; a few look at what the rows told
+// of the whole file once they are through (whether it has change rows at
+// all, its Changes-Since rows), or at its text (its encoding).
 #pragma once
 
 #include <optional>
@@ -26,21 +27,35 @@ struct Finding {
 };
 using Findings = std::vector<Finding>;
 
-// The rows of the file and what lint knows of its host.
+// What the rows told of the whole file, gathered as they stream by.
+struct FileSummary {
+  bool anyChange = false;
+  bool anyChangesSince = false;
+  std::size_t headerLine = 0;     // 0 without a header
+  std::size_t firstTextLine = 0;  // the first row that is not blank; 0 when all are
+  // The first skipped row that would qualify if its fields were separated
+  // by ";" or tabs, looked for until a change row shows up.
+  std::size_t separatorLine = 0;
+  std::string_view separatorName;      // "\";\"" or "tabs"
+  std::optional<OpenQuote> openQuote;  // a quote still open at the end of the file
+};
+
 struct FileFacts {
   std::string_view text;
-  std::vector<RowFacts> rows;
-  std::optional<std::string> clientPlatform;  // with a host only
+  FileSummary summary;
 };
 
 struct Rule {
   std::string_view name;  // such as "unknown-grouping-id"
   Severity severity;
+  // What it reports depends on the host (its items, its client values), so
+  // it runs for each host of a file; the others run once.
+  bool perHost;
   std::string_view help;  // one line for --list-rules
   void (*checkRow)(const RowFacts& row, Findings& out) = nullptr;
   void (*checkFile)(const FileFacts& file, Findings& out) = nullptr;
   // When it finds a problem, no other rule runs: the text is not what they
-  // would read.
+  // would read. Such a rule looks at the text alone, before any row.
   bool alone = false;
 };
 
@@ -52,8 +67,16 @@ std::span<const Rule> Rules();
 // anything, so that what it would read as 0 is reported.
 bool ReadsAsVersion(std::string_view text);
 
+// Whether version a comes after version b, both ReadsAsVersion, as an
+// author counts: part by part from the first, a missing part counting 0,
+// so that 25.3 is after 25.2.0.45.
+bool VersionAfter(std::string_view a, std::string_view b);
+
 // A value from the file for a message: in double quotes, control characters
 // written as \xNN, cut after 60 bytes.
 std::string Quoted(std::string_view value);
+
+// The fields of the row split at another separator would qualify it.
+bool QualifiesWith(std::string_view raw, char separator);
 
 }  // namespace whatsnew::lint

@@ -1,34 +1,37 @@
 #include "lint/Suggest.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <vector>
-
-#include "Text.h"
 
 namespace whatsnew::lint {
 namespace {
 
-namespace ff = zelmwhatsnew::file_format;
-using zelmwhatsnew::equalsIgnoringCase;
+namespace au = zelmwhatsnew::authoring;
+using au::Column;
 
 struct Keyword {
   std::string_view word;
   Column column;
 };
 
-// The keywords of the three keyword columns, as the file format lists them.
-constexpr Keyword kKeywords[] = {
-    {"Headline", ff::kColumnSalience},
-    {"Detail", ff::kColumnSalience},
-    {"HideBetaFeature", ff::kColumnSalience},
-    {"HideBetaFeatureFromExternal", ff::kColumnSalience},
-    {"UnhideBetaFeature", ff::kColumnSalience},
-    {"Unreviewed", ff::kColumnSalience},
-    {"RatingHidesBetaFeatureDescription", ff::kColumnSalience},
-    {"Win", ff::kColumnRelevantPlatform},
-    {"Mac", ff::kColumnRelevantPlatform},
-    {"RequestRating", ff::kColumnRequestFeedback},
-};
+// The keywords of the three keyword columns, as the file format lists them:
+// saliences, platforms, then the rating keyword.
+constexpr auto kKeywords = [] {
+  constexpr std::size_t kCount =
+      std::size(au::kSalienceKeywords) + std::size(au::kPlatformKeywords) + 1;
+  std::array<Keyword, kCount> keywords{};
+  std::size_t next = 0;
+  for (std::string_view word : au::kSalienceKeywords) keywords[next++] = {word, Column::kSalience};
+  for (std::string_view word : au::kPlatformKeywords) {
+    keywords[next++] = {word, Column::kRelevantPlatform};
+  }
+  keywords[next] = {au::kRequestRatingKeyword, Column::kRequestFeedback};
+  return keywords;
+}();
+
+std::string_view Title(Column column) { return au::InfoOf(column).shortTitle; }
 
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -80,7 +83,7 @@ const Keyword* NearestKeyword(std::string_view value, const std::vector<Keyword>
 }
 
 std::string BelongsElsewhere(const Keyword& keyword) {
-  return std::string(keyword.word) + " belongs in the " + std::string(ColumnTitle(keyword.column)) +
+  return std::string(keyword.word) + " belongs in the " + std::string(Title(keyword.column)) +
          " column";
 }
 
@@ -100,7 +103,8 @@ std::string FoldKey(std::string_view key) {
 }  // namespace
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         au::EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
@@ -128,7 +132,7 @@ std::string KeywordHint(std::string_view value, Column column) {
   const std::string_view trimmed = TrimBlanks(value);
   const std::vector<Keyword> candidates = Candidates(column);
   for (const Keyword& k : candidates) {
-    if (!equalsIgnoringCase(trimmed, k.word)) continue;
+    if (!au::EqualsIgnoringCase(trimmed, k.word)) continue;
     if (k.column != column) return BelongsElsewhere(k);
     return "the blanks around it count: write " + std::string(k.word);
   }
@@ -137,14 +141,14 @@ std::string KeywordHint(std::string_view value, Column column) {
   std::string hint = "did you mean " + std::string(nearest->word) + "?";
   if (nearest->column != column) {
     hint += " " + std::string(nearest->word) + " belongs in the " +
-            std::string(ColumnTitle(nearest->column)) + " column";
+            std::string(Title(nearest->column)) + " column";
   }
   return hint;
 }
 
-NearKeys::NearKeys(const ItemKeys& keys) {
-  for (const std::string& key : keys) {
-    auto [entry, added] = byFolded_.emplace(FoldKey(key), key);
+NearKeys::NearKeys(std::span<const std::string_view> keys) {
+  for (const std::string_view key : keys) {
+    auto [entry, added] = byFolded_.emplace(FoldKey(key), std::string(key));
     // Keys that fold alike: the smallest wins, whatever the set's order.
     if (!added && key < entry->second) entry->second = key;
   }

@@ -2,12 +2,12 @@
 // meant to be, and the item key an unknown grouping ID resembles.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "lint/Lint.h"
-#include "lint/Rows.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace whatsnew::lint {
 
@@ -17,7 +17,7 @@ namespace whatsnew::lint {
 // "macOS"), "the blanks around it count: write Mac" for a keyword with
 // blanks, "it belongs in the Ask User For Rating column" for a keyword of
 // another column. Empty when nothing is near.
-std::string KeywordHint(std::string_view value, Column column);
+std::string KeywordHint(std::string_view value, zelmwhatsnew::authoring::Column column);
 
 // The text begins with the prefix, ignoring letter case as the file's
 // keyword tests do.
@@ -31,7 +31,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 // that "ZELM-2l01" finds "ZELM-2101". One lookup per query.
 class NearKeys {
  public:
-  explicit NearKeys(const ItemKeys& keys);
+  explicit NearKeys(std::span<const std::string_view> keys);
   // The item key that folds like the text, or "" when there is none.
   std::string Find(std::string_view text) const;
 
