@@ -67,24 +67,6 @@ void ConfigureHost(std::size_t features) {
   zelm::config::SetClientPlatform("Windows");
 }
 
-// A host profile for the program that describes the configured host.
-std::string ProfileJson() {
-  nlohmann::ordered_json registry = nlohmann::ordered_json::object();
-  for (const auto& [key, feature] : zelm::feature::GetConstBetaFeatureMap()) {
-    registry[key] = {{"jiraId", feature.GetJIRAID()},
-                     {"name", zelm::UTF16to8(feature.GetDisplayName()).c_str()},
-                     {"description", zelm::UTF16to8(feature.GetDisplayDescription()).c_str()},
-                     {"visibility", static_cast<int>(feature.GetVisibility())},
-                     {"stage", static_cast<int>(feature.GetStage())},
-                     {"enabled", zelm::feature::IsFeatureEnabled(key.c_str())},
-                     {"available", zelm::feature::IsAvailableForUserEnablement(key.c_str())}};
-  }
-  const nlohmann::ordered_json profile = {
-      {"client", {{"version", "25.3"}, {"build", "120"}, {"platform", "Windows"}}},
-      {"betaFeatures", registry}};
-  return profile.dump();
-}
-
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -157,7 +139,7 @@ int Compare(const std::string& self, const std::string& program, std::size_t row
   const fs::path times = folder / "times";
   std::ofstream(file, std::ios::binary)
       .write(text.data(), static_cast<std::streamsize>(text.size()));
-  std::ofstream(profile, std::ios::binary) << ProfileJson();
+  std::ofstream(profile, std::ios::binary) << zelmbench::HostProfileJson(false);
 
   // load and display, questions, release
   std::array<double, 3> library;

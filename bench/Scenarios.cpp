@@ -2,11 +2,13 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
 #include "Generator.h"
 #include "Store.h"
+#include "zelmappsupport/BetaFeatures.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/DebugDatabase.h"
 #include "zelmcore/HostConfig.h"
@@ -27,6 +29,24 @@ void ConfigureHost(std::size_t features, Viewer viewer) {
         "zelmappsupport.betafeature.SimulateShowingAllOffFeaturesInWhatsNew", "true");
   }
   current = std::make_pair(features, viewer);
+}
+
+std::string HostProfileJson(bool internalFeaturesAllowed) {
+  nlohmann::ordered_json registry = nlohmann::ordered_json::object();
+  for (const auto& [key, feature] : zelm::feature::GetConstBetaFeatureMap()) {
+    registry[key] = {{"jiraId", feature.GetJIRAID()},
+                     {"name", zelm::UTF16to8(feature.GetDisplayName()).c_str()},
+                     {"description", zelm::UTF16to8(feature.GetDisplayDescription()).c_str()},
+                     {"visibility", static_cast<int>(feature.GetVisibility())},
+                     {"stage", static_cast<int>(feature.GetStage())},
+                     {"enabled", zelm::feature::IsFeatureEnabled(key.c_str())},
+                     {"available", zelm::feature::IsAvailableForUserEnablement(key.c_str())}};
+  }
+  const nlohmann::ordered_json profile = {
+      {"client", {{"version", "25.3"}, {"build", "120"}, {"platform", "Windows"}}},
+      {"internalFeaturesAllowed", internalFeaturesAllowed},
+      {"betaFeatures", registry}};
+  return profile.dump();
 }
 
 const zelm::UTF8String& Text(std::size_t rows, std::size_t features) {

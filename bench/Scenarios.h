@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "zelmwhatsnew/FeatureListData.h"
 
@@ -26,6 +27,11 @@ enum class Viewer {
 // process-wide; it is rebuilt only when it changes, since installing 10,000
 // features takes a while.
 void ConfigureHost(std::size_t features, Viewer viewer);
+
+// A host profile for the whatsnew program that describes the configured
+// host: client 25.3 build 120 on Windows, the installed registry with its
+// switches, and whether the user has the internal-features right.
+std::string HostProfileJson(bool internalFeaturesAllowed);
 
 // The generated text of `rows` change rows naming `features` features,
 // generated once per process.
