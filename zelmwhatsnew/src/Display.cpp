@@ -2,6 +2,8 @@
 // nothing is shown, and the seen state written at the end.
 #include "Display.h"
 
+#include <optional>
+
 #include "FileFormat.h"
 #include "SeenIndex.h"
 #include "SeenState.h"
@@ -37,8 +39,12 @@ struct RatingRequest {
 class ItemBlock final : public ShownChanges {
  public:
   ItemBlock(ItemLines& lines, const FeatureListItem& item, bool ratingMode,
-            std::vector<std::size_t>& shownChanges)
-      : lines_(lines), item_(item), ratingMode_(ratingMode), shownChanges_(shownChanges) {
+            std::vector<std::size_t>& shownChanges, DisplayMapper* mapper)
+      : lines_(lines),
+        item_(item),
+        ratingMode_(ratingMode),
+        shownChanges_(shownChanges),
+        mapper_(mapper) {
     shownChanges_.clear();
   }
 
@@ -53,7 +59,9 @@ class ItemBlock final : public ShownChanges {
       return;
     }
     WriteHeading();
-    lines_.WriteChange(item_, *item_.GetAllChanges()[index], fields);
+    const FeatureListDetail& change = *item_.GetAllChanges()[index];
+    if (mapper_ != nullptr) mapper_->BeginChange(index, change.FileLine());
+    lines_.WriteChange(item_, change, fields);
     shownChanges_.push_back(index);
   }
 
@@ -76,6 +84,7 @@ class ItemBlock final : public ShownChanges {
   const FeatureListItem& item_;
   const bool ratingMode_;
   std::vector<std::size_t>& shownChanges_;
+  DisplayMapper* const mapper_;
   bool headingWritten_ = false;
   UTF16String name_;
   UTF16String description_;
@@ -104,6 +113,14 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
                                                               const UTF16String& separator,
                                                               StyleMap& styleMap,
                                                               ShownItems shownItems) {
+  return GetFormattedTextForDisplay(flags, separator, styleMap, std::move(shownItems), nullptr);
+}
+
+const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags,
+                                                              const UTF16String& separator,
+                                                              StyleMap& styleMap,
+                                                              ShownItems shownItems,
+                                                              authoring::DisplayMap* displayMap) {
   styleMap.clear();
   if (shownItems) shownItems->clear();
   const WorkingTexts texts = WorkingTexts::Resolve(separator);
@@ -111,13 +128,16 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
 
   DisplayWriter writer(styleMap);
+  std::optional<DisplayMapper> mapper;
+  if (displayMap != nullptr) mapper.emplace(*displayMap, writer);
+  DisplayMapper* const mapping = mapper ? &*mapper : nullptr;
   // A host shows the same list again and again, so the last text's length
   // is the best guess of this one's; room made once saves the copies of
   // growing step by step.
   writer.Reserve(lastDisplayLength);
   writer.Styled(kStyleMessage, Heading(flags, texts, lastSeenAppVersion, changesSinceVersion));
   const bool internalView = zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
-  ItemLines lines(writer, texts, links, internalView);
+  ItemLines lines(writer, texts, links, internalView, mapping);
 
   bool anyShown = false;
   std::vector<std::size_t> shownChanges;
@@ -129,14 +149,17 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
     if (found == featureItems.end()) continue;
     const FeatureListItem& item = *found->second;
     memo.Reset(item.GetAllChanges());
-    ItemBlock block(lines, item, ratingMode, shownChanges);
+    ItemBlock block(lines, item, ratingMode, shownChanges, mapping);
     writer.BeginBlock();
+    if (mapping != nullptr) mapping->BeginItem(key);
     if (!item.ShouldShowItemToUser(flags, seen, seenAppVersions, memo, &block)) {
       writer.DropBlock();
+      if (mapping != nullptr) mapping->DropItem();
       continue;
     }
     block.WriteHeading();
     writer.KeepBlock();
+    if (mapping != nullptr) mapping->KeepItem();
     newlySeenGuids.insert(item.GetItemSeenGuid(memo));
     for (const std::size_t index : shownChanges) newlySeenGuids.insert(memo.At(index));
 

@@ -7,6 +7,7 @@
 
 #include "FeatureListDetail.h"
 #include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/DisplayMap.h"
 
 namespace zelmwhatsnew {
 
@@ -83,6 +84,13 @@ class DisplayWriter {
   void KeepBlock();
   void DropBlock();
 
+  // Where the next text goes: in UTF-16 units and in UTF-8 bytes.
+  struct Position {
+    std::size_t utf16 = 0;
+    std::size_t utf8 = 0;
+  };
+  Position Here() const { return {text_.size(), utf8Length_}; }
+
   // Makes room for a text of that many units at once.
   void Reserve(std::size_t units) { text_.reserve(units); }
   UTF16String TakeText() { return std::move(text_); }
@@ -109,12 +117,43 @@ class DisplayWriter {
   std::vector<std::pair<std::vector<StyleRun>*, std::size_t>> blockRunCounts_;
 };
 
-// The lines of one shown item.
+// Fills a display map as the display writes: an item from the start of its
+// block, a change line from its opening; each ends where its last line ends,
+// before the line break. Entries of a block that the display drops go too.
+class DisplayMapper {
+ public:
+  DisplayMapper(authoring::DisplayMap& map, const DisplayWriter& writer);
+
+  void BeginItem(const UTF8String& key);
+  void KeepItem();
+  void DropItem();
+  void BeginChange(std::size_t index, std::uint32_t fileLine);
+  // A line of the item ends here, before its line break.
+  void EndLine();
+
+ private:
+  static authoring::DisplaySpan Span(DisplayWriter::Position from, DisplayWriter::Position to);
+
+  authoring::DisplayMap& map_;
+  const DisplayWriter& writer_;
+  authoring::DisplayedItem item_;
+  DisplayWriter::Position itemStart_;
+  DisplayWriter::Position lineEnd_;
+  DisplayWriter::Position changeStart_;
+  bool inChange_ = false;
+};
+
+// The lines of one shown item. A mapper, when given, learns where each
+// line ends.
 class ItemLines {
  public:
   ItemLines(DisplayWriter& writer, const WorkingTexts& texts, const LinkSettings& links,
-            bool internalView)
-      : writer_(writer), texts_(texts), links_(links), internalView_(internalView) {}
+            bool internalView, DisplayMapper* mapper = nullptr)
+      : writer_(writer),
+        texts_(texts),
+        links_(links),
+        internalView_(internalView),
+        mapper_(mapper) {}
 
   // The name as shown: the resolved name, or the key when that is empty.
   static UTF16String DisplayName(const FeatureListItem& item);
@@ -129,11 +168,14 @@ class ItemLines {
  private:
   UTF16String PlatformText(const FeatureListDetail::Fields& fields) const;
   UTF16String VersionText(const FeatureListDetail::Fields& fields) const;
+  // Appends the line break that ends a line.
+  void EndLine();
 
   DisplayWriter& writer_;
   const WorkingTexts& texts_;
   const LinkSettings& links_;
   bool internalView_;
+  DisplayMapper* mapper_;
 };
 
 }  // namespace zelmwhatsnew

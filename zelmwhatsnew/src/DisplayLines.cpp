@@ -71,7 +71,7 @@ void ItemLines::WriteHeadline(const FeatureListItem& item, const UTF16String& na
     writer_.Run(kStyleStatusLabelSecondary, label);
     writer_.Append(label);
   }
-  writer_.Append(texts_.newline);
+  EndLine();
 }
 
 void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String& description) {
@@ -93,7 +93,7 @@ void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String&
       writer_.Append(viewMore);
     }
   }
-  writer_.Append(texts_.newline);
+  EndLine();
 }
 
 // A malformed value gives no text; the internal view's annotation shows it.
@@ -137,7 +137,50 @@ void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail
       writer_.Append(commit.text);
     }
   }
+  EndLine();
+}
+
+void ItemLines::EndLine() {
+  if (mapper_ != nullptr) mapper_->EndLine();
   writer_.Append(texts_.newline);
+}
+
+DisplayMapper::DisplayMapper(authoring::DisplayMap& map, const DisplayWriter& writer)
+    : map_(map), writer_(writer) {
+  map_.items.clear();
+  map_.changes.clear();
+}
+
+authoring::DisplaySpan DisplayMapper::Span(DisplayWriter::Position from,
+                                           DisplayWriter::Position to) {
+  return {from.utf16, to.utf16 - from.utf16, from.utf8, to.utf8 - from.utf8};
+}
+
+void DisplayMapper::BeginItem(const UTF8String& key) {
+  item_ = {key, {}, map_.changes.size(), 0};
+  itemStart_ = lineEnd_ = writer_.Here();
+  inChange_ = false;
+}
+
+void DisplayMapper::KeepItem() {
+  item_.span = Span(itemStart_, lineEnd_);
+  item_.changeCount = map_.changes.size() - item_.firstChange;
+  map_.items.push_back(std::move(item_));
+}
+
+void DisplayMapper::DropItem() { map_.changes.resize(item_.firstChange); }
+
+void DisplayMapper::BeginChange(std::size_t index, std::uint32_t fileLine) {
+  map_.changes.push_back({index, fileLine, {}});
+  changeStart_ = writer_.Here();
+  inChange_ = true;
+}
+
+void DisplayMapper::EndLine() {
+  lineEnd_ = writer_.Here();
+  if (!inChange_) return;
+  map_.changes.back().span = Span(changeStart_, lineEnd_);
+  inChange_ = false;
 }
 
 }  // namespace zelmwhatsnew
