@@ -32,3 +32,16 @@ if(TARGET whatsnew)
   target_compile_definitions(cli_whatsnew_diff_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
 endif()
+
+# The example file rendered by the program: a pinned ansi output and every
+# drawn format under every example profile. A render that never ends fails
+# at the timeout.
+if(TARGET whatsnew)
+  zelm_add_test(cli_whatsnew_example_render_test
+    SOURCES cli/render/ExampleRenderTest.cpp cli/CliSupport.cpp TIMEOUT 120)
+  target_include_directories(cli_whatsnew_example_render_test PRIVATE cli)
+  add_dependencies(cli_whatsnew_example_render_test whatsnew)
+  target_compile_definitions(cli_whatsnew_example_render_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
+    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+endif()
