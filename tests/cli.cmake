@@ -45,3 +45,15 @@ if(TARGET whatsnew)
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
     ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 endif()
+
+# whatsnew diff as a process: pairings and the report of a removal pinned on
+# fixtures of their own.
+if(TARGET whatsnew)
+  find_package(nlohmann_json 3.10 REQUIRED)
+  zelm_add_test(cli_whatsnew_diff_pin_test
+    SOURCES cli/diff/DiffPairingPinTest.cpp cli/CliSupport.cpp LIBS nlohmann_json::nlohmann_json)
+  target_include_directories(cli_whatsnew_diff_pin_test PRIVATE cli)
+  add_dependencies(cli_whatsnew_diff_pin_test whatsnew)
+  target_compile_definitions(cli_whatsnew_diff_pin_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
+endif()
