@@ -57,3 +57,9 @@ if(TARGET whatsnew)
   target_compile_definitions(cli_whatsnew_diff_pin_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
 endif()
+
+# lint's rules pinned on fixtures of their own, in process.
+if(TARGET whatsnew)
+  zelm_add_test(cli_whatsnew_lint_pin_test SOURCES cli/lint/LintSeparatorPinTest.cpp
+    LIBS whatsnew_lint)
+endif()
