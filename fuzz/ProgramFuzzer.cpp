@@ -4,9 +4,9 @@
 // with and without escapes, html with one panel and with two), and diff of
 // the text against itself. What must hold for any input, beside running
 // without a crash or a sanitizer report: each lint report has one line per
-// problem; ansi without escapes is the text format; the json format holds
-// the display text; a text compared with itself keeps every change line and
-// every item, so diff's status is 0.
+// problem, and its SARIF log one result; ansi without escapes is the text
+// format; the json format holds the display text; a text compared with
+// itself keeps every change line and every item, so diff's status is 0.
 //
 // Input: one byte of display flags, then the JSON text of a host profile up
 // to 0x1E, then the What's New text. A profile that the reader refuses
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,12 @@ void Lint(std::string_view text, const HostProfile& profile) {
     ZELM_FUZZ_CHECK(LineCount(whatsnew::lint::LintReportText(kFile, problems)) == problems.size());
     const std::string json = whatsnew::lint::LintReportJson(kFile, problems);
     ZELM_FUZZ_CHECK(nlohmann::json::parse(json).at("problems").size() == problems.size());
+    std::ostringstream sarif;
+    const auto log = whatsnew::lint::MakeLintReport("sarif", sarif);
+    log->File(kFile, problems);
+    log->Finish();
+    ZELM_FUZZ_CHECK(nlohmann::json::parse(sarif.str())["runs"][0].at("results").size() ==
+                    problems.size());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "common/Json.h"
 #include "lint/Rules.h"
@@ -193,6 +194,27 @@ std::unique_ptr<LintReport> MakeLintReport(std::string_view format, std::ostream
   if (format == "json") return std::make_unique<JsonReport>(out);
   if (format == "sarif") return std::make_unique<SarifReport>(out);
   return std::make_unique<TextReport>(out);
+}
+
+namespace {
+
+std::string ReportOfOneFile(std::string_view format, const std::string& file,
+                            const std::vector<Problem>& problems) {
+  std::ostringstream out;
+  const std::unique_ptr<LintReport> report = MakeLintReport(format, out);
+  report->File(file, problems);
+  report->Finish();
+  return out.str();
+}
+
+}  // namespace
+
+std::string LintReportText(const std::string& file, const std::vector<Problem>& problems) {
+  return ReportOfOneFile("text", file, problems);
+}
+
+std::string LintReportJson(const std::string& file, const std::vector<Problem>& problems) {
+  return ReportOfOneFile("json", file, problems);
 }
 
 std::string LintRuleList() {

@@ -51,6 +51,11 @@ class LintReport {
 // the rules, a result for each problem and whether every file was read.
 std::unique_ptr<LintReport> MakeLintReport(std::string_view format, std::ostream& out);
 
+// The text and JSON reports of one file as strings, under the name (see
+// LintFileName) given.
+std::string LintReportText(const std::string& file, const std::vector<Problem>& problems);
+std::string LintReportJson(const std::string& file, const std::vector<Problem>& problems);
+
 // Every rule, one a line: name, severity and help, in columns.
 std::string LintRuleList();
 
