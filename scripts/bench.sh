@@ -2,7 +2,7 @@
 # Builds the release preset, runs the benchmarks and the memory probe, and
 # prints the measured times with the ratios against their targets.
 #
-#   scripts/bench.sh [--quick | --instructions]
+#   scripts/bench.sh [--quick | --instructions | --large]
 #
 # Times are CPU times, the best of all runs: the benchmark programs run three
 # times, a minute or more apart, with two repetitions each. On a shared
@@ -25,6 +25,12 @@
 # bench/DiffFiles.cpp), the CPU time of the best run, beside whatsnew
 # validate of the same file, which loads it once.
 #
+# The program on a large file: a generated file of 1,000,000 change rows and
+# 500 features, for an external user's host (see bench/LargeFile.cpp), with
+# the CPU time of the best run and the peak memory of each command. lint is
+# held to 1.5 times render's time and 1.2 times its peak memory, measured
+# in the same run. --large runs only these.
+#
 # BENCH_FILTER (a Google Benchmark regex) narrows the list benchmarks; the
 # ratios whose inputs were not run are left out. Results go to
 # build/release/bench-results/.
@@ -39,10 +45,53 @@ min_time=0.5
 
 build=build/release
 results=$build/bench-results
+
+# large_file_rows RUNS: the rows of the program on a large file.
+large_file_rows() {
+  local folder=$results/large
+  cmake --build --preset release --target whatsnew zelmwhatsnew_large_file >&2
+  mkdir -p "$folder"
+  "$build/bench/zelmwhatsnew_large_file" 1000000 500 "$folder"
+  python3 - "$build/tools/whatsnew/whatsnew" "$folder" "$1" <<'PYTHON'
+import os, subprocess, sys
+program, folder, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+def best_of_runs(args):
+    """The least CPU seconds and the least peak resident bytes of the runs."""
+    cpu, peak = float("inf"), float("inf")
+    for _ in range(runs):
+        with open(os.devnull, "wb") as null:
+            child = subprocess.Popen([program] + args, stdout=null, stderr=null)
+            _, _, usage = os.wait4(child.pid, 0)
+            child.returncode = 0
+        cpu = min(cpu, usage.ru_utime + usage.ru_stime)
+        peak = min(peak, usage.ru_maxrss * 1024)
+    return cpu, peak
+
+file, host = f"{folder}/WhatsNew.csv", ["--host", f"{folder}/external.json"]
+measured = {name: best_of_runs(args) for name, args in
+            [("render", ["render", file] + host), ("lint", ["lint", file] + host)]}
+print(f"\nThe program on a file of 1,000,000 rows and 500 features "
+      f"({os.path.getsize(file) / 1e6:.0f} MB), external host, best of {runs} runs")
+for name, (cpu, peak) in measured.items():
+    print(f"  {name:8} {cpu:7.2f} s CPU {peak / 1e9:7.2f} GB peak")
+(render_cpu, render_peak), (lint_cpu, lint_peak) = measured["render"], measured["lint"]
+for label, value, target in [("lint time / render time", lint_cpu / render_cpu, 1.5),
+                             ("lint peak / render peak", lint_peak / render_peak, 1.2)]:
+    print(f"  {label:32} {value:6.2f} {'<= ' + format(target, 'g'):>8}  "
+          f"{'ok' if value <= target else 'MISSED'}")
+PYTHON
+}
 cmake --preset release >/dev/null
 cmake --build --preset release --target zelmwhatsnew_bench zelmwhatsnew_bench_baseline \
   zelmwhatsnew_memory_probe zelmwhatsnew_profile zelmwhatsnew_diff_files whatsnew >&2
 mkdir -p "$results"
+
+if [[ $mode == --large ]]; then
+  mkdir -p "$results"
+  large_file_rows $((passes * repetitions))
+  exit 0
+fi
 
 if [[ $mode == --instructions ]]; then
   : >"$results/instructions.txt"
@@ -228,3 +277,5 @@ for r in rows:
           f"{r['release_ms']:8.1f} {r['library_ms']:8.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
           f"{'ok' if ratio <= 1.5 else 'MISSED'}")
 PYTHON
+
+large_file_rows $((passes * repetitions))

@@ -1,7 +1,6 @@
 #include "lint/Rows.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 
@@ -13,12 +12,6 @@ namespace au = zelmwhatsnew::authoring;
 std::uint32_t LineOf(const au::ChangeLine& line) { return line.fileLine; }
 
 bool HasMessage(const au::ChangeLine& line) { return !line.Field(Column::kDescription).empty(); }
-
-// The change line's fields in file order, to compare change lines by.
-bool FieldsBefore(const au::ChangeLine& a, const au::ChangeLine& b) {
-  return std::lexicographical_compare(std::begin(a.fields), std::end(a.fields),
-                                      std::begin(b.fields), std::end(b.fields));
-}
 
 bool SameFields(const au::ChangeLine& a, const au::ChangeLine& b) {
   return std::equal(std::begin(a.fields), std::end(a.fields), std::begin(b.fields));
@@ -53,19 +46,27 @@ void LayOut(std::string_view line, LineLayout& layout) {
   layout.fieldStarts.assign(1, 0);
   layout.doubledQuote.reset();
   layout.openQuote.reset();
-  bool quoting = false;
+  layout.quotes = 0;
+  bool quoting = false, high = false, controls = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == ',' && !quoting) {
-      layout.fieldStarts.push_back(i + 1);
-    } else if (line[i] == '"') {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte == ',') {
+      if (!quoting) layout.fieldStarts.push_back(i + 1);
+    } else if (byte == '"') {
       if (quoting && i + 1 < line.size() && line[i + 1] == '"' && !layout.doubledQuote) {
         layout.doubledQuote = i;
       }
       quoting = !quoting;
+      ++layout.quotes;
       if (quoting) layout.openQuote = i;
+    } else {
+      high = high || byte >= 0x80;
+      controls = controls || (byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F;
     }
   }
   if (!quoting) layout.openQuote.reset();
+  layout.highBytes = high;
+  layout.controls = controls;
 }
 
 // The loader keeps an item's first usable address and marks every later
@@ -128,23 +129,32 @@ void ListMarks::ReadItem(const zelmwhatsnew::FeatureListItem& item, bool findDup
     if (first != 0) marks_.push_back({.line = first, .hides = hidden.get()});
     hidden_.push_back(std::move(hidden));
   }
-  if (!findDuplicates) return;
-  // Change lines of the same fields, each after the first of its kind; a
-  // line without a message is not shown in the panel, so not twice either.
-  std::vector<std::size_t> order(lines.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::erase_if(order, [&lines](std::size_t i) { return !HasMessage(lines[i]); });
-  std::stable_sort(order.begin(), order.end(), [&lines](std::size_t a, std::size_t b) {
-    return FieldsBefore(lines[a], lines[b]);
-  });
-  // Equal lines stay in file order, so the first of a run is the earliest.
-  std::size_t first = 0;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    if (!SameFields(lines[order[first]], lines[order[i]])) {
-      first = i;
-      continue;
+  if (findDuplicates) MarkDuplicates(lines);
+}
+
+// Lines of the same fields have the same seen identity, so only lines of one
+// identity need their fields compared; a line without a message is not
+// shown in the panel, so not twice either.
+void ListMarks::MarkDuplicates(const std::vector<au::ChangeLine>& lines) {
+  using Key = std::pair<zelm::Guid::Bytes, std::size_t>;  // identity, place in file order
+  std::vector<Key> keys;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (HasMessage(lines[i])) keys.emplace_back(lines[i].seen.GetBytes(), i);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t run = 0; run < keys.size();) {
+    std::size_t end = run + 1;
+    while (end < keys.size() && keys[end].first == keys[run].first) ++end;
+    // Each line of the run after the first of its fields, in file order.
+    for (std::size_t i = run + 1; i < end; ++i) {
+      for (std::size_t earlier = run; earlier < i; ++earlier) {
+        const au::ChangeLine& first = lines[keys[earlier].second];
+        if (!SameFields(first, lines[keys[i].second])) continue;
+        marks_.push_back({.line = LineOf(lines[keys[i].second]), .duplicateOf = LineOf(first)});
+        break;
+      }
     }
-    marks_.push_back({.line = LineOf(lines[order[i]]), .duplicateOf = LineOf(lines[order[first]])});
+    run = end;
   }
 }
 
@@ -193,7 +203,7 @@ void FileRow(const au::Row& row, const ItemIndex& items, const ChangeLineMark* m
 }
 
 std::optional<OpenQuote> QuoteTracker::Track(const RowFacts& row) {
-  const bool odd = std::count(row.raw.begin(), row.raw.end(), '"') % 2 == 1;
+  const bool odd = row.layout.quotes % 2 == 1;
   if (!odd) return std::nullopt;
   if (open_) {
     const OpenQuote closed = *open_;

@@ -18,6 +18,7 @@
 #include "lint/Lint.h"
 #include "lint/Suggest.h"
 #include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/ChangeLines.h"
 #include "zelmwhatsnew/authoring/FileFormat.h"
 #include "zelmwhatsnew/authoring/Rows.h"
 
@@ -38,6 +39,12 @@ struct LineLayout {
   // field, which switch quoting off and on and leave nothing.
   std::optional<std::size_t> doubledQuote;
   std::optional<std::size_t> openQuote;  // the quote still open at the end of the line
+  std::size_t quotes = 0;                // double quotes on the line
+  // Bytes of 0x80 and more (which may not be UTF-8, or be C1 controls), and
+  // C0 controls other than tab and carriage return, or DEL: the rules that
+  // look for such bytes need not read a line without them.
+  bool highBytes = false;
+  bool controls = false;
 };
 
 // Lays the line out into layout, reusing its storage.
@@ -80,6 +87,7 @@ class ListMarks {
 
  private:
   void ReadItem(const zelmwhatsnew::FeatureListItem& item, bool findDuplicates);
+  void MarkDuplicates(const std::vector<zelmwhatsnew::authoring::ChangeLine>& lines);
 
   std::vector<ChangeLineMark> marks_;  // sorted by line
   std::size_t next_ = 0;

@@ -265,7 +265,7 @@ void CheckTemplateWithoutEquals(const RowFacts& row, Findings& out) {
 // first of them, says what the file probably is. Rows the panel never
 // shows do not count.
 void CheckUtf8(const RowFacts& row, Findings& out) {
-  if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
+  if (!row.layout.highBytes || (!IsChange(row) && row.kind != RowKind::kChangesSince)) return;
   const std::optional<std::size_t> offset = FirstInvalidByte(row.raw);
   if (!offset) return;
   const auto byte = static_cast<unsigned char>(row.raw[*offset]);
@@ -473,6 +473,7 @@ std::optional<Control> FirstControl(std::string_view text, std::size_t from = 0)
 // text. The loader has removed carriage returns and line feeds already.
 // Rows the panel never shows do not count; one report a field.
 void CheckControlCharacters(const RowFacts& row, Findings& out) {
+  if (!row.layout.controls && !row.layout.highBytes) return;
   if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
   for (std::size_t field = 0; field < row.fields.size(); ++field) {
     const std::optional<Control> control = FirstControl(row.fields[field]);
