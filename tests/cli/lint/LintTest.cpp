@@ -532,7 +532,8 @@ TEST(LintRulesTest, RulesOfWhatUsersWouldMissOnTheirFixtures) {
          "this change row repeats the one of line 3 field for field, so the panel shows the "
          "change twice"},
         {6, "duplicate-row", "the one of line 3"},
-        {8, "duplicate-row", "the one of line 4"}}},
+        {8, "duplicate-row", "the one of line 4"},
+        {11, "duplicate-row", "the one of line 7"}}},
       {"lint/control-characters.csv",
        {{3, "control-character",
          "the Public/Internal message holds the control character ESC (U+001B), which is no "
