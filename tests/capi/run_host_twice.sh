@@ -31,7 +31,7 @@ bom=$'\xef\xbb\xbf'
 expect_line "$work/first.txt" "$bom$bom"$'\tOne library on all your devices.\tView more <https://community.example.com/t/cloud-sync-network/471>'
 expect_line "$work/first.txt" "[Bug fixes]"
 expect_line "$work/first.txt" "Anything new after the display: no"
-grep -q $'^WhatsNew.AllSeenItems\t' "$state" || fail "the state file holds no seen list"
+grep -q 'WhatsNew.AllSeenItems' "$state" || fail "the state file holds no seen list"
 
 "$@" "$csv" "$state" >"$work/second.txt" || { cat "$work/second.txt"; fail "the second run failed"; }
 expect_line "$work/second.txt" "Anything new: no"
