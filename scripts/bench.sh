@@ -225,3 +225,43 @@ for r in rows:
           f"{r['release_ms']:8.1f} {r['library_ms']:8.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
           f"{'ok' if ratio <= 1.5 else 'MISSED'}")
 PYTHON
+
+# A host's display through the C interface and through the Python package
+# against the C++ interface: 10,000 rows, 50 features, the normal panel. The
+# C++ row gives the text, the runs and the shown items, as the C display and
+# the Python one do; C reads the UTF-16 text with the runs in UTF-8 bytes
+# (what C++ gives), Python the text as str with runs in code points. The C
+# rows with UTF-8 text or runs in UTF-16 units also convert them.
+cmake --build --preset release --target zelmwhatsnew_capi_bench >&2
+run_benchmark zelmwhatsnew_capi_bench capi.json
+mkdir -p "$results/capi-inputs"
+"$build/bench/zelmwhatsnew_capi_bench" --write-inputs "$results/capi-inputs" 10000 50
+: >"$results/capi-python.jsonl"
+for ((pass = 1; pass <= passes; ++pass)); do
+  ZELMWHATSNEW_LIBRARY=$build/libzelmwhatsnew.so PYTHONPATH=bindings/python PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 bench/capi_python_bench.py "$results/capi-inputs" $((repetitions * 20)) \
+    >>"$results/capi-python.jsonl"
+done
+python3 - "$results/capi.json" "$results/capi-python.jsonl" <<'PYTHON'
+import json, sys
+best = {}
+for entry in json.load(open(sys.argv[1]))["benchmarks"]:
+    if entry.get("run_type") == "iteration":
+        best[entry["run_name"]] = min(best.get(entry["run_name"], float("inf")), entry["cpu_time"])
+python = [json.loads(line) for line in open(sys.argv[2])]
+name = lambda kind: f"{kind}/rows:10000/features:50"
+cpp = best[name("BM_DisplayCpp/text_runs_items")]
+py = min(p["display_ms"] for p in python)
+walk = min(p["walk_runs_ms"] for p in python)
+print("\nDisplay of 10,000 rows, 50 features, CPU ms, best of the runs")
+print(f"  C++ text, runs and shown items      {cpp:7.2f}")
+print(f"  C++ text and runs only              {best[name('BM_DisplayCpp/text_runs')]:7.2f}")
+rows = [("C, UTF-16 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text16_runs8")], 1.1),
+        ("Python, str text, runs in code points", py, 1.5),
+        ("C, UTF-8 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text8_runs8")], None),
+        ("C, UTF-16 text, runs in UTF-16 units", best[name("BM_DisplayC/text16_runs16")], None)]
+for label, value, target in rows:
+    verdict = "" if target is None else (f"<= {target}  " + ("ok" if value / cpp <= target else "MISSED"))
+    print(f"  {label:37} {value:7.2f}  / C++ {value / cpp:5.2f}  {verdict}")
+print(f"  Python: a walk over all {python[0]['runs']} runs of one display takes {walk:.2f} more")
+PYTHON

@@ -48,9 +48,10 @@ const std::string kExample = std::string(ZELM_EXAMPLES_DIR) + "/WhatsNew.csv";
 // allocations count. absorbed: a failed allocation may leave the call a
 // success, as in the validation command, which logs a failed parse and
 // writes no line. Returns the number of allocations the call makes.
-long FailEachAllocation(const char* name, const std::function<zwn_status()>& operation,
-                        const std::function<void()>& cleanup, bool absorbed = false,
-                        const std::function<void()>& prepare = [] {}) {
+long FailEachAllocation(
+    const char* name, const std::function<zwn_status()>& operation,
+    const std::function<void()>& cleanup, bool absorbed = false,
+    const std::function<void()>& prepare = [] {}) {
   for (long n = 0; n < 1000000; ++n) {
     prepare();
     allocationsBeforeFailure = n;

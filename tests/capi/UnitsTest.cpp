@@ -166,4 +166,35 @@ TEST(CApiUnits, AskingAgainGivesTheSameArray) {
   EXPECT_GT(count, 0u);
 }
 
+TEST(CApiUnits, TheStringsOfTheRunsLieInOneBlock) {
+  ASSERT_EQ(zwn_config_set_internal_features_allowed(1), ZWN_OK);
+  const std::string text = zelmtest::ToStd(zelmtest::WhatsNewText(
+      {{.version = "25.2.0.0",
+        .grouping = "MISC",
+        .story = "ZELM-11",
+        .sha = "abcdef123456",
+        .message = "M"},
+       {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "N"}},
+      "25.1"));
+  const capitest::List list = capitest::Load(text, nullptr);
+  const capitest::Display display = capitest::Show(list.get(), 0);
+  const char* block = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(zwn_display_strings(display.get(), &block, &size), ZWN_OK);
+  for (const zwn_unit unit : {ZWN_UNIT_UTF8, ZWN_UNIT_UTF16, ZWN_UNIT_CODE_POINTS}) {
+    const zwn_run* runs = nullptr;
+    std::size_t count = 0;
+    ASSERT_EQ(zwn_display_runs(display.get(), unit, &runs, &count), ZWN_OK);
+    std::size_t withTargets = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (runs[i].target_length == 0) continue;
+      ++withTargets;
+      EXPECT_GE(runs[i].target, block);
+      EXPECT_LE(runs[i].target + runs[i].target_length, block + size);
+      EXPECT_EQ(runs[i].target[runs[i].target_length], '\0');
+    }
+    EXPECT_EQ(withTargets, 3u) << "two issue links and a commit link";
+  }
+}
+
 }  // namespace

@@ -67,6 +67,9 @@ T*& OutHandle(T** out, const char* name) {
   return handle;
 }
 
+// The text in double quotes, for messages.
+std::string Quoted(std::string_view text);
+
 // A string argument: pointer and length, where null means empty with length 0.
 std::string_view InText(const char* data, std::size_t length, const char* name);
 zelm::UTF8String InUTF8(const char* data, std::size_t length, const char* name);

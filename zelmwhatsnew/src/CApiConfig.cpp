@@ -28,7 +28,7 @@ std::string FeatureKey(const char* key, std::size_t length) {
 std::string RegisteredFeatureKey(const char* key, std::size_t length) {
   std::string name = FeatureKey(key, length);
   if (zelm::feature::GetConstBetaFeatureMap().count(name) == 0) {
-    Fail(ZWN_ERROR_NOT_FOUND, "no beta feature is registered under \"" + name + "\"");
+    Fail(ZWN_ERROR_NOT_FOUND, "no beta feature is registered under " + Quoted(name));
   }
   return name;
 }

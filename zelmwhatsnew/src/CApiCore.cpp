@@ -58,6 +58,15 @@ zwn_status ReportCurrentException() noexcept {
   }
 }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
+
 std::string_view InText(const char* data, std::size_t length, const char* name) {
   if (data == nullptr && length != 0) {
     Fail(ZWN_ERROR_INVALID_ARGUMENT, std::string(name) + " is NULL with a length above 0");

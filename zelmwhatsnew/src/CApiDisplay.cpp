@@ -4,6 +4,9 @@
 // unit's runs are made on first request and kept.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +18,6 @@ namespace {
 
 using zelm::UTF16String;
 using zelm::UTF8String;
-
-// A run of the style map, in UTF-8 bytes as the library counts, with its
-// target's place in the display's string table.
-struct OrderedRun {
-  std::int32_t style;
-  std::size_t start;
-  std::size_t length;
-  std::size_t targetOffset;
-  std::size_t targetLength;
-};
 
 struct ShownItem {
   std::array<UTF8String, 5> fields;  // by zwn_item_field
@@ -41,64 +34,85 @@ struct zwn_display {
 
   bool hasText8 = false;
   UTF8String text8;
-  bool ordered = false;
-  std::vector<OrderedRun> runs;
-  std::string strings;  // every target, each followed by a NUL
+  // The runs in each unit, made on first request; those in UTF-8 bytes are
+  // the ones the others are converted from.
   std::array<bool, kUnits> converted{};
   std::array<std::vector<zwn_run>, kUnits> unitRuns;
+  std::string strings;  // every target, each followed by a NUL
 };
 
 namespace zelmwhatsnew::capi {
 
 namespace {
 
+// A style's runs still to merge. Its key orders the runs of all styles:
+// the start, then the style (the sources are sorted by style, so the index
+// stands for it); an exhausted source has the largest key.
+struct Source {
+  const StyleRun* next;
+  const StyleRun* end;
+  std::int32_t style;
+};
+
+std::size_t Clamped(std::int32_t value) { return static_cast<std::size_t>(std::max(value, 0)); }
+
+std::uint64_t KeyOf(const Source& source, std::size_t index) {
+  if (source.next == source.end) return std::numeric_limits<std::uint64_t>::max();
+  return (static_cast<std::uint64_t>(Clamped(source.next->first.first)) << 8) | index;
+}
+
 // The runs of all styles in one list sorted by start, then style, then the
-// order in which they were recorded. Each style's runs are in text order
-// already, so merging the styles' lists (twelve at most) takes linear time.
+// order in which they were recorded, in UTF-8 bytes as the library counts.
+// Each style's runs are in text order already, so merging the styles' lists
+// (a dozen at most) takes linear time.
 void OrderRuns(zwn_display& display) {
-  std::vector<std::pair<StyleID, const std::vector<StyleRun>*>> styles;
+  std::vector<Source> sources;
   std::size_t total = 0;
   for (const auto& [style, runs] : display.styles) {
-    styles.emplace_back(style, &runs);
+    sources.push_back({runs.data(), runs.data() + runs.size(), style});
     total += runs.size();
   }
-  std::sort(styles.begin(), styles.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(sources.begin(), sources.end(),
+            [](const Source& a, const Source& b) { return a.style < b.style; });
+  std::vector<std::uint64_t> heads(sources.size());
+  for (std::size_t s = 0; s < sources.size(); ++s) heads[s] = KeyOf(sources[s], s);
 
-  const auto start = [](const StyleRun& run) {
-    return static_cast<std::size_t>(std::max(run.first.first, 0));
-  };
-  std::vector<std::size_t> next(styles.size(), 0);
-  display.runs.clear();
-  display.runs.reserve(total);
-  while (display.runs.size() < total) {
-    std::size_t pick = styles.size();
-    for (std::size_t s = 0; s < styles.size(); ++s) {
-      if (next[s] == styles[s].second->size()) continue;
-      if (pick == styles.size() ||
-          start((*styles[s].second)[next[s]]) < start((*styles[pick].second)[next[pick]])) {
-        pick = s;
-      }
+  std::vector<zwn_run>& out = display.unitRuns[ZWN_UNIT_UTF8];
+  out.clear();
+  out.reserve(total);
+  // The runs with a target, and the target of each, written out afterwards.
+  std::vector<std::pair<std::size_t, const UTF16String*>> targets;
+  for (std::size_t emitted = 0; emitted < total; ++emitted) {
+    std::size_t pick = 0;
+    for (std::size_t s = 1; s < heads.size(); ++s) {
+      if (heads[s] < heads[pick]) pick = s;
     }
-    const StyleRun& run = (*styles[pick].second)[next[pick]++];
-    const UTF16String& target = run.second;
-    OrderedRun ordered{styles[pick].first, start(run),
-                       static_cast<std::size_t>(std::max(run.first.second, 0)), 0, 0};
-    if (!target.empty()) {
-      ordered.targetOffset = display.strings.size();
-      display.strings += zelm::UTF16to8(target);
-      ordered.targetLength = display.strings.size() - ordered.targetOffset;
-      display.strings.push_back('\0');
-    }
-    display.runs.push_back(ordered);
+    Source& source = sources[pick];
+    const StyleRun& run = *source.next++;
+    heads[pick] = KeyOf(source, pick);
+    if (!run.second.empty()) targets.emplace_back(out.size(), &run.second);
+    out.push_back(
+        {source.style, Clamped(run.first.first), Clamped(run.first.second), "", 0, "", 0});
+  }
+  // Room for every target at once, so that the pointers into it stay valid.
+  std::size_t targetBytes = 0;
+  for (const auto& [index, target] : targets) targetBytes += zelm::UTF8LengthOf(*target) + 1;
+  display.strings.clear();
+  display.strings.reserve(targetBytes);
+  for (const auto& [index, target] : targets) {
+    const std::size_t offset = display.strings.size();
+    display.strings += zelm::UTF16to8(*target);
+    out[index].target = display.strings.data() + offset;
+    out[index].target_length = display.strings.size() - offset;
+    display.strings.push_back('\0');
   }
   // A style whose runs were not in text order, which the library never
   // records, still comes out sorted.
-  const auto before = [](const OrderedRun& a, const OrderedRun& b) {
+  const auto before = [](const zwn_run& a, const zwn_run& b) {
     return a.start != b.start ? a.start < b.start : a.style < b.style;
   };
-  if (!std::is_sorted(display.runs.begin(), display.runs.end(), before)) {
-    std::stable_sort(display.runs.begin(), display.runs.end(), before);
+  if (!std::is_sorted(out.begin(), out.end(), before)) {
+    std::stable_sort(out.begin(), out.end(), before);
   }
 }
 
@@ -108,16 +122,27 @@ struct Position {
   std::size_t utf16 = 0;
   std::size_t codePoints = 0;
 
-  std::size_t In(zwn_unit unit) const {
-    return unit == ZWN_UNIT_UTF16 ? utf16 : unit == ZWN_UNIT_CODE_POINTS ? codePoints : utf8;
-  }
+  std::size_t In(zwn_unit unit) const { return unit == ZWN_UNIT_UTF16 ? utf16 : codePoints; }
 };
+
+// Whether the eight units at the place are ASCII, each one byte of UTF-8.
+bool EightAscii(std::u16string_view text, std::size_t at) {
+  std::uint64_t units[2];
+  std::memcpy(units, text.data() + at, sizeof units);
+  return ((units[0] | units[1]) & 0xFF80FF80FF80FF80ULL) == 0;
+}
 
 // Moves the position forward over whole characters until it reaches the
 // UTF-8 offset, or the character that holds it. A character's UTF-8 length
 // is the one UTF16to8 gives it: an unpaired surrogate counts as U+FFFD.
 void Advance(std::u16string_view text, std::size_t utf8, Position& at) {
   while (at.utf8 < utf8 && at.utf16 < text.size()) {
+    if (utf8 - at.utf8 >= 8 && text.size() - at.utf16 >= 8 && EightAscii(text, at.utf16)) {
+      at.utf8 += 8;
+      at.utf16 += 8;
+      at.codePoints += 8;
+      continue;
+    }
     const char16_t unit = text[at.utf16];
     std::size_t bytes = 3;
     std::size_t units = 1;
@@ -137,30 +162,43 @@ void Advance(std::u16string_view text, std::size_t utf8, Position& at) {
   }
 }
 
-// The runs in the unit. Starts are reached by one pass over the text, since
-// the runs are sorted by start; each end is reached from its start, which
-// adds the runs' lengths: a piece of the text carries a bounded number of
-// runs, so both are linear in the text.
+// The runs in UTF-16 units or code points, from those in UTF-8 bytes. One
+// place walks to the starts, which are sorted, and one to the ends, which
+// mostly are; each jumps ahead to the other when that one is further, so the
+// text is walked about once. An end before the last one is reached from its
+// start instead, over the run's length: linear in the text either way, as a
+// piece of the text carries a bounded number of runs.
 void ConvertRuns(zwn_display& display, zwn_unit unit) {
+  const std::vector<zwn_run>& bytes = display.unitRuns[ZWN_UNIT_UTF8];
   std::vector<zwn_run>& out = display.unitRuns[unit];
   out.clear();
-  out.reserve(display.runs.size());
+  out.reserve(bytes.size());
   const std::u16string_view text(display.text16.data(), display.text16.size());
   Position start;
-  for (const OrderedRun& run : display.runs) {
-    zwn_run converted{run.style, run.start, run.length, "", 0, "", 0};
-    if (run.targetLength != 0) {
-      converted.target = display.strings.data() + run.targetOffset;
-      converted.target_length = run.targetLength;
+  Position ends;
+  for (const zwn_run& run : bytes) {
+    if (start.utf8 < ends.utf8 && ends.utf8 <= run.start) start = ends;
+    Advance(text, run.start, start);
+    const std::size_t endByte = run.start + run.length;
+    Position end = start;
+    if (ends.utf8 <= endByte) {
+      if (ends.utf8 < start.utf8) ends = start;
+      Advance(text, endByte, ends);
+      end = ends;
+    } else {
+      Advance(text, endByte, end);
     }
-    if (unit != ZWN_UNIT_UTF8) {
-      Advance(text, run.start, start);
-      Position end = start;
-      Advance(text, run.start + run.length, end);
-      converted.start = start.In(unit);
-      converted.length = end.In(unit) - converted.start;
-    }
+    zwn_run converted = run;
+    converted.start = start.In(unit);
+    converted.length = end.In(unit) - converted.start;
     out.push_back(converted);
+  }
+}
+
+void EnsureOrdered(zwn_display& display) {
+  if (!display.converted[ZWN_UNIT_UTF8]) {
+    OrderRuns(display);
+    display.converted[ZWN_UNIT_UTF8] = true;
   }
 }
 
@@ -246,16 +284,22 @@ zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const zwn_run**
     size = 0;
     zwn_display& result = capi::Required(display, "display");
     capi::CheckUnit(unit);
-    if (!result.ordered) {
-      capi::OrderRuns(result);
-      result.ordered = true;
-    }
+    capi::EnsureOrdered(result);
     if (!result.converted[unit]) {
       capi::ConvertRuns(result, unit);
       result.converted[unit] = true;
     }
     out = result.unitRuns[unit].data();
     size = result.unitRuns[unit].size();
+  });
+}
+
+zwn_status zwn_display_strings(zwn_display* display, const char** strings, std::size_t* size) {
+  return capi::Guarded([&] {
+    capi::OutText(nullptr, 0, strings, size);
+    zwn_display& result = capi::Required(display, "display");
+    capi::EnsureOrdered(result);
+    capi::OutText(result.strings.data(), result.strings.size(), strings, size);
   });
 }
 

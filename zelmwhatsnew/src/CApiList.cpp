@@ -27,7 +27,7 @@ UTF8String ReadWhatsNewFile(std::string_view path) {
   const zelm::Future<zelm::RecycledMemory> read = zelm::ReadFileToRecycledMemory(file);
   // Reading a local file ends; the deadline is the validation command's.
   zelm::WaitForUntypedUntil(read, std::chrono::steady_clock::now() + std::chrono::hours(24), true);
-  if (!read.IsReady()) Fail(ZWN_ERROR_IO, "reading \"" + std::string(path) + "\" did not end");
+  if (!read.IsReady()) Fail(ZWN_ERROR_IO, "reading " + Quoted(path) + " did not end");
   if (const std::exception_ptr error = read.GetError()) {
     std::string message;
     try {
@@ -35,7 +35,7 @@ UTF8String ReadWhatsNewFile(std::string_view path) {
     } catch (const std::exception& failure) {
       message = failure.what();
     } catch (...) {
-      message = "cannot read \"" + std::string(path) + "\"";
+      message = "cannot read " + Quoted(path);
     }
     Fail(ZWN_ERROR_IO,
          message + " (result " + std::to_string(zelm::ExtractResultFromException(error)) + ")");
@@ -131,7 +131,7 @@ zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_
   return capi::Guarded([&] {
     zelmwhatsnew::FeatureListData& data = capi::Required(list, "list").data;
     const zelm::UTF8String itemKey = capi::InUTF8(key, key_length, "key");
-    const std::string quoted = "\"" + std::string(itemKey.data(), itemKey.size()) + "\"";
+    const std::string quoted = capi::Quoted(std::string_view(itemKey.data(), itemKey.size()));
     if (capi::IsSectionKey(std::string_view(itemKey.data(), itemKey.size()))) {
       capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, quoted + " is a section, which is never rated");
     }

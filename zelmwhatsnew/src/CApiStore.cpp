@@ -24,7 +24,7 @@ namespace zelmwhatsnew::capi {
 namespace {
 
 std::string Quoted(const UTF8String& key) {
-  return "\"" + std::string(key.data(), key.size()) + "\"";
+  return capi::Quoted(std::string_view(key.data(), key.size()));
 }
 
 // A store that ran out of memory fails the call as the library does when it
@@ -120,8 +120,7 @@ zwn_status zwn_memory_store_get(const zwn_memory_store* store, const char* key,
     const std::string_view keyText = capi::InText(key, key_length, "key");
     const auto found = source.entries.find(keyText);
     if (found == source.entries.end()) {
-      capi::Fail(ZWN_ERROR_NOT_FOUND,
-                 "the memory store has no entry \"" + std::string(keyText) + "\"");
+      capi::Fail(ZWN_ERROR_NOT_FOUND, "the memory store has no entry " + capi::Quoted(keyText));
     }
     capi::OutText(found->second.c_str(), found->second.size(), value, length);
   });

@@ -132,6 +132,7 @@ _PROTOTYPES = {
     "zwn_display_text_utf8": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_text_utf16": (status_t, [c_void_p, P(c_void_p), P(c_size_t)]),
     "zwn_display_runs": (status_t, [c_void_p, c_int, P(P(Run)), P(c_size_t)]),
+    "zwn_display_strings": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_item_count": (c_size_t, [c_void_p]),
     "zwn_display_item": (status_t, [c_void_p, c_size_t, c_int, c_char_pp, P(c_size_t)]),
     "zwn_validate_file": (status_t, [c_char_p, c_size_t, P(c_void_p)]),

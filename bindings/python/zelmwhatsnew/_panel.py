@@ -1,9 +1,11 @@
 """Lists and their displays."""
 
+import collections.abc
 import ctypes
 import enum
 import os
 import struct
+import sys
 import typing
 
 from . import _native
@@ -67,33 +69,81 @@ _UNIT_CODE_POINTS = 2
 _RUN = struct.Struct("iNNPNPN")
 assert _RUN.size == ctypes.sizeof(_native.Run)
 _STYLES = {style.value: style for style in Style}
+_TEXT_ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
+
+
+class Runs(collections.abc.Sequence):
+    """The runs of a display, sorted by start, as a sequence of Run. The
+    library's array and the block of their strings are copied once; each
+    Run, and each of its strings, is made when it is first asked for."""
+
+    __slots__ = ("_raw", "_base", "_strings", "_decoded")
+
+    def __init__(self, raw, base, strings):
+        self._raw = raw          # the zwn_run array
+        self._base = base        # where the strings' block was in the library
+        self._strings = strings  # the block
+        self._decoded = {}
+
+    def __len__(self):
+        return len(self._raw) // _RUN.size
+
+    def _string(self, address, length):
+        if not length:
+            return ""
+        found = self._decoded.get(address)
+        if found is None:
+            offset = address - self._base
+            found = self._strings[offset:offset + length].decode("utf-8", "surrogateescape")
+            self._decoded[address] = found
+        return found
+
+    def _run(self, fields):
+        style, start, length, target, target_length, key, key_length = fields
+        return tuple.__new__(Run, (_STYLES.get(style, style), start, length,
+                                   self._string(target, target_length),
+                                   self._string(key, key_length)))
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return [self[i] for i in range(*index.indices(len(self)))]
+        count = len(self)
+        if index < 0:
+            index += count
+        if not 0 <= index < count:
+            raise IndexError("run index out of range")
+        return self._run(_RUN.unpack_from(self._raw, index * _RUN.size))
+
+    def __iter__(self):
+        run = self._run
+        for fields in _RUN.iter_unpack(self._raw):
+            yield run(fields)
+
+    def __repr__(self):
+        return f"<{len(self)} runs>"
 
 
 def _runs_of(handle):
-    """The display's runs in code points, copied once: the array in one copy,
-    then each distinct string once."""
     runs = ctypes.POINTER(_native.Run)()
     count = _native.c_size_t()
     check(lib.zwn_display_runs(handle, _UNIT_CODE_POINTS, ctypes.byref(runs),
                                ctypes.byref(count)))
-    if not count.value:
-        return []
-    raw = ctypes.string_at(runs, count.value * _RUN.size)
-    strings = {}
+    strings = ctypes.c_void_p()
+    size = _native.c_size_t()
+    check(lib.zwn_display_strings(handle, ctypes.byref(strings), ctypes.byref(size)))
+    raw = ctypes.string_at(runs, count.value * _RUN.size) if count.value else b""
+    block = ctypes.string_at(strings.value, size.value) if size.value else b""
+    return Runs(raw, strings.value or 0, block)
 
-    def text(address, length):
-        if not length:
-            return ""
-        found = strings.get(address)
-        if found is None:
-            found = strings[address] = decode(address, length)
-        return found
 
-    styles, new = _STYLES, tuple.__new__
-    return [new(Run, (styles.get(style, style), start, length, text(target, target_length),
-                      text(key, key_length)))
-            for style, start, length, target, target_length, key, key_length
-            in _RUN.iter_unpack(raw)]
+def _text_of(handle):
+    text = ctypes.c_void_p()
+    length = _native.c_size_t()
+    check(lib.zwn_display_text_utf16(handle, ctypes.byref(text), ctypes.byref(length)))
+    if not length.value:
+        return ""
+    units = (ctypes.c_char * (2 * length.value)).from_address(text.value)
+    return str(units, _TEXT_ENCODING, "surrogatepass")
 
 
 def _items_of(handle):
@@ -111,9 +161,10 @@ def _items_of(handle):
 
 
 class Display:
-    """What a display showed: text (str), its runs with offsets in code
-    points, which index text as Python strings do, and the shown items. It
-    holds copies and nothing of the library."""
+    """What a display showed: text (str), its runs (a sequence of Run) with
+    offsets in code points, which index text as Python strings do, and the
+    shown items (a list of ShownItem). It holds copies, nothing of the
+    library."""
 
     __slots__ = ("text", "runs", "items")
 
@@ -125,15 +176,13 @@ class Display:
     @classmethod
     def _take(cls, handle):
         try:
-            text = ctypes.c_void_p()
-            length = _native.c_size_t()
-            check(lib.zwn_display_text_utf8(handle, ctypes.byref(text), ctypes.byref(length)))
-            return cls(decode(text.value, length.value), _runs_of(handle), _items_of(handle))
+            return cls(_text_of(handle), _runs_of(handle), _items_of(handle))
         finally:
             lib.zwn_display_free(handle)
 
     def __repr__(self):
-        return f"Display(text={self.text[:40]!r}..., {len(self.runs)} runs, {len(self.items)} items)"
+        return (f"Display(text={self.text[:40]!r}..., {len(self.runs)} runs, "
+                f"{len(self.items)} items)")
 
 
 class List:

@@ -401,6 +401,13 @@ typedef struct zwn_run {
 ZWN_API zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const zwn_run** runs,
                                     size_t* count);
 
+/* One block that holds every target and item key of the runs (of every
+ * unit), for bindings that copy a display's results: copied once, each
+ * string is found at its pointer's distance from the block's start. The
+ * block is valid until the display is freed. */
+ZWN_API zwn_status zwn_display_strings(zwn_display* display, const char** strings,
+                                       size_t* size);
+
 /* The items the display showed, in their order in the text. */
 ZWN_API size_t zwn_display_item_count(const zwn_display* display);
 
