@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "Error.h"
 #include "FuzzCommon.h"
-#include "Profile.h"
+#include "common/Error.h"
+#include "common/Profile.h"
 #include "zelmwhatsnew/FeatureListData.h"
 
 namespace {

@@ -8,7 +8,9 @@ symbols=$(nm -D --defined-only --demangle "$lib" | awk '{ $1=""; $2=""; print su
 fail=0
 for wanted in 'zelmwhatsnew::GetWhatsNew(' 'zelmwhatsnew::GetFullClientVersionString' \
               'zelmwhatsnew::FeatureListData::GetFormattedTextForDisplay(' \
-              'zelmwhatsnew::FeatureListItem::ShouldShowItemToUser(' 'zelmwhatsnew::kTabWidth'; do
+              'zelmwhatsnew::FeatureListItem::ShouldShowItemToUser(' 'zelmwhatsnew::kTabWidth' \
+              'zelmwhatsnew::authoring::ReadRows(' 'zelmwhatsnew::authoring::ChangeLinesOf(' \
+              'zelmwhatsnew::authoring::SplitFields'; do
   if ! grep -qF "$wanted" <<<"$symbols"; then
     echo "missing export: $wanted"
     fail=1

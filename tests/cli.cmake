@@ -11,19 +11,24 @@ if(TARGET whatsnew)
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
     ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
     ZELM_VERSION="${PROJECT_VERSION}")
-  zelm_add_test(cli_whatsnew_diff_test SOURCES cli/DiffTest.cpp cli/CliSupport.cpp
-    LIBS nlohmann_json::nlohmann_json)
+endif()
+
+# The folders of the whatsnew program: each folder's library with its
+# tests, in process (diff's also run the program on its fixtures).
+if(TARGET whatsnew)
+  zelm_add_test(cli_whatsnew_common_test SOURCES cli/common/JsonTest.cpp cli/common/Utf8Test.cpp
+    LIBS whatsnew_common)
+  zelm_add_test(cli_whatsnew_render_test SOURCES cli/render/RenderFormatsTest.cpp
+    LIBS whatsnew_render)
+  zelm_add_test(cli_whatsnew_lint_test SOURCES cli/lint/LintTest.cpp LIBS whatsnew_lint)
+  target_compile_definitions(cli_whatsnew_lint_test PRIVATE
+    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+  # diff as a process on its fixtures, and its similarity of messages.
+  zelm_add_test(cli_whatsnew_diff_test
+    SOURCES cli/diff/DiffTest.cpp cli/diff/SimilarityTest.cpp cli/CliSupport.cpp
+    LIBS whatsnew_diff)
+  target_include_directories(cli_whatsnew_diff_test PRIVATE cli)
   add_dependencies(cli_whatsnew_diff_test whatsnew)
   target_compile_definitions(cli_whatsnew_diff_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
-endif()
-
-# The lint rules and the ansi and html formats of the whatsnew program, in
-# process.
-if(TARGET whatsnew_units)
-  zelm_add_test(cli_whatsnew_units_test
-    SOURCES cli/JsonTest.cpp cli/LintTest.cpp cli/RenderFormatsTest.cpp
-    LIBS whatsnew_units zelmwhatsnew_internal)
-  target_compile_definitions(cli_whatsnew_units_test PRIVATE
-    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 endif()

@@ -1,7 +1,7 @@
 # Durability: the whatsnew program's SQLite store under killed and
 # concurrent writers and odd store files, and the validation command on
-# paths that are no readable files. The store's own source is built in, so
-# that a test can kill a writer right after a Set.
+# paths that are no readable files. The store is linked from the program's
+# common folder, so that a test can kill a writer right after a Set.
 if(TARGET whatsnew)
   find_package(SQLite3 REQUIRED)
   set(ZELM_DURABILITY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/durability)
@@ -10,9 +10,7 @@ if(TARGET whatsnew)
             ${ZELM_DURABILITY_DIR}/StoreKillTest.cpp
             ${ZELM_DURABILITY_DIR}/StoreFileTest.cpp
             ${ZELM_DURABILITY_DIR}/ValidateOddFileTest.cpp
-            ${PROJECT_SOURCE_DIR}/tools/whatsnew/Store.cpp
-    LIBS SQLite::SQLite3)
-  target_include_directories(durability_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/whatsnew)
+    LIBS whatsnew_common)
   add_dependencies(durability_tests whatsnew)
   target_compile_definitions(durability_tests PRIVATE WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
 endif()

@@ -6,13 +6,11 @@ zelm_add_test(reliability_hostile_input_test
           reliability/HostileValueTest.cpp
   LIBS zelmwhatsnew_internal)
 
-# The whatsnew program's profile reader, built from its own sources.
-find_package(nlohmann_json 3.10 REQUIRED)
-set(ZELM_TOOL_DIR ${PROJECT_SOURCE_DIR}/tools/whatsnew)
-zelm_add_test(reliability_hostile_profile_test
-  SOURCES reliability/HostileProfileTest.cpp ${ZELM_TOOL_DIR}/Profile.cpp ${ZELM_TOOL_DIR}/Files.cpp
-  LIBS zelmwhatsnew_internal nlohmann_json::nlohmann_json)
-target_include_directories(reliability_hostile_profile_test PRIVATE ${ZELM_TOOL_DIR})
+# The whatsnew program's profile reader, from its common folder.
+if(TARGET whatsnew_common)
+  zelm_add_test(reliability_hostile_profile_test SOURCES reliability/HostileProfileTest.cpp
+    LIBS whatsnew_common)
+endif()
 
 include(${PROJECT_SOURCE_DIR}/fuzz/FuzzTargets.cmake)
 foreach(name ${ZELM_FUZZ_TARGETS})

@@ -624,6 +624,7 @@ TEST_F(WhatsnewProgramTest, OutputThatCannotBeWrittenFailsEveryCommand) {
       {"render", file, "--format", "html"},
       {"inspect", file},
       {"lint", file},
+      {"diff", file, file},
       {"render", "--help"},
       {"--version"},
   };

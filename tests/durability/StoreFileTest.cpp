@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "DurabilitySupport.h"
-#include "Store.h"
+#include "common/Store.h"
 
 namespace {
 

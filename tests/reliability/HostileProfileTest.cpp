@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "Error.h"
-#include "Profile.h"
+#include "common/Error.h"
+#include "common/Profile.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // nothing is shown, and the seen state written at the end.
 #include "Display.h"
 
+#include <optional>
+
 #include "FileFormat.h"
 #include "SeenIndex.h"
 #include "SeenState.h"
@@ -34,8 +36,10 @@ struct RatingRequest {
 // the rating mode the request of the last shown change. Each change line is
 // thus read once, while the walk has it at hand; the caller drops the block
 // when the walk hides the item after all.
-class ItemBlock final : public ShownChanges {
+class ItemBlock : public ShownChanges {
  public:
+  virtual ~ItemBlock() = default;
+
   ItemBlock(ItemLines& lines, const FeatureListItem& item, bool ratingMode,
             std::vector<std::size_t>& shownChanges)
       : lines_(lines), item_(item), ratingMode_(ratingMode), shownChanges_(shownChanges) {
@@ -71,15 +75,44 @@ class ItemBlock final : public ShownChanges {
   const UTF16String& Description() const { return description_; }
   const RatingRequest& Rating() const { return rating_; }
 
- private:
+ protected:
   ItemLines& lines_;
   const FeatureListItem& item_;
   const bool ratingMode_;
   std::vector<std::size_t>& shownChanges_;
+
+ private:
   bool headingWritten_ = false;
   UTF16String name_;
   UTF16String description_;
   RatingRequest rating_;
+};
+
+// The same block for a display that fills a map: it tells the mapper where
+// each change line begins and ends. A block of its own, so that a display
+// without a map asks nothing more per change line.
+class MappedItemBlock final : public ItemBlock {
+ public:
+  MappedItemBlock(ItemLines& lines, const FeatureListItem& item, bool ratingMode,
+                  std::vector<std::size_t>& shownChanges, DisplayMapper& mapper)
+      : ItemBlock(lines, item, ratingMode, shownChanges), mapper_(mapper) {}
+
+  void Shown(std::size_t index, const FeatureListDetail::Fields& fields) override {
+    if (ratingMode_) {
+      ItemBlock::Shown(index, fields);
+      return;
+    }
+    WriteHeading();
+    const FeatureListDetail& change = *item_.GetAllChanges()[index];
+    mapper_.BeginChange(index, change.FileLine());
+    lines_.WriteChangeText(item_, change, fields);
+    mapper_.EndLine();
+    lines_.AppendLineBreak();
+    shownChanges_.push_back(index);
+  }
+
+ private:
+  DisplayMapper& mapper_;
 };
 
 void WriteNothingShownMessage(DisplayWriter& writer, bool ratingMode) {
@@ -104,6 +137,14 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
                                                               const UTF16String& separator,
                                                               StyleMap& styleMap,
                                                               ShownItems shownItems) {
+  return GetFormattedTextForDisplay(flags, separator, styleMap, std::move(shownItems), nullptr);
+}
+
+const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags,
+                                                              const UTF16String& separator,
+                                                              StyleMap& styleMap,
+                                                              ShownItems shownItems,
+                                                              authoring::DisplayMap* displayMap) {
   styleMap.clear();
   if (shownItems) shownItems->clear();
   const WorkingTexts texts = WorkingTexts::Resolve(separator);
@@ -111,13 +152,16 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
 
   DisplayWriter writer(styleMap);
+  std::optional<DisplayMapper> mapper;
+  if (displayMap != nullptr) mapper.emplace(*displayMap, writer);
+  DisplayMapper* const mapping = mapper ? &*mapper : nullptr;
   // A host shows the same list again and again, so the last text's length
   // is the best guess of this one's; room made once saves the copies of
   // growing step by step.
   writer.Reserve(lastDisplayLength);
   writer.Styled(kStyleMessage, Heading(flags, texts, lastSeenAppVersion, changesSinceVersion));
   const bool internalView = zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
-  ItemLines lines(writer, texts, links, internalView);
+  ItemLines lines(writer, texts, links, internalView, mapping);
 
   bool anyShown = false;
   std::vector<std::size_t> shownChanges;
@@ -129,14 +173,21 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
     if (found == featureItems.end()) continue;
     const FeatureListItem& item = *found->second;
     memo.Reset(item.GetAllChanges());
-    ItemBlock block(lines, item, ratingMode, shownChanges);
+    std::optional<ItemBlock> plainBlock;
+    std::optional<MappedItemBlock> mappedBlock;
+    ItemBlock& block = mapping == nullptr
+                           ? plainBlock.emplace(lines, item, ratingMode, shownChanges)
+                           : mappedBlock.emplace(lines, item, ratingMode, shownChanges, *mapping);
     writer.BeginBlock();
+    if (mapping != nullptr) mapping->BeginItem(key);
     if (!item.ShouldShowItemToUser(flags, seen, seenAppVersions, memo, &block)) {
       writer.DropBlock();
+      if (mapping != nullptr) mapping->DropItem();
       continue;
     }
     block.WriteHeading();
     writer.KeepBlock();
+    if (mapping != nullptr) mapping->KeepItem();
     newlySeenGuids.insert(item.GetItemSeenGuid(memo));
     for (const std::size_t index : shownChanges) newlySeenGuids.insert(memo.At(index));
 

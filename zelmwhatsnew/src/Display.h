@@ -7,6 +7,7 @@
 
 #include "FeatureListDetail.h"
 #include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/DisplayMap.h"
 
 namespace zelmwhatsnew {
 
@@ -83,6 +84,13 @@ class DisplayWriter {
   void KeepBlock();
   void DropBlock();
 
+  // Where the next text goes: in UTF-16 units and in UTF-8 bytes.
+  struct Position {
+    std::size_t utf16 = 0;
+    std::size_t utf8 = 0;
+  };
+  Position Here() const { return {text_.size(), utf8Length_}; }
+
   // Makes room for a text of that many units at once.
   void Reserve(std::size_t units) { text_.reserve(units); }
   UTF16String TakeText() { return std::move(text_); }
@@ -109,12 +117,43 @@ class DisplayWriter {
   std::vector<std::pair<std::vector<StyleRun>*, std::size_t>> blockRunCounts_;
 };
 
-// The lines of one shown item.
+// Fills a display map as the display writes: an item from the start of its
+// block, a change line from its opening; each ends where its last line ends,
+// before the line break. Entries of a block that the display drops go too.
+class DisplayMapper {
+ public:
+  DisplayMapper(authoring::DisplayMap& map, const DisplayWriter& writer);
+
+  void BeginItem(const UTF8String& key);
+  void KeepItem();
+  void DropItem();
+  void BeginChange(std::size_t index, std::uint32_t fileLine);
+  // A line of the item ends here, before its line break.
+  void EndLine();
+
+ private:
+  static authoring::DisplaySpan Span(DisplayWriter::Position from, DisplayWriter::Position to);
+
+  authoring::DisplayMap& map_;
+  const DisplayWriter& writer_;
+  authoring::DisplayedItem item_;
+  DisplayWriter::Position itemStart_;
+  DisplayWriter::Position lineEnd_;
+  DisplayWriter::Position changeStart_;
+  bool inChange_ = false;
+};
+
+// The lines of one shown item. A mapper, when given, learns where each
+// line ends.
 class ItemLines {
  public:
   ItemLines(DisplayWriter& writer, const WorkingTexts& texts, const LinkSettings& links,
-            bool internalView)
-      : writer_(writer), texts_(texts), links_(links), internalView_(internalView) {}
+            bool internalView, DisplayMapper* mapper = nullptr)
+      : writer_(writer),
+        texts_(texts),
+        links_(links),
+        internalView_(internalView),
+        mapper_(mapper) {}
 
   // The name as shown: the resolved name, or the key when that is empty.
   static UTF16String DisplayName(const FeatureListItem& item);
@@ -124,9 +163,24 @@ class ItemLines {
   void WriteDescription(const FeatureListItem& item, const UTF16String& description);
   // A shown change line with its fields.
   void WriteChange(const FeatureListItem& item, const FeatureListDetail& change,
-                   const FeatureListDetail::Fields& fields);
+                   const FeatureListDetail::Fields& fields) {
+    WriteChangeText(item, change, fields);
+    AppendLineBreak();
+  }
+  // The same in two steps, for a caller that tells a mapper where the line
+  // ends: the line without its line break, then the line break.
+  void WriteChangeText(const FeatureListItem& item, const FeatureListDetail& change,
+                       const FeatureListDetail::Fields& fields);
+  void AppendLineBreak() { writer_.Append(texts_.newline); }
 
  private:
+  // Appends the line break that ends a line, telling the mapper first.
+  void EndLine() {
+    if (mapper_ != nullptr) [[unlikely]]
+      mapper_->EndLine();
+    writer_.Append(texts_.newline);
+  }
+
   UTF16String PlatformText(const FeatureListDetail::Fields& fields) const;
   UTF16String VersionText(const FeatureListDetail::Fields& fields) const;
 
@@ -134,6 +188,7 @@ class ItemLines {
   const WorkingTexts& texts_;
   const LinkSettings& links_;
   bool internalView_;
+  DisplayMapper* mapper_;
 };
 
 }  // namespace zelmwhatsnew

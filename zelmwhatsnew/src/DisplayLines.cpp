@@ -71,7 +71,7 @@ void ItemLines::WriteHeadline(const FeatureListItem& item, const UTF16String& na
     writer_.Run(kStyleStatusLabelSecondary, label);
     writer_.Append(label);
   }
-  writer_.Append(texts_.newline);
+  EndLine();
 }
 
 void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String& description) {
@@ -93,7 +93,7 @@ void ItemLines::WriteDescription(const FeatureListItem& item, const UTF16String&
       writer_.Append(viewMore);
     }
   }
-  writer_.Append(texts_.newline);
+  EndLine();
 }
 
 // A malformed value gives no text; the internal view's annotation shows it.
@@ -112,8 +112,8 @@ UTF16String ItemLines::VersionText(const FeatureListDetail::Fields& fields) cons
   return Fill(texts_.versionRangeTemplate, first, added);
 }
 
-void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail& change,
-                            const FeatureListDetail::Fields& fields) {
+void ItemLines::WriteChangeText(const FeatureListItem& item, const FeatureListDetail& change,
+                                const FeatureListDetail::Fields& fields) {
   writer_.Styled(kStyleChangeText, texts_.changeOpening);
   if (internalView_) {
     for (const UTF16String& note : ReviewAnnotations(change, fields, item.GetFeatureJiraIDKey())) {
@@ -137,7 +137,44 @@ void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail
       writer_.Append(commit.text);
     }
   }
-  writer_.Append(texts_.newline);
+}
+
+DisplayMapper::DisplayMapper(authoring::DisplayMap& map, const DisplayWriter& writer)
+    : map_(map), writer_(writer) {
+  map_.items.clear();
+  map_.changes.clear();
+}
+
+authoring::DisplaySpan DisplayMapper::Span(DisplayWriter::Position from,
+                                           DisplayWriter::Position to) {
+  return {from.utf16, to.utf16 - from.utf16, from.utf8, to.utf8 - from.utf8};
+}
+
+void DisplayMapper::BeginItem(const UTF8String& key) {
+  item_ = {key, {}, map_.changes.size(), 0};
+  itemStart_ = lineEnd_ = writer_.Here();
+  inChange_ = false;
+}
+
+void DisplayMapper::KeepItem() {
+  item_.span = Span(itemStart_, lineEnd_);
+  item_.changeCount = map_.changes.size() - item_.firstChange;
+  map_.items.push_back(std::move(item_));
+}
+
+void DisplayMapper::DropItem() { map_.changes.resize(item_.firstChange); }
+
+void DisplayMapper::BeginChange(std::size_t index, std::uint32_t fileLine) {
+  map_.changes.push_back({index, fileLine, {}});
+  changeStart_ = writer_.Here();
+  inChange_ = true;
+}
+
+void DisplayMapper::EndLine() {
+  lineEnd_ = writer_.Here();
+  if (!inChange_) return;
+  map_.changes.back().span = Span(changeStart_, lineEnd_);
+  inChange_ = false;
 }
 
 }  // namespace zelmwhatsnew

@@ -13,23 +13,26 @@
 
 namespace zelmwhatsnew {
 
-const std::string FeatureListDetail::kKeyDescription = "kDescription";
-const std::string FeatureListDetail::kKeyVersionAdded = "kVersionAdded";
-const std::string FeatureListDetail::kKeyJIRAEpicID = "kJIRAEpicID";
-const std::string FeatureListDetail::kKeyJIRAStoryBugTaskID = "kJIRAStoryBugTaskID";
-const std::string FeatureListDetail::kKeySalienceOptional = "kSalienceOptional";
+// The key constants are the field keys of the columns in the public table.
+#define ZELM_FIELD_KEY(at) std::string(authoring::InfoOf(kColumnOfValue[at]).fieldKey)
+const std::string FeatureListDetail::kKeyDescription = ZELM_FIELD_KEY(kDescriptionAt);
+const std::string FeatureListDetail::kKeyVersionAdded = ZELM_FIELD_KEY(kVersionAddedAt);
+const std::string FeatureListDetail::kKeyJIRAEpicID = ZELM_FIELD_KEY(kJIRAEpicIDAt);
+const std::string FeatureListDetail::kKeyJIRAStoryBugTaskID = ZELM_FIELD_KEY(kJIRAStoryBugTaskIDAt);
+const std::string FeatureListDetail::kKeySalienceOptional = ZELM_FIELD_KEY(kSalienceAt);
 const std::string FeatureListDetail::kKeyRelevantFirstVersionOptional =
-    "kRelevantFirstVersionOptional";
-const std::string FeatureListDetail::kKeyRelevantPlatformOptional = "kRelevantPlatformOptional";
-const std::string FeatureListDetail::kKeyRequestFeedbackOptional = "kRequestFeedbackOptional";
-const std::string FeatureListDetail::kKeyViewMoreURL = "kViewMoreURL";
-const std::string FeatureListDetail::kKeySHANum = "kSHANum";
+    ZELM_FIELD_KEY(kRelevantFirstVersionAt);
+const std::string FeatureListDetail::kKeyRelevantPlatformOptional =
+    ZELM_FIELD_KEY(kRelevantPlatformAt);
+const std::string FeatureListDetail::kKeyRequestFeedbackOptional =
+    ZELM_FIELD_KEY(kRequestFeedbackAt);
+const std::string FeatureListDetail::kKeyViewMoreURL = ZELM_FIELD_KEY(kViewMoreURLAt);
+const std::string FeatureListDetail::kKeySHANum = ZELM_FIELD_KEY(kSHANumAt);
+#undef ZELM_FIELD_KEY
 
-namespace {
-
-constexpr std::string_view kUsableAddressPrefix = "https://";
-
-}  // namespace
+// The file line sits in what was padding after the two marks: a change line
+// of a 64-bit build takes 72 bytes, as it did without it.
+static_assert(sizeof(void*) != 8 || sizeof(FeatureListDetail) == 72);
 
 FeatureListDetail::FeatureListDetail(
     const UTF8String& description, const UTF8String& versionAdded, const UTF8String& jiraEpicID,
@@ -58,12 +61,16 @@ FeatureListDetail::FeatureListDetail(const ValueViews& values, ChangeArena::Lane
 }
 
 FeatureListDetail::FeatureListDetail(const FeatureListDetail& other)
-    : unknownGroupingID(other.unknownGroupingID), duplicateViewMoreURL(other.duplicateViewMoreURL) {
+    : unknownGroupingID(other.unknownGroupingID),
+      duplicateViewMoreURL(other.duplicateViewMoreURL),
+      fileLine_(other.fileLine_) {
   OwnCopyOf(other.Views());
 }
 
 FeatureListDetail::FeatureListDetail(FeatureListDetail&& other)
-    : unknownGroupingID(other.unknownGroupingID), duplicateViewMoreURL(other.duplicateViewMoreURL) {
+    : unknownGroupingID(other.unknownGroupingID),
+      duplicateViewMoreURL(other.duplicateViewMoreURL),
+      fileLine_(other.fileLine_) {
   if (!other.owned_) {
     OwnCopyOf(other.Views());
     return;
@@ -80,6 +87,7 @@ FeatureListDetail& FeatureListDetail::operator=(FeatureListDetail other) {
   delete fieldMap_.exchange(nullptr);
   unknownGroupingID = other.unknownGroupingID;
   duplicateViewMoreURL = other.duplicateViewMoreURL;
+  fileLine_ = other.fileLine_;
   return *this;
 }
 
@@ -177,8 +185,8 @@ bool FeatureListDetail::HasMalformedViewMoreURL() const {
 }
 
 bool FeatureListDetail::IsMalformedPlatform(std::string_view platform) {
-  return !platform.empty() && !equalsIgnoringCase(platform, "Mac") &&
-         !equalsIgnoringCase(platform, "Win");
+  return !platform.empty() && !equalsIgnoringCase(platform, authoring::kPlatformMac) &&
+         !equalsIgnoringCase(platform, authoring::kPlatformWindows);
 }
 
 bool FeatureListDetail::IsMalformedSalience(std::string_view salience) {
@@ -190,7 +198,7 @@ bool FeatureListDetail::IsMalformedSalience(std::string_view salience) {
 }
 
 bool FeatureListDetail::IsMalformedViewMoreURL(std::string_view address) {
-  return !StartsWith(address, kUsableAddressPrefix);
+  return !StartsWith(address, authoring::kUsableViewMoreURLPrefix);
 }
 
 // Parts are weighed from the last one. A run of full stops is one

@@ -14,11 +14,38 @@
 #include "ChangeArena.h"
 #include "zelmwhatsnew/FeatureListItem.h"
 #include "zelmwhatsnew/Types.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace zelmwhatsnew {
 
 class ChangeSeenGuids;
 class SeenLookup;
+
+// The column of the file that fills each of the ten values of a change
+// line, in the order of its key constants, which its constructors, its
+// Fields and the identities follow.
+inline constexpr authoring::Column kColumnOfValue[10] = {
+    authoring::Column::kDescription,      authoring::Column::kVersionAdded,
+    authoring::Column::kGroupingID,       authoring::Column::kIssueKey,
+    authoring::Column::kSalience,         authoring::Column::kRelevantFirstVersion,
+    authoring::Column::kRelevantPlatform, authoring::Column::kRequestFeedback,
+    authoring::Column::kViewMoreURL,      authoring::Column::kSHANum};
+
+// kColumnOfValue inverted: the value that each column fills, in file order.
+constexpr std::array<std::size_t, 10> ValuesOfColumns() {
+  std::array<std::size_t, 10> values{};
+  for (std::size_t i = 0; i < 10; ++i) values[static_cast<std::size_t>(kColumnOfValue[i])] = i;
+  return values;
+}
+inline constexpr std::array<std::size_t, 10> kValueOfColumn = ValuesOfColumns();
+// Every column fills one value.
+constexpr bool EveryColumnFillsOneValue() {
+  for (std::size_t column = 0; column < 10; ++column) {
+    if (static_cast<std::size_t>(kColumnOfValue[kValueOfColumn[column]]) != column) return false;
+  }
+  return true;
+}
+static_assert(EveryColumnFillsOneValue());
 
 // The ten values lie one after the other in one piece of memory: in the
 // loaded list's arena, just after the change line itself (see ChangeArena),
@@ -95,6 +122,11 @@ class FeatureListDetail {
   const UTF8String& GetViewMoreURL() const { return GetFields().at(kKeyViewMoreURL); }
   const UTF8String& GetSHANum() const { return GetFields().at(kKeySHANum); }
 
+  // The line of the file on which the change's row begins, counted from 1;
+  // 0 for a change line that no loader made.
+  std::uint32_t FileLine() const { return fileLine_; }
+  void SetFileLine(std::uint32_t line) { fileLine_ = line; }
+
   bool HasUnknownGroupingID() const { return unknownGroupingID; }
   bool HasDuplicateViewMoreURL() const { return duplicateViewMoreURL; }
   void SetUnknownGroupingID(bool value) { unknownGroupingID = value; }
@@ -151,6 +183,11 @@ class FeatureListDetail {
   static const std::string kKeyViewMoreURL;
   static const std::string kKeySHANum;
 
+  // The value that a column of the file fills.
+  std::string_view ValueOf(authoring::Column column) const {
+    return Value(kValueOfColumn[static_cast<std::size_t>(column)]);
+  }
+
  private:
   // Where each value stands among the ten, in the order of the key constants.
   enum ValueAt : std::size_t {
@@ -185,6 +222,8 @@ class FeatureListDetail {
   mutable std::atomic<const FieldMap*> fieldMap_{nullptr};
   bool unknownGroupingID = false;
   bool duplicateViewMoreURL = false;
+  // In the padding after the two marks: the change line stays as large.
+  std::uint32_t fileLine_ = 0;
 };
 
 // The seen versions of one question or display as numbers, sorted, so that

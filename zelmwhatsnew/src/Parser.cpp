@@ -2,6 +2,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -76,17 +77,27 @@ void CleanField(const UTF8String& raw, UTF8String& cleaned) {
 // to, and each field is copied into the string that held the same column of
 // the last row: a loader that passes the same fields for every row
 // allocates only for a field longer than any before it.
-void SplitFields(const UTF8String& row, std::vector<UTF8String>& fields) {
+void SplitFields(std::string_view row, Separator& separator, std::vector<UTF8String>& fields) {
   thread_local UTF8String field;
-  Separator separator = FieldSeparator();
   separator.reset();
   std::size_t count = 0;
-  auto next = row.begin();
-  while (separator(next, row.end(), field)) {
+  const char* next = row.data();
+  const char* const end = row.data() + row.size();
+  while (separator(next, end, field)) {
     if (count == fields.size()) fields.emplace_back();
     CleanField(field, fields[count++]);
   }
   fields.resize(count);
+}
+
+void SplitFields(std::string_view row, std::vector<UTF8String>& fields) {
+  Separator separator = FieldSeparator();
+  SplitFields(row, separator, fields);
+}
+
+void SplitFields(std::string_view row, char separator, std::vector<UTF8String>& fields) {
+  Separator fieldSeparator = FieldSeparator(separator);
+  SplitFields(row, fieldSeparator, fields);
 }
 
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
@@ -94,18 +105,35 @@ const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t co
   return column < fields.size() ? fields[column] : kEmpty;
 }
 
+namespace {
+
+// The columns that the table marks lower-cased, in file order.
+constexpr std::size_t kLowerCasedCount = [] {
+  std::size_t count = 0;
+  for (const authoring::ColumnInfo& info : authoring::kColumns) count += info.lowerCased ? 1 : 0;
+  return count;
+}();
+constexpr std::array<std::size_t, kLowerCasedCount> kLowerCasedColumns = [] {
+  std::array<std::size_t, kLowerCasedCount> columns{};
+  std::size_t next = 0;
+  for (std::size_t column = 0; column < kColumnCount; ++column) {
+    if (authoring::kColumns[column].lowerCased) columns[next++] = column;
+  }
+  return columns;
+}();
+
+}  // namespace
+
 FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields) {
   fields.resize(std::max(fields.size(), kColumnCount));
-  for (const std::size_t column : {kColumnGroupingID, kColumnIssueKey, kColumnSalience,
-                                   kColumnRelevantFirstVersion, kColumnRelevantPlatform}) {
+  for (const std::size_t column : kLowerCasedColumns) {
     fields[column] = zelm::LowerCase(fields[column]);
   }
-  auto view = [&fields](std::size_t column) { return View(fields[column]); };
-  return {view(kColumnDescription),      view(kColumnVersionAdded),
-          view(kColumnGroupingID),       view(kColumnIssueKey),
-          view(kColumnSalience),         view(kColumnRelevantFirstVersion),
-          view(kColumnRelevantPlatform), view(kColumnRequestFeedback),
-          view(kColumnViewMoreURL),      view(kColumnSHANum)};
+  FeatureListDetail::ValueViews values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = View(fields[static_cast<std::size_t>(kColumnOfValue[i])]);
+  }
+  return values;
 }
 
 FeatureListDetail MakeChangeLine(std::vector<UTF8String>& fields) {
@@ -116,46 +144,50 @@ FeatureListDetail MakeChangeLine(std::vector<UTF8String>& fields) {
 
 void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
   namespace ff = file_format;
+  // The loader's part of the row loop: a Changes-Since row sets the version
+  // of the heading, and each change row that finds an item becomes a change
+  // line at the end of the item's changes. A local class, so that it may
+  // attach change lines as this member function may.
+  struct ChangeLineMaker {
+    explicit ChangeLineMaker(FeatureListData& owner) : list(owner) {}
+
+    FeatureListData& list;
+    std::vector<UTF8String> touchedKeys;
+    std::unordered_set<UTF8String, zelm::UTF8StringHash> touched;
+    const std::shared_ptr<ChangeArena> arena = std::make_shared<ChangeArena>();
+    std::unordered_map<const FeatureListItem*, ChangeArena::Lane> lanes;
+
+    void Skipped(const ff::RowPlace& /*place*/, std::vector<UTF8String>& /*fields*/) {}
+    void Header(const ff::RowPlace& /*place*/, std::vector<UTF8String>& /*fields*/) {}
+    void ChangesSince(const ff::RowPlace& /*place*/, std::vector<UTF8String>& fields) {
+      list.changesSinceVersion = ff::ColumnOf(fields, ff::kColumnVersionAdded);
+    }
+    void Change(const ff::RowPlace& place, std::vector<UTF8String>& fields,
+                const ff::Filing<FeatureListItem*>& filing) {
+      FeatureListItem* item = filing.item;
+      if (item == nullptr) return;
+      // Each item's change lines, with their values just after each, go
+      // into the item's own lane, so that they lie together in the order of
+      // the walks.
+      ChangeArena::Lane& lane = lanes.try_emplace(item, *arena).first->second;
+      auto detail =
+          ChangeArena::Make<FeatureListDetail>(arena, lane, ff::ChangeLineValues(fields), lane);
+      detail->SetUnknownGroupingID(filing.unknownGroupingID);
+      detail->SetFileLine(ff::StoredLine(place.line));
+      item->AddFeatureDetail(std::move(detail));
+      if (!IsSectionKey(View(item->jiraIDKey)) && touched.insert(item->jiraIDKey).second) {
+        touchedKeys.push_back(item->jiraIDKey);
+      }
+    }
+  };
+
   auto lookup = [this](const UTF8String& key) -> FeatureListItem* {
     const auto found = featureItems.find(key);
     return found == featureItems.end() ? nullptr : found->second.get();
   };
-  ff::RowKinds kinds;
-  std::vector<UTF8String> touchedKeys;
-  std::unordered_set<UTF8String, zelm::UTF8StringHash> touched;
-  std::vector<UTF8String> fields;
-  const auto arena = std::make_shared<ChangeArena>();
-  std::unordered_map<const FeatureListItem*, ChangeArena::Lane> lanes;
-
-  const ff::Tokenizer rows(data, ff::RowSeparator());
-  for (auto rowText = rows.begin(); rowText != rows.end(); ++rowText) {
-    ff::SplitFields(*rowText, fields);
-    const ff::RowKind kind = kinds.Next(fields);
-    if (kind == ff::RowKind::kSkipped) continue;
-    if (kind == ff::RowKind::kHeader) {
-      // Its titles document the columns and are not compared.
-      zelm::RemoveUTF8BOM_IfPresent(fields.front());
-      continue;
-    }
-    if (kind == ff::RowKind::kChangesSince) {
-      changesSinceVersion = ff::ColumnOf(fields, ff::kColumnVersionAdded);
-      continue;
-    }
-    const auto filing = ff::FileChangeRow(fields, lookup);
-    FeatureListItem* item = filing.item;
-    if (item == nullptr) continue;
-    // Each item's change lines, with their values just after each, go into
-    // the item's own lane, so that they lie together in the order of the walks.
-    ChangeArena::Lane& lane = lanes.try_emplace(item, *arena).first->second;
-    auto detail =
-        ChangeArena::Make<FeatureListDetail>(arena, lane, ff::ChangeLineValues(fields), lane);
-    detail->SetUnknownGroupingID(filing.unknownGroupingID);
-    item->AddFeatureDetail(std::move(detail));
-    if (!IsSectionKey(View(item->jiraIDKey)) && touched.insert(item->jiraIDKey).second) {
-      touchedKeys.push_back(item->jiraIDKey);
-    }
-  }
-  MoveKeysToFront(orderedFeatureKeys, touchedKeys);
+  ChangeLineMaker maker(*this);
+  ff::ReadRows(View(data), lookup, maker);
+  MoveKeysToFront(orderedFeatureKeys, maker.touchedKeys);
   MoveKeysToFront(orderedFeatureKeys, {UTF8String(kSectionUnreviewed)});
 }
 

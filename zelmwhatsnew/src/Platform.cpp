@@ -3,14 +3,7 @@
 
 #include "Text.h"
 
-namespace zelmwhatsnew {
-
-namespace {
-
-constexpr std::string_view kWindowsKeyword = "Win";
-constexpr std::string_view kMacKeyword = "Mac";
-
-}  // namespace
+namespace zelmwhatsnew::authoring {
 
 RunningPlatform PlatformOfClient(std::string_view clientPlatform) {
   if (clientPlatform.empty() || StartsWithAsciiIgnoringCase(clientPlatform, "win")) {
@@ -21,16 +14,16 @@ RunningPlatform PlatformOfClient(std::string_view clientPlatform) {
 }
 
 bool NamesRunningPlatform(std::string_view platformField, RunningPlatform running) {
-  if (equalsIgnoringCase(platformField, kWindowsKeyword)) {
+  if (equalsIgnoringCase(platformField, kPlatformWindows)) {
     return running == RunningPlatform::kWindows;
   }
-  return equalsIgnoringCase(platformField, kMacKeyword) && running == RunningPlatform::kMac;
+  return equalsIgnoringCase(platformField, kPlatformMac) && running == RunningPlatform::kMac;
 }
 
 UTF8String PlatformDisplayName(std::string_view platformField, const UTF8String& clientPlatform) {
-  if (equalsIgnoringCase(platformField, kMacKeyword)) return "macOS";
+  if (equalsIgnoringCase(platformField, kPlatformMac)) return "macOS";
   if (PlatformOfClient(View(clientPlatform)) == RunningPlatform::kWindows) return clientPlatform;
   return "Windows";
 }
 
-}  // namespace zelmwhatsnew
+}  // namespace zelmwhatsnew::authoring

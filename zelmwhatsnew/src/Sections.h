@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "zelmwhatsnew/Types.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace zelmwhatsnew {
 
-inline constexpr std::string_view kSectionMisc = "MISC";
-inline constexpr std::string_view kSectionBugfix = "BUGFIX";
-inline constexpr std::string_view kSectionInternal = "INTERNAL";
-inline constexpr std::string_view kSectionUnreviewed = "UNREVIEWED";
+using authoring::kSectionBugfix;
+using authoring::kSectionInternal;
+using authoring::kSectionMisc;
+using authoring::kSectionUnreviewed;
 
 // The key equals one of the four section keys, ignoring case.
 bool IsSectionKey(std::string_view key);

@@ -5,6 +5,7 @@
 
 #include "Sections.h"
 #include "Text.h"
+#include "common/Utf8.h"
 #include "lint/Encoding.h"
 #include "lint/FileRules.h"
 #include "lint/Suggest.h"
@@ -17,8 +18,6 @@ using zelmwhatsnew::equalsIgnoringCase;
 using zelmwhatsnew::FeatureListDetail;
 using zelmwhatsnew::IsSectionKey;
 using zelmwhatsnew::View;
-
-std::string ToString(const zelm::UTF8String& text) { return {text.data(), text.size()}; }
 
 constexpr std::string_view kTemplatePrefix = "$$$/";
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
@@ -124,8 +123,8 @@ void CheckRelevanceRange(const RowFacts& row, Findings& out) {
   if (!high.empty() && !ReadsAsVersion(View(high))) return;  // reported as a version
   if (FeatureListDetail::VersionToNumber(low) < FeatureListDetail::VersionToNumber(high)) return;
   const std::string added = high.empty() ? "the empty " + Title(ff::kColumnVersionAdded)
-                                         : Title(ff::kColumnVersionAdded) + " " + ToString(high);
-  out.emplace_back(Title(ff::kColumnRelevantFirstVersion) + " " + ToString(low) + " is not below " +
+                                         : Title(ff::kColumnVersionAdded) + " " + ToStd(high);
+  out.emplace_back(Title(ff::kColumnRelevantFirstVersion) + " " + ToStd(low) + " is not below " +
                        added + ", so the relevance filter hides the change from everyone",
                    row.Where(ff::kColumnRelevantFirstVersion));
 }

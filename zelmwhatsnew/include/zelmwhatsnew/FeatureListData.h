@@ -20,6 +20,10 @@ namespace zelmwhatsnew {
 
 class SeenIndex;  // internal: the seen identities laid out for the walks
 
+namespace authoring {
+struct DisplayMap;  // authoring/DisplayMap.h
+}
+
 // Styles of the runs of the display text.
 enum StyleID : int {
   kStyleItemName = 0,
@@ -139,6 +143,14 @@ class FeatureListData {
                                                                    const UTF16String& separator,
                                                                    StyleMap& styleMap,
                                                                    ShownItems shownItems);
+  // The same display; with a displayMap, also fills it (emptied first) with
+  // the items and change lines it showed and where each stands in the text
+  // (see authoring/DisplayMap.h). The text, the runs, shownItems and the
+  // writes to the store are those of the call above, which is this one with
+  // a null displayMap.
+  ZELMWHATSNEW_EXPORT const UTF16String
+  GetFormattedTextForDisplay(const Flags& flags, const UTF16String& separator, StyleMap& styleMap,
+                             ShownItems shownItems, authoring::DisplayMap* displayMap);
 
   // Appends the run ((UTF-8 length of text + startOffset, UTF-8 length of
   // run + lengthOffset), target) to the style's runs.

@@ -1,0 +1,170 @@
+// The file format of the authoring interface: the column table against the
+// change line's keys and the loader's lower-casing, where rows begin in the
+// file, and fields split at other separators with the loader's quotes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FeatureListDetail.h"
+#include "TestSupport.h"
+#include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/ChangeLines.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
+#include "zelmwhatsnew/authoring/Rows.h"
+
+namespace {
+
+namespace au = zelmwhatsnew::authoring;
+using zelm::UTF8String;
+using zelmwhatsnew::FeatureListData;
+using zelmwhatsnew::FeatureListDetail;
+
+std::vector<std::string> Std(const std::vector<UTF8String>& fields) {
+  std::vector<std::string> out;
+  for (const UTF8String& field : fields) out.push_back(zelmtest::ToStd(field));
+  return out;
+}
+
+TEST(ColumnTableTest, ColumnsInFileOrderWithTheChangeLineKeys) {
+  const std::string* const keys[] = {&FeatureListDetail::kKeyVersionAdded,
+                                     &FeatureListDetail::kKeyJIRAEpicID,
+                                     &FeatureListDetail::kKeyJIRAStoryBugTaskID,
+                                     &FeatureListDetail::kKeySalienceOptional,
+                                     &FeatureListDetail::kKeyRequestFeedbackOptional,
+                                     &FeatureListDetail::kKeyRelevantFirstVersionOptional,
+                                     &FeatureListDetail::kKeyRelevantPlatformOptional,
+                                     &FeatureListDetail::kKeyViewMoreURL,
+                                     &FeatureListDetail::kKeySHANum,
+                                     &FeatureListDetail::kKeyDescription};
+  std::string header;
+  for (std::size_t i = 0; i < au::kColumnCount; ++i) {
+    const au::ColumnInfo& info = au::kColumns[i];
+    EXPECT_EQ(static_cast<std::size_t>(info.column), i);
+    EXPECT_EQ(info.fieldKey, *keys[i]);
+    EXPECT_TRUE(info.title.starts_with(info.shortTitle)) << info.title;
+    EXPECT_FALSE(info.label.empty());
+    header += (i == 0 ? "" : ",") + std::string(info.title);
+  }
+  EXPECT_EQ(header,
+            "App Version,Grouping ID (Jira Epic / BUGFIX / INTERNAL / MISC),Jira ID (Story / "
+            "Task / Bug),Salience,Ask User For Rating,Earliest Relevant Change Version,Only "
+            "Relevant Platform,URL To Discussion Thread,Changelist ID,Public/Internal message");
+}
+
+// A row with capitals in every column: the loaded change line holds
+// lower-cased exactly the columns the table marks.
+TEST(ColumnTableTest, LowerCasedColumnsAreThoseTheLoaderLowerCases) {
+  zelmtest::RecordingStore store;
+  const std::string row = "V25.2,INTERNAL,KEY-1,SAL,ASK,V24,PLAT,https://X,SHA,MSG";
+  const FeatureListData list(zelmtest::U8("header\n" + row + "\n" + row + "\n"),
+                             zelmtest::GetFrom(store), zelmtest::SetInto(store));
+  const std::vector<au::ChangeLine> lines = au::ChangeLinesOf(list);
+  ASSERT_EQ(lines.size(), 1U);  // the first row is the header
+  const std::vector<UTF8String> written = au::SplitFields(row);
+  for (std::size_t i = 0; i < au::kColumnCount; ++i) {
+    const std::string value = zelmtest::ToStd(written[i]);
+    const std::string lower = zelmtest::ToStd(zelm::LowerCase(written[i]));
+    EXPECT_EQ(lines[0].fields[i], au::kColumns[i].lowerCased ? lower : value)
+        << au::kColumns[i].title;
+  }
+  EXPECT_EQ(lines[0].fileLine, 3U);
+}
+
+// Where change rows begin: every line feed ends a row, also between quotes.
+TEST(FileLineTest, ChangeRowsBeginOnTheirLines) {
+  const std::string header = "h1,h2,h3,h4,h5,h6,h7,h8,h9,h10";
+  const std::string change = "25.2,MISC,,,,,,,,";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> changeLines;
+  } cases[] = {
+      {"plain", header + "\n" + change + "a\n" + change + "b", {2, 3}},
+      {"crlf", header + "\r\n" + change + "a\r\n\r\n" + change + "b\r\n", {2, 4}},
+      {"quoted line feed",
+       header + "\n" + change + "\"a\n" + change + "b\"\n" + change + "c",
+       {2, 3, 4}},
+      {"quoted line feed, rest skipped",
+       header + "\n" + change + "\"two\nlines\"\n" + change,
+       {2, 4}},
+      {"title row first", "Title\n\n" + header + "\n" + change + "x\n", {4}},
+      {"carriage returns only", header + "\r" + change + "x\r", {}},
+      {"blank lines", "\n\n" + header + "\n\n\n" + change + "x", {6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zelmtest::RecordingStore store;
+    const FeatureListData list(zelmtest::U8(c.text), zelmtest::GetFrom(store),
+                               zelmtest::SetInto(store));
+    std::vector<std::size_t> fromRows;
+    for (const au::Row& row : au::ReadRows(c.text, list)) {
+      if (row.kind == au::RowKind::kChange) fromRows.push_back(row.line);
+    }
+    EXPECT_EQ(fromRows, c.changeLines);
+    std::vector<std::size_t> fromList;
+    for (const au::ChangeLine& line : au::ChangeLinesOf(list)) fromList.push_back(line.fileLine);
+    EXPECT_EQ(fromList, c.changeLines);
+  }
+}
+
+TEST(FileLineTest, RowsAreTheTextBetweenLineFeeds) {
+  const std::string text = "a,b\r\n\"c\nd\"\n";
+  const std::vector<au::Row> rows = au::ReadRows(text, std::span<const UTF8String>());
+  ASSERT_EQ(rows.size(), 4U);
+  const char* raws[] = {"a,b\r", "\"c", "d\"", ""};
+  const std::size_t offsets[] = {0, 5, 8, 11};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].line, i + 1);
+    EXPECT_EQ(rows[i].raw, raws[i]);
+    EXPECT_EQ(rows[i].offset, offsets[i]);
+  }
+  EXPECT_EQ(Std(rows[0].fields), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Std(rows[1].fields), (std::vector<std::string>{"c"}));
+  EXPECT_TRUE(rows[3].fields.empty());
+  EXPECT_TRUE(au::SplitRows("").empty());
+}
+
+// Another separator treats quotes as the loader does: a quoted separator is
+// text, and a quoted "Changes-Since" is the keyword.
+TEST(SplitFieldsTest, OtherSeparatorsKeepTheLoadersQuotes) {
+  struct Case {
+    const char* name;
+    std::string row;
+    char separator;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"commas", "a,\"b,c\",d\r", ',', {"a", "b,c", "d"}},
+      {"semicolons", "a;\"b;c\";d,e", ';', {"a", "b;c", "d,e"}},
+      {"tabs", "a\t\"\"\"x\"\t", '\t', {"a", "x", ""}},
+      {"open quote runs to the end", "a;\"b;c", ';', {"a", "b;c"}},
+      {"empty row", "", ';', {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Std(au::SplitFields(c.row, c.separator)), c.fields);
+  }
+  const std::vector<UTF8String> changesSince = au::SplitFields("25.1;\"Changes-Since\"", ';');
+  EXPECT_TRUE(au::IsChangesSince(changesSince));
+  EXPECT_TRUE(au::Qualifies(changesSince));
+  EXPECT_FALSE(au::Qualifies(au::SplitFields("25.1;MISC;;;;;;;;", ',')));
+  EXPECT_TRUE(au::Qualifies(au::SplitFields("25.1;MISC;;;;;;;;", ';')));
+}
+
+TEST(ValueChecksTest, TheLoadersRules) {
+  EXPECT_FALSE(au::IsMalformedPlatform("mac"));
+  EXPECT_TRUE(au::IsMalformedPlatform("macOS"));
+  EXPECT_TRUE(au::IsMalformedSalience("RequestRating"));
+  EXPECT_FALSE(au::IsMalformedSalience("headline"));
+  EXPECT_TRUE(au::IsMalformedViewMoreURL("HTTPS://x"));
+  EXPECT_FALSE(au::IsMalformedViewMoreURL("https://x"));
+  EXPECT_EQ(au::VersionToNumber("25.1.0.17"), 25001000017);
+  EXPECT_EQ(au::VersionToNumber("25..1"), 25001);
+  EXPECT_TRUE(au::IsSectionKey("bugfix"));
+  EXPECT_FALSE(au::IsInternalSectionKey("MISC"));
+  EXPECT_EQ(au::PlatformOfClient("Macintosh"), au::RunningPlatform::kMac);
+  EXPECT_TRUE(au::NamesRunningPlatform("WIN", au::RunningPlatform::kWindows));
+  EXPECT_EQ(zelmtest::ToStd(au::PlatformDisplayName("win", "Linux")), "Windows");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "common/Command.h"
+
+#include "common/Usage.h"
+
+namespace whatsnew {
+
+void AddFileAndState(CLI::App& command, HostOptions& host) {
+  command.add_option("FILE", host.file, "The What's New file (CSV)")->required()->check(FileName());
+  command
+      .add_option("--state", host.state,
+                  "SQLite file holding the persisted store, created when missing; without "
+                  "it the store lives in memory, seeded from the profile's \"store\"")
+      ->type_name("STORE.sqlite")
+      ->check(FileName());
+}
+
+void AddHostOptions(CLI::App& command, HostOptions& host) {
+  AddFileAndState(command, host);
+  command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform")
+      ->type_name("PROFILE.json")
+      ->check(FileName());
+}
+
+}  // namespace whatsnew

@@ -1,0 +1,33 @@
+// What a command of the program is, and the option setup that several
+// commands share. main.cpp holds the table of commands: each entry names a
+// command and the function that sets it up, which gives the command its
+// description, its options and a callback that says what to run once the
+// command line has parsed. A new command is one folder and one entry.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string_view>
+
+#include "common/Host.h"
+
+namespace whatsnew {
+
+// What the command line asks for, set by the callback of the command that
+// parsed; returns the exit status.
+using Run = std::function<int()>;
+
+// An entry of the table of commands. setUp is given the command, already
+// named, and the Run to set; both outlive the parse.
+struct Command {
+  std::string_view name;
+  void (*setUp)(CLI::App& command, Run& run);
+};
+
+// FILE (required) and --state STORE.sqlite, the inputs of every command that
+// loads one file as a host.
+void AddFileAndState(CLI::App& command, HostOptions& host);
+// The same and --host PROFILE.json.
+void AddHostOptions(CLI::App& command, HostOptions& host);
+
+}  // namespace whatsnew

@@ -1,0 +1,95 @@
+#include "common/Output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "common/Error.h"
+
+namespace whatsnew {
+namespace {
+
+constexpr std::string_view kProgram = "whatsnew: ";
+
+std::string& CommandName() {
+  static std::string name;
+  return name;
+}
+
+// Standard output through a buffer of its own, written with write(2), so
+// that the first failure is kept with its reason. After a failure the rest
+// is dropped: the output is lost either way.
+class CheckedOutput : public std::streambuf {
+ public:
+  CheckedOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+  // 0 while every write succeeded, else the errno of the first failure.
+  int Failure() const { return failure_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  bool Drain() {
+    const char* at = pbase();
+    while (failure_ == 0 && at < pptr()) {
+      const ssize_t written = ::write(STDOUT_FILENO, at, static_cast<std::size_t>(pptr() - at));
+      if (written >= 0) {
+        at += written;
+      } else if (errno != EINTR) {
+        failure_ = errno;
+      }
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return failure_ == 0;
+  }
+
+  char buffer_[1 << 16];
+  int failure_ = 0;
+};
+
+CheckedOutput& StandardOutput() {
+  static CheckedOutput output;
+  return output;
+}
+
+}  // namespace
+
+void GuardStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open returns the lowest free number, which is fd: the ones below it
+    // are open by now.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened != fd && opened != -1) ::close(opened);
+  }
+  std::cout.rdbuf(&StandardOutput());
+}
+
+void SetCommandName(std::string_view command) { CommandName() = command; }
+
+std::string MessageLine(std::string_view message) {
+  std::string line(kProgram);
+  if (!CommandName().empty()) line += CommandName() + ": ";
+  return line += message;
+}
+
+void Note(std::string_view message) { std::cerr << MessageLine(message) << "\n" << std::flush; }
+
+void FinishOutput() {
+  std::cout.flush();
+  const int failure = StandardOutput().Failure();
+  if (failure == 0 && std::cout.good()) return;
+  throw Error(std::string("cannot write the output") +
+              (failure != 0 ? std::string(": ") + std::strerror(failure) : ""));
+}
+
+}  // namespace whatsnew

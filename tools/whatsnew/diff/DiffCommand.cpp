@@ -1,0 +1,104 @@
+#include "diff/DiffCommand.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "common/Error.h"
+#include "common/Files.h"
+#include "common/Host.h"
+#include "common/Output.h"
+#include "common/Usage.h"
+#include "diff/DiffReport.h"
+
+namespace whatsnew::diff {
+namespace {
+
+constexpr int kExitIdentitiesChange = 1;
+
+// A loaded file and the host session that owns its list.
+struct LoadedSide {
+  std::unique_ptr<HostSession> session;
+  Side side;
+};
+
+LoadedSide Load(const HostOptions& host) {
+  LoadedSide loaded;
+  loaded.session = std::make_unique<HostSession>(host);
+  const std::string text = ReadFileText(host.file);
+  loaded.side = Locate(host.file, text, loaded.session->List());
+  return loaded;
+}
+
+void CheckUsage(const DiffOptions& options) {
+  if (options.state) {
+    if (options.files.size() != 1) throw Error("--from-state takes NEW.csv alone");
+    if (options.newProfile) throw Error("--new-host needs OLD.csv and NEW.csv");
+    // Opening a store creates it; a store that is not there is a mistyped path.
+    std::error_code ignored;
+    if (!std::filesystem::exists(*options.state, ignored)) {
+      throw Error(*options.state + ": no such store");
+    }
+  } else if (options.files.size() != 2) {
+    throw Error("give OLD.csv and NEW.csv, or --from-state STORE.sqlite and NEW.csv");
+  }
+}
+
+// A report that could not be written throws Error with the reason, before
+// the status tells of identities that change.
+void Write(const std::string& text) {
+  std::cout << text;
+  FinishOutput();
+}
+
+int CompareFiles(const DiffOptions& options) {
+  LoadedSide before = Load({options.files[0], options.profile, std::nullopt});
+  LoadedSide after = Load(
+      {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt});
+  const Report report = Compare(std::move(before.side), std::move(after.side));
+  Write(options.format == "json" ? ReportJson(report) : ReportText(report));
+  return report.IdentitiesChange() ? kExitIdentitiesChange : 0;
+}
+
+int ReviewStore(const DiffOptions& options) {
+  LoadedSide after = Load({options.files[0], options.profile, options.state});
+  const auto& seen = after.session->List().GetSeenGuids();
+  const StateReview review = ReviewState(std::move(after.side), seen);
+  Write(options.format == "json" ? ReviewJson(*options.state, review)
+                                 : ReviewText(*options.state, review));
+  const bool anythingNew =
+      !review.newLines.empty() || !review.newItems.empty() || !review.unrated.empty();
+  return anythingNew ? kExitIdentitiesChange : 0;
+}
+
+}  // namespace
+
+void SetUpDiffCommand(CLI::App& command, Run& run) {
+  command.description(
+      "Tell what NEW changes for the users who saw OLD: change lines and items shown as new "
+      "again, ratings asked again; status 1 when any identity changes. With --from-state, "
+      "what of NEW a user's store has not seen");
+  auto options = std::make_shared<DiffOptions>();
+  command.add_option("FILES", options->files, "OLD.csv NEW.csv, or NEW.csv with --from-state")
+      ->required()
+      ->expected(1, 2);
+  command.add_option("--host", options->profile, "Host profile (JSON) both files are loaded by")
+      ->type_name("PROFILE.json");
+  command
+      .add_option("--new-host", options->newProfile,
+                  "Host profile for NEW alone, when its registry differs from OLD's")
+      ->type_name("PROFILE.json");
+  command.add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
+      ->type_name("STORE.sqlite");
+  command.add_option("--format", options->format, "Output format (default text)")
+      ->type_name("FORMAT")
+      ->check(OneOf({"text", "json"}));
+  command.callback([&run, options] { run = [options] { return RunDiff(*options); }; });
+}
+
+int RunDiff(const DiffOptions& options) {
+  CheckUsage(options);
+  return options.state ? ReviewStore(options) : CompareFiles(options);
+}
+
+}  // namespace whatsnew::diff

@@ -1,0 +1,31 @@
+// whatsnew diff: what an edit of a What's New file does to its users.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Command.h"
+
+namespace whatsnew::diff {
+
+struct DiffOptions {
+  std::vector<std::string> files;         // OLD.csv NEW.csv, or NEW.csv with a store
+  std::optional<std::string> profile;     // the host both files are loaded by
+  std::optional<std::string> newProfile;  // the host of NEW alone, when its registry differs
+  std::optional<std::string> state;       // a user's persisted store, compared with NEW
+  std::string format = "text";            // "text" or "json"
+};
+
+// diff OLD.csv NEW.csv [--host PROFILE.json] [--new-host PROFILE.json]
+// [--format text|json], or diff --from-state STORE.sqlite NEW.csv [...].
+void SetUpDiffCommand(CLI::App& command, Run& run);
+
+// Loads both files as the host would and prints what changes for users.
+// Status 1 when some seen or rated identity changes (with a store: when the
+// user would see or rate something of NEW as new), else 0. Bad usage, an
+// unreadable input, a missing store or a failed write of the output throw
+// Error, which the program reports as "whatsnew: diff: MESSAGE".
+int RunDiff(const DiffOptions& options);
+
+}  // namespace whatsnew::diff

@@ -1,0 +1,34 @@
+// whatsnew lint: reports the problems of What's New files that their
+// authors can fix.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "common/Command.h"
+
+namespace whatsnew::lint {
+
+struct LintOptions {
+  std::vector<std::string> files;            // "-" is standard input
+  std::optional<std::string> profile;        // the host whose items the rows are filed into
+  std::string format = "text";               // "text" or "json"
+  bool werror = false;                       // a warning fails the run like an error
+  std::unordered_set<std::string> disabled;  // rules not to run
+  bool listRules = false;
+};
+
+// lint FILE... [--host PROFILE.json] [--format text|json] [--werror]
+// [--disable RULE]... [--list-rules].
+void SetUpLintCommand(CLI::App& command, Run& run);
+
+// Lints each file in turn and prints its report (json: one object a line).
+// Status 2 when a file cannot be read (reported as "whatsnew: lint: FILE:
+// ..." on stderr, after which the other files are still linted), else 1
+// when there is an error, or a warning under werror, else 0. An unreadable
+// profile, a rule that does not exist or no file throws Error.
+int RunLint(const LintOptions& options);
+
+}  // namespace whatsnew::lint

@@ -1,0 +1,206 @@
+#include "render/RenderCommand.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "common/Error.h"
+#include "common/Output.h"
+#include "common/Usage.h"
+#include "common/Utf8.h"
+#include "render/Formats.h"
+#include "zelmcore/Client.h"
+
+namespace whatsnew::render {
+namespace {
+
+CLI::Validator FlagsValidator() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        return ParseFlags(text)
+                   ? std::string()
+                   : "expected a decimal or 0x-hex number from 0 to 255, not '" + text + "'";
+      },
+      "");
+}
+
+// What the flags of --flags and the offsets of --format json mean, below the
+// options of render --help.
+constexpr const char* kRenderFooter =
+    "Display flags (--flags), added together:\n"
+    "  0x01  new only: only what the user has not seen yet\n"
+    "  0x02  platform: drop the changes for another platform\n"
+    "  0x04  relevance: drop the changes relevant to no version in which the user saw\n"
+    "        What's New\n"
+    "  0x08  salience: filter the changes by their salience\n"
+    "  0x10  rating: the rating panel, the seen and unrated items that ask for a rating\n"
+    "In --format json the style runs are [start, length, \"target\"], start and length\n"
+    "counted in UTF-8 bytes of \"text\".";
+
+// Adds to `rated` the keys of --rate that name an item of the list.
+RenderResult Render(const HostOptions& host, const RenderOptions& options,
+                    std::set<std::string>& rated) {
+  HostSession session(host);
+  zelmwhatsnew::FeatureListData& list = session.List();
+  for (const std::string& key : options.rate) {
+    if (list.GetFeatureItems().count(ToUTF8(key)) != 0) rated.insert(key);
+    list.MarkItemHasBeenRated(ToUTF8(key));
+  }
+
+  const zelmwhatsnew::Flags flags(options.flags);
+  RenderResult result;
+  result.isAnythingNew = list.IsAnythingNew(flags);
+  result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
+  auto shown = options.shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
+  const zelm::UTF16String text = list.GetFormattedTextForDisplay(
+      flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
+  result.text = ToStd(text);
+  if (shown) result.shownItems = std::move(*shown);
+  result.store = session.GetStore().Entries();
+  return result;
+}
+
+// NO_COLOR set to any text, or a terminal that says it cannot draw, turns
+// the escapes off unless they are asked for.
+bool WantsColor(ColorMode mode) {
+  if (mode != ColorMode::kAuto) return mode == ColorMode::kAlways;
+  const char* noColor = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  if ((noColor != nullptr && *noColor != '\0') ||
+      (term != nullptr && std::string(term) == "dumb")) {
+    return false;
+  }
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+// A persona's label names its client platform unless that is Windows, the
+// platform of the default host, so that personas on other platforms, which
+// see other change lines, are told apart.
+std::string PersonaLabel(std::string name) {
+  const std::string platform = ToStd(zelm::GetClientPlatform());
+  if (!platform.empty() && platform != "Windows") name += " (" + platform + ")";
+  return name;
+}
+
+// One panel per profile, each rendered from a freshly configured host; the
+// label is the profile's file name.
+std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std::string>& rated) {
+  std::vector<RenderPanel> panels;
+  panels.reserve(std::max<std::size_t>(options.profiles.size(), 1));
+  if (options.profiles.empty()) {
+    RenderResult result = Render(options.host, options, rated);
+    panels.push_back({PersonaLabel("default host"), std::move(result)});
+  }
+  for (const std::string& profile : options.profiles) {
+    HostOptions host = options.host;
+    host.profile = profile;
+    RenderResult result = Render(host, options, rated);
+    panels.push_back(
+        {PersonaLabel(std::filesystem::path(profile).filename().string()), std::move(result)});
+  }
+  return panels;
+}
+
+// What the author may not have meant, said once after the output.
+void NoteSurprises(const RenderOptions& options, const std::set<std::string>& rated) {
+  if (options.profiles.empty()) {
+    Note(
+        "no --host profile was given, so the registry of beta features is empty and the rows "
+        "of features go to the internal section, hidden from external users");
+  }
+  std::set<std::string> noted;
+  for (const std::string& key : options.rate) {
+    if (rated.count(key) == 0 && noted.insert(key).second) {
+      Note("--rate=" + key + ": no item of " + options.host.file +
+           " has this key; nothing was rated");
+    }
+  }
+}
+
+}  // namespace
+
+void SetUpRenderCommand(CLI::App& command, Run& run) {
+  command.description(
+      "Load FILE, rate, and print the display text that GetFormattedTextForDisplay gives");
+  auto options = std::make_shared<RenderOptions>();
+  auto flags = std::make_shared<std::string>("0");
+  AddFileAndState(command, options->host);
+  command
+      .add_option("--host", options->profiles,
+                  "Host profile (JSON) to configure the platform; --format html takes several "
+                  "and shows one panel per profile")
+      ->type_name("PROFILE.json")
+      ->allow_extra_args(false)
+      ->check(FileName());
+  command.footer(kRenderFooter);
+  command.add_option("--flags", *flags, "Display flags, decimal or 0x-hex (default 0; see below)")
+      ->type_name("N")
+      ->check(FlagsValidator());
+  command.add_option("--separator", options->separator, "Text placed after every shown item")
+      ->type_name("TEXT");
+  command.add_option("--rate", options->rate, "Mark the item KEY as rated first (repeatable)")
+      ->type_name("KEY")
+      ->allow_extra_args(false);
+  command.add_flag("--shown-items", options->shownItems, "Add the shown items to json output");
+  std::vector<std::string> formats;
+  for (const auto& format : RenderFormats()) formats.emplace_back(format.name);
+  command.add_option("--format", options->format, "Output format (default text)")
+      ->type_name("FORMAT")
+      ->check(OneOf(formats));
+  auto color = std::make_shared<std::string>("auto");
+  command
+      .add_option("--color", *color,
+                  "ansi: write escapes always, never, or when stdout is a terminal (auto, the "
+                  "default), NO_COLOR is empty or unset and TERM is not dumb")
+      ->type_name("WHEN")
+      ->check(OneOf({"auto", "always", "never"}));
+  command.callback([&run, options, flags, color] {
+    options->flags = *ParseFlags(*flags);
+    options->color = *color == "always"  ? ColorMode::kAlways
+                     : *color == "never" ? ColorMode::kNever
+                                         : ColorMode::kAuto;
+    run = [options] { return RunRender(*options); };
+  });
+}
+
+std::optional<std::uint8_t> ParseFlags(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  // from_chars takes no sign, no blanks and no second prefix: exactly the
+  // digits of the base must remain.
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size() || value > 255) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
+int RunRender(const RenderOptions& options) {
+  const RenderFormat& format = FindFormat(options.format);
+  if (options.profiles.size() > 1 && !format.severalPanels) {
+    throw Error("several --host profiles need --format html");
+  }
+  if (options.profiles.size() > 1 && options.host.state) {
+    // Each persona would see what the one before it recorded.
+    throw Error("--state takes a single --host");
+  }
+  std::set<std::string> rated;
+  RenderPage page{options.host.file, RenderPanels(options, rated), WantsColor(options.color)};
+  std::cout << format.render(page);
+  FinishOutput();  // a failed write is the one message, without the notes
+  NoteSurprises(options, rated);
+  return 0;
+}
+
+}  // namespace whatsnew::render

@@ -1,0 +1,42 @@
+// whatsnew render: loads a What's New file, rates, asks what is new and
+// writes the display text in one of the output formats.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Command.h"
+#include "common/Host.h"
+
+namespace whatsnew::render {
+
+// When the ansi format writes escapes: always, never, or when standard
+// output is a terminal.
+enum class ColorMode { kAuto, kAlways, kNever };
+
+struct RenderOptions {
+  HostOptions host;                   // host.profile is unused: see profiles
+  std::vector<std::string> profiles;  // --host, in order; formats with panels take several
+  std::uint8_t flags = 0;
+  std::string separator;          // UTF-8
+  std::vector<std::string> rate;  // item keys passed to MarkItemHasBeenRated, in order
+  bool shownItems = false;
+  std::string format = "text";  // a name from RenderFormats()
+  ColorMode color = ColorMode::kAuto;
+};
+
+// render FILE [--host PROFILE.json]... [--state STORE.sqlite] [--flags N]
+// [--separator TEXT] [--rate KEY]... [--shown-items] [--format FORMAT]
+// [--color WHEN].
+void SetUpRenderCommand(CLI::App& command, Run& run);
+
+// Display flags written as decimal or 0x-hex, 0 to 255; nothing otherwise.
+std::optional<std::uint8_t> ParseFlags(std::string_view text);
+
+// Runs the render and prints it; returns the exit status.
+int RunRender(const RenderOptions& options);
+
+}  // namespace whatsnew::render

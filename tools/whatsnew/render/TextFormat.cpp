@@ -1,0 +1,14 @@
+#include "render/TextFormat.h"
+
+namespace whatsnew::render {
+
+// With room for one more byte, so that the line feed a terminal or a file
+// gets after a text that does not end its line costs no second copy.
+std::string RenderText(const RenderResult& result) {
+  std::string out;
+  out.reserve(result.text.size() + 1);
+  out += result.text;
+  return out;
+}
+
+}  // namespace whatsnew::render

@@ -1,0 +1,191 @@
+// The What's New file as a format, for tools that explain a file to its
+// authors: the ten columns, the keywords and section keys, the running-
+// platform rule, the checks of values, and the split of a text into rows and
+// fields. The loader itself is built on these definitions.
+//
+// Stability: the authoring interface may change in a minor version until the
+// C interface freezes what it exposes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "zelmwhatsnew/Export.h"
+#include "zelmwhatsnew/Types.h"
+
+namespace zelmwhatsnew::authoring {
+
+// The columns of a change row, in file order, counted from 0.
+enum class Column : std::uint8_t {
+  kVersionAdded,
+  kGroupingID,
+  kIssueKey,
+  kSalience,
+  kRequestFeedback,
+  kRelevantFirstVersion,
+  kRelevantPlatform,
+  kViewMoreURL,
+  kSHANum,
+  kDescription,
+};
+
+inline constexpr std::size_t kColumnCount = 10;
+
+struct ColumnInfo {
+  Column column;
+  // The title the header row gives the column.
+  std::string_view title;
+  // The title without its parenthesized note, for messages.
+  std::string_view shortTitle;
+  // The key of the change line's field that the column fills.
+  std::string_view fieldKey;
+  // What a reviewer calls the value, such as "rating request".
+  std::string_view label;
+  // The loader stores the value lower-cased; the others as written.
+  bool lowerCased;
+};
+
+// The columns in file order: kColumns[i].column is Column(i).
+inline constexpr ColumnInfo kColumns[kColumnCount] = {
+    {Column::kVersionAdded, "App Version", "App Version", "kVersionAdded", "version", false},
+    {Column::kGroupingID, "Grouping ID (Jira Epic / BUGFIX / INTERNAL / MISC)", "Grouping ID",
+     "kJIRAEpicID", "grouping ID", true},
+    {Column::kIssueKey, "Jira ID (Story / Task / Bug)", "Jira ID", "kJIRAStoryBugTaskID",
+     "issue key", true},
+    {Column::kSalience, "Salience", "Salience", "kSalienceOptional", "salience", true},
+    {Column::kRequestFeedback, "Ask User For Rating", "Ask User For Rating",
+     "kRequestFeedbackOptional", "rating request", false},
+    {Column::kRelevantFirstVersion, "Earliest Relevant Change Version",
+     "Earliest Relevant Change Version", "kRelevantFirstVersionOptional", "first relevant version",
+     true},
+    {Column::kRelevantPlatform, "Only Relevant Platform", "Only Relevant Platform",
+     "kRelevantPlatformOptional", "platform", true},
+    {Column::kViewMoreURL, "URL To Discussion Thread", "URL To Discussion Thread", "kViewMoreURL",
+     "discussion address", false},
+    {Column::kSHANum, "Changelist ID", "Changelist ID", "kSHANum", "changelist ID", false},
+    {Column::kDescription, "Public/Internal message", "Public/Internal message", "kDescription",
+     "message", false},
+};
+
+constexpr const ColumnInfo& InfoOf(Column column) {
+  return kColumns[static_cast<std::size_t>(column)];
+}
+
+// --- Keywords. Every keyword is compared with EqualsIgnoringCase.
+
+// In column 2, makes the row a Changes-Since row: its column 1 names the
+// version of the panel's heading.
+inline constexpr std::string_view kChangesSinceKeyword = "Changes-Since";
+// In column 5, asks for a rating without a text of its own.
+inline constexpr std::string_view kRequestRatingKeyword = "RequestRating";
+
+// The salience keywords of column 4; any other non-empty salience is
+// malformed ("RequestRating" included: it belongs in column 5).
+inline constexpr std::string_view kSalienceHeadline = "Headline";
+inline constexpr std::string_view kSalienceDetail = "Detail";
+inline constexpr std::string_view kSalienceHideBetaFeature = "HideBetaFeature";
+inline constexpr std::string_view kSalienceHideFromExternal = "HideBetaFeatureFromExternal";
+inline constexpr std::string_view kSalienceUnhideBetaFeature = "UnhideBetaFeature";
+// Files the change under "UNREVIEWED", whatever its grouping ID.
+inline constexpr std::string_view kSalienceUnreviewed = "Unreviewed";
+inline constexpr std::string_view kSalienceRatingHidesDescription =
+    "RatingHidesBetaFeatureDescription";
+inline constexpr std::string_view kSalienceKeywords[] = {kSalienceHeadline,
+                                                         kSalienceDetail,
+                                                         kSalienceHideBetaFeature,
+                                                         kSalienceHideFromExternal,
+                                                         kSalienceUnhideBetaFeature,
+                                                         kSalienceUnreviewed,
+                                                         kSalienceRatingHidesDescription};
+
+// The platform keywords of column 7; any other non-empty platform is
+// malformed and filters nothing.
+inline constexpr std::string_view kPlatformWindows = "Win";
+inline constexpr std::string_view kPlatformMac = "Mac";
+inline constexpr std::string_view kPlatformKeywords[] = {kPlatformWindows, kPlatformMac};
+
+// Only an address of column 8 that begins with this, byte for byte, can be
+// an item's "View more" link.
+inline constexpr std::string_view kUsableViewMoreURLPrefix = "https://";
+
+// --- Section keys. Items are looked up by exact key bytes; whether a key is
+// a section is asked ignoring case.
+inline constexpr std::string_view kSectionMisc = "MISC";
+inline constexpr std::string_view kSectionBugfix = "BUGFIX";
+inline constexpr std::string_view kSectionInternal = "INTERNAL";
+inline constexpr std::string_view kSectionUnreviewed = "UNREVIEWED";
+inline constexpr std::string_view kSectionKeys[] = {kSectionMisc, kSectionBugfix, kSectionInternal,
+                                                    kSectionUnreviewed};
+
+// The comparison of keywords and section keys: equal length, and each pair
+// of bytes equal once both are upper-cased through the default locale's
+// character table.
+ZELMWHATSNEW_EXPORT bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// The key is one of the four section keys, ignoring case.
+ZELMWHATSNEW_EXPORT bool IsSectionKey(std::string_view key);
+// The key is "INTERNAL" or "UNREVIEWED", ignoring case: sections shown only
+// with the internal-features right.
+ZELMWHATSNEW_EXPORT bool IsInternalSectionKey(std::string_view key);
+
+// --- The running platform, in the terms of the platform keywords.
+enum class RunningPlatform { kWindows, kMac, kUnnamed };
+
+// From a client platform name: empty or beginning with "win" is Windows,
+// beginning with "mac" is Mac, ASCII letters in any case; any other name is
+// a platform the file format has no keyword for.
+ZELMWHATSNEW_EXPORT RunningPlatform PlatformOfClient(std::string_view clientPlatform);
+// True when a well-formed, non-empty platform field ("Win" or "Mac", any
+// case) names the running platform: the platform filter keeps such a change.
+// On an unnamed platform no field does.
+ZELMWHATSNEW_EXPORT bool NamesRunningPlatform(std::string_view platformField,
+                                              RunningPlatform running);
+// The name that fills the platform template of a change line for a
+// well-formed, non-empty platform field: a "Win" row shows the client's own
+// platform name on Windows and "Windows" elsewhere; a "Mac" row "macOS".
+ZELMWHATSNEW_EXPORT UTF8String PlatformDisplayName(std::string_view platformField,
+                                                   const UTF8String& clientPlatform);
+
+// --- Checks of values, as the loader and the review notes make them; each
+// takes the value as the change line stores it.
+
+// Not empty and none of the platform keywords.
+ZELMWHATSNEW_EXPORT bool IsMalformedPlatform(std::string_view platform);
+// Not empty and none of the salience keywords.
+ZELMWHATSNEW_EXPORT bool IsMalformedSalience(std::string_view salience);
+// False only for an address that begins with kUsableViewMoreURLPrefix; an
+// empty address counts as malformed too, so test for one first.
+ZELMWHATSNEW_EXPORT bool IsMalformedViewMoreURL(std::string_view address);
+// A dotted version as the filters compare it: the last part counts 1, the
+// one before it 1000, and so on; a run of full stops is one separator, and
+// a part that is no decimal number counts 0. Wraps on overflow.
+ZELMWHATSNEW_EXPORT std::int64_t VersionToNumber(std::string_view version);
+
+// --- Rows and fields.
+
+// The rows of a text: the text between line feeds, in order. A line feed
+// always ends a row, also between double quotes, so row N begins on line N
+// of the file (counted from 1). The text after the last line feed is a row
+// too (empty when the text ends with one); an empty text has no rows. The
+// views point into text.
+ZELMWHATSNEW_EXPORT std::vector<std::string_view> SplitRows(std::string_view text);
+
+// The fields of one row, as the loader stores them: split at the separator,
+// where a double quote switches quoting on and off and is never part of a
+// field and there is no escape character; then each field through UTF-16
+// and back (invalid UTF-8 becomes U+FFFD) with every carriage return and
+// line feed removed. An empty row has no fields. The loader splits at
+// commas; another separator reads a file exported with semicolons or tabs
+// the same way.
+ZELMWHATSNEW_EXPORT std::vector<UTF8String> SplitFields(std::string_view row, char separator = ',');
+
+// Whether a row of these fields qualifies: it has the ten columns and a
+// grouping ID, or its grouping ID is "Changes-Since". The first qualifying
+// row of a text is its header.
+ZELMWHATSNEW_EXPORT bool Qualifies(std::span<const UTF8String> fields);
+// Whether the fields' grouping ID is "Changes-Since".
+ZELMWHATSNEW_EXPORT bool IsChangesSince(std::span<const UTF8String> fields);
+
+}  // namespace zelmwhatsnew::authoring
