@@ -1,7 +1,7 @@
 // A display through the C interface gives what the same display through the
-// C++ interface gives: the text, every run with its target, the shown items
-// and the store, for the example files and every fixture, under several host
-// profiles and flags, also for a second display after a refresh.
+// C++ interface gives: the text, every run with its target and item, the
+// shown items with their spans and the store, for the example files and every fixture, under
+// several host profiles and flags, also for a second display after a refresh.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +61,7 @@ TEST(CApiAgreement, DisplaysOfEveryFileAgreeWithTheCppInterface) {
         EXPECT_EQ(c.shown[i].text16, cpp.shown[i].text16);
         EXPECT_EQ(c.shown[i].text, cpp.shown[i].text);
         EXPECT_EQ(c.shown[i].itemKeys, cpp.shown[i].itemKeys);
+        EXPECT_EQ(c.shown[i].itemSpans, cpp.shown[i].itemSpans);
         ASSERT_EQ(c.shown[i].runs.size(), cpp.shown[i].runs.size());
         for (std::size_t r = 0; r < cpp.shown[i].runs.size(); ++r) {
           const capitest::Run& expected = cpp.shown[i].runs[r];
@@ -69,6 +70,7 @@ TEST(CApiAgreement, DisplaysOfEveryFileAgreeWithTheCppInterface) {
           EXPECT_EQ(actual.start, expected.start) << "run " << r;
           EXPECT_EQ(actual.length, expected.length) << "run " << r;
           EXPECT_EQ(actual.target, expected.target) << "run " << r;
+          EXPECT_EQ(actual.itemKey, expected.itemKey) << "run " << r;
         }
       }
       EXPECT_EQ(c.store, cpp.store);

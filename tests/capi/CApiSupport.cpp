@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/DisplayMap.h"
 
 namespace capitest {
 
@@ -88,10 +89,19 @@ std::string ItemField(const zwn_display* display, std::size_t index, zwn_item_fi
   return std::string(value, length);
 }
 
+std::pair<std::size_t, std::size_t> ItemSpan(zwn_display* display, std::size_t index,
+                                             zwn_unit unit) {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  Check(zwn_display_item_span(display, index, unit, &start, &length), "zwn_display_item_span");
+  return {start, length};
+}
+
 Shown ReadOut(zwn_display* display) {
-  Shown shown{TextOf(display), Text16Of(display), RunsOf(display, ZWN_UNIT_UTF8), {}};
+  Shown shown{TextOf(display), Text16Of(display), RunsOf(display, ZWN_UNIT_UTF8), {}, {}};
   for (std::size_t i = 0; i < zwn_display_item_count(display); ++i) {
     shown.itemKeys.push_back(ItemField(display, i, ZWN_ITEM_KEY));
+    shown.itemSpans.push_back(ItemSpan(display, i, ZWN_UNIT_UTF8));
   }
   return shown;
 }
@@ -129,17 +139,31 @@ CppDisplay CppDisplays(const std::string& text, const std::vector<unsigned>& fla
     if (i > 0) list.RefreshInternalSeenState();
     zelmwhatsnew::StyleMap styles;
     auto shownItems = std::make_shared<zelmwhatsnew::ItemMap>();
+    zelmwhatsnew::authoring::DisplayMap map;
     const zelm::UTF16String text16 = list.GetFormattedTextForDisplay(
         zelmwhatsnew::Flags(static_cast<unsigned char>(flagsList[i])),
-        zelm::UTF8to16(std::string_view(separator)), styles, shownItems);
-    Shown shown{Utf8(text16), std::u16string(text16.data(), text16.size()), {}, {}};
+        zelm::UTF8to16(std::string_view(separator)), styles, shownItems, &map);
+    Shown shown{Utf8(text16), std::u16string(text16.data(), text16.size()), {}, {}, {}};
+    for (const auto& item : map.items) {
+      shown.itemSpans.emplace_back(item.span.utf8Start, item.span.utf8Length);
+    }
+    const auto itemOf = [&map](std::size_t start, std::size_t length) {
+      for (const auto& item : map.items) {
+        if (start >= item.span.utf8Start &&
+            start + length <= item.span.utf8Start + item.span.utf8Length) {
+          return std::string(item.key.data(), item.key.size());
+        }
+      }
+      return std::string();
+    };
     // Recording order within a style, then a stable sort by start and style.
     for (int style = 0; style <= 13; ++style) {
       const auto found = styles.find(static_cast<zelmwhatsnew::StyleID>(style));
       if (found == styles.end()) continue;
       for (const auto& [span, target] : found->second) {
-        shown.runs.push_back({style, static_cast<std::size_t>(span.first),
-                              static_cast<std::size_t>(span.second), Utf8(target), ""});
+        const auto start = static_cast<std::size_t>(span.first);
+        const auto length = static_cast<std::size_t>(span.second);
+        shown.runs.push_back({style, start, length, Utf8(target), itemOf(start, length)});
       }
     }
     std::stable_sort(shown.runs.begin(), shown.runs.end(), [](const Run& a, const Run& b) {

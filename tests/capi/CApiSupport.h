@@ -46,6 +46,7 @@ struct Shown {
   std::u16string text16;
   std::vector<Run> runs;  // in UTF-8 bytes
   std::vector<std::string> itemKeys;
+  std::vector<std::pair<std::size_t, std::size_t>> itemSpans;  // in UTF-8 bytes
 };
 
 MemoryStore NewMemoryStore();
@@ -56,12 +57,15 @@ std::vector<Run> RunsOf(zwn_display* display, zwn_unit unit);
 std::string TextOf(zwn_display* display);
 std::u16string Text16Of(zwn_display* display);
 std::string ItemField(const zwn_display* display, std::size_t index, zwn_item_field field);
+std::pair<std::size_t, std::size_t> ItemSpan(zwn_display* display, std::size_t index,
+                                             zwn_unit unit);
 Shown ReadOut(zwn_display* display);
 std::map<std::string, std::string> EntriesOf(const zwn_memory_store* store);
 
 // The same display through the C++ interface, its runs sorted as the C
-// interface promises (by start, then style, then recording order), with a
-// store of its own.
+// interface promises (by start, then style, then recording order), each with
+// the key of the item of the display map whose span holds it, with a store
+// of its own.
 struct CppDisplay {
   std::map<std::string, std::string> store;
   std::vector<Shown> shown;  // one per display

@@ -107,6 +107,9 @@ TEST(CApiStatus, EveryBadArgumentHasItsStatusAndMessage) {
       {"an item past the end",
        [&] { return zwn_display_item(display.get(), 99, ZWN_ITEM_KEY, &value, &count); },
        ZWN_ERROR_INVALID_ARGUMENT, "no item 99", Output(value)},
+      {"the span of an item past the end",
+       [&] { return zwn_display_item_span(display.get(), 5, ZWN_UNIT_UTF8, &count, &count); },
+       ZWN_ERROR_INVALID_ARGUMENT, "no item 5"},
       {"an item field beyond the fields",
        [&] {
          return zwn_display_item(display.get(), 0, static_cast<zwn_item_field>(5), &value, &count);

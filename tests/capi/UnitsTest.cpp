@@ -197,4 +197,45 @@ TEST(CApiUnits, TheStringsOfTheRunsLieInOneBlock) {
   }
 }
 
+TEST(CApiUnits, RunsBelongToTheItemWhoseSpanHoldsThem) {
+  ASSERT_EQ(
+      zwn_config_register_beta_feature("Smiles", 6, "ZELM-1", 6, "\U0001F600 Smiles", 11, "About",
+                                       5, ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 1, 1),
+      ZWN_OK);
+  const std::string text = zelmtest::ToStd(zelmtest::WhatsNewText(
+      {{.version = "25.2.0.0", .grouping = "ZELM-1", .story = "ZELM-11", .message = "M\u00e9"},
+       {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "N"}},
+      "25.1"));
+  const capitest::List list = capitest::Load(text, nullptr);
+  const capitest::Display display = capitest::Show(list.get(), 0, "--");
+  ASSERT_EQ(zwn_display_item_count(display.get()), 2u);
+  const std::string text8 = capitest::TextOf(display.get());
+  const std::u16string text16 = capitest::Text16Of(display.get());
+  const std::u32string text32 = CodePoints(text8);
+  const std::string names[] = {"\U0001F600 Smiles", "Miscellaneous"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto [start8, length8] = capitest::ItemSpan(display.get(), i, ZWN_UNIT_UTF8);
+    const auto [start16, length16] = capitest::ItemSpan(display.get(), i, ZWN_UNIT_UTF16);
+    const auto [start32, length32] = capitest::ItemSpan(display.get(), i, ZWN_UNIT_CODE_POINTS);
+    const std::string block = text8.substr(start8, length8);
+    EXPECT_TRUE(block.starts_with(names[i])) << block;
+    EXPECT_EQ(Utf8(std::u16string_view(text16).substr(start16, length16)), block);
+    EXPECT_EQ(Utf8(std::u32string_view(text32).substr(start32, length32)), block);
+  }
+  for (const capitest::Run& run : capitest::RunsOf(display.get(), ZWN_UNIT_UTF8)) {
+    SCOPED_TRACE("style " + std::to_string(run.style) + " at " + std::to_string(run.start));
+    switch (run.style) {
+      case ZWN_STYLE_MESSAGE:
+      case ZWN_STYLE_SEPARATOR:
+        EXPECT_EQ(run.itemKey, "");
+        break;
+      case ZWN_STYLE_ITEM_NAME:
+        EXPECT_EQ(run.itemKey, text8.substr(run.start, run.length) == names[0] ? "ZELM-1" : "MISC");
+        break;
+      default:
+        EXPECT_NE(run.itemKey, "");
+    }
+  }
+}
+
 }  // namespace

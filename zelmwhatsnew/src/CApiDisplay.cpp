@@ -13,6 +13,7 @@
 
 #include "CApi.h"
 #include "CApiList.h"
+#include "zelmwhatsnew/authoring/DisplayMap.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using zelm::UTF8String;
 
 struct ShownItem {
   std::array<UTF8String, 5> fields;  // by zwn_item_field
+  zelmwhatsnew::authoring::DisplaySpan span;
 };
 
 constexpr std::size_t kUnits = 3;
@@ -38,7 +40,10 @@ struct zwn_display {
   // the ones the others are converted from.
   std::array<bool, kUnits> converted{};
   std::array<std::vector<zwn_run>, kUnits> unitRuns;
-  std::string strings;  // every target, each followed by a NUL
+  std::string strings;  // every item key, then every target, each followed by a NUL
+  // The items' spans in code points, made on first request.
+  bool hasItemPoints = false;
+  std::vector<std::pair<std::size_t, std::size_t>> itemPoints;
 };
 
 namespace zelmwhatsnew::capi {
@@ -59,6 +64,25 @@ std::size_t Clamped(std::int32_t value) { return static_cast<std::size_t>(std::m
 std::uint64_t KeyOf(const Source& source, std::size_t index) {
   if (source.next == source.end) return std::numeric_limits<std::uint64_t>::max();
   return (static_cast<std::uint64_t>(Clamped(source.next->first.first)) << 8) | index;
+}
+
+// Gives each run the key of the item whose span holds it. The runs are
+// sorted by start and the items' spans are in text order and apart, so one
+// pass over both does.
+void AssignItemKeys(const std::vector<ShownItem>& items, const std::vector<const char*>& keys,
+                    std::vector<zwn_run>& runs) {
+  std::size_t item = 0;
+  for (zwn_run& run : runs) {
+    const auto end = [&items](std::size_t i) {
+      return items[i].span.utf8Start + items[i].span.utf8Length;
+    };
+    while (item < items.size() && end(item) < run.start) ++item;
+    if (item == items.size()) return;
+    if (run.start >= items[item].span.utf8Start && run.start + run.length <= end(item)) {
+      run.item_key = keys[item];
+      run.item_key_length = items[item].fields[ZWN_ITEM_KEY].size();
+    }
+  }
 }
 
 // The runs of all styles in one list sorted by start, then style, then the
@@ -94,11 +118,19 @@ void OrderRuns(zwn_display& display) {
     out.push_back(
         {source.style, Clamped(run.first.first), Clamped(run.first.second), "", 0, "", 0});
   }
-  // Room for every target at once, so that the pointers into it stay valid.
-  std::size_t targetBytes = 0;
-  for (const auto& [index, target] : targets) targetBytes += zelm::UTF8LengthOf(*target) + 1;
+  // Room for every item key and target at once, so that the pointers into
+  // it stay valid.
+  std::size_t bytes = 0;
+  for (const ShownItem& item : display.items) bytes += item.fields[ZWN_ITEM_KEY].size() + 1;
+  for (const auto& [index, target] : targets) bytes += zelm::UTF8LengthOf(*target) + 1;
   display.strings.clear();
-  display.strings.reserve(targetBytes);
+  display.strings.reserve(bytes);
+  std::vector<const char*> keys;
+  keys.reserve(display.items.size());
+  for (const ShownItem& item : display.items) {
+    keys.push_back(display.strings.data() + display.strings.size());
+    display.strings.append(item.fields[ZWN_ITEM_KEY]).push_back('\0');
+  }
   for (const auto& [index, target] : targets) {
     const std::size_t offset = display.strings.size();
     display.strings += zelm::UTF16to8(*target);
@@ -114,6 +146,7 @@ void OrderRuns(zwn_display& display) {
   if (!std::is_sorted(out.begin(), out.end(), before)) {
     std::stable_sort(out.begin(), out.end(), before);
   }
+  AssignItemKeys(display.items, keys, out);
 }
 
 // A place in the display text, counted in each unit at once.
@@ -202,6 +235,13 @@ void EnsureOrdered(zwn_display& display) {
   }
 }
 
+void CheckItemIndex(const zwn_display& display, std::size_t index) {
+  if (index >= display.items.size()) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT, "the display showed " + std::to_string(display.items.size()) +
+                                         " items, no item " + std::to_string(index));
+  }
+}
+
 void CheckUnit(zwn_unit unit) {
   if (unit != ZWN_UNIT_UTF8 && unit != ZWN_UNIT_UTF16 && unit != ZWN_UNIT_CODE_POINTS) {
     Fail(ZWN_ERROR_INVALID_ARGUMENT,
@@ -209,19 +249,34 @@ void CheckUnit(zwn_unit unit) {
   }
 }
 
-// The shown items in the order of the list, which is their order in the text.
-std::vector<ShownItem> ShownItemsOf(const FeatureListData& data, const ItemMap& shown) {
+// The shown items in their order in the text, with what the display made
+// of each and its span.
+std::vector<ShownItem> ShownItemsOf(const authoring::DisplayMap& map, const ItemMap& shown) {
   std::vector<ShownItem> items;
-  items.reserve(shown.size());
-  for (const UTF8String& key : data.GetOrderedFeatureKeys()) {
-    const auto found = shown.find(key);
-    if (found == shown.end()) continue;
-    const FeatureListItem& item = *found->second;
+  items.reserve(map.items.size());
+  for (const authoring::DisplayedItem& displayed : map.items) {
+    const FeatureListItem& item = *shown.at(displayed.key);
     const std::string& betaKey = item.GetBetaFeatureInternalKey();
-    items.push_back({{key, UTF8String(betaKey.data(), betaKey.size()), item.GetFeatureName(),
-                      item.GetFeatureDescription(), item.GetCustomRatingStr()}});
+    items.push_back(
+        {{displayed.key, UTF8String(betaKey.data(), betaKey.size()), item.GetFeatureName(),
+          item.GetFeatureDescription(), item.GetCustomRatingStr()},
+         displayed.span});
   }
   return items;
+}
+
+// The items' spans in code points, in one walk of the text.
+void CountItemPoints(zwn_display& display) {
+  const std::u16string_view text(display.text16.data(), display.text16.size());
+  display.itemPoints.clear();
+  display.itemPoints.reserve(display.items.size());
+  Position at;
+  for (const ShownItem& item : display.items) {
+    Advance(text, item.span.utf8Start, at);
+    const std::size_t start = at.codePoints;
+    Advance(text, item.span.utf8Start + item.span.utf8Length, at);
+    display.itemPoints.emplace_back(start, at.codePoints - start);
+  }
 }
 
 }  // namespace
@@ -241,9 +296,10 @@ zwn_status zwn_list_display(zwn_list* list, unsigned int flags, const char* sepa
     const UTF16String separator16 = capi::InUTF16(separator, separator_length, "separator");
     auto result = std::make_unique<zwn_display>();
     auto shown = std::make_shared<zelmwhatsnew::ItemMap>();
+    zelmwhatsnew::authoring::DisplayMap map;
     result->text16 =
-        data.GetFormattedTextForDisplay(displayFlags, separator16, result->styles, shown);
-    result->items = capi::ShownItemsOf(data, *shown);
+        data.GetFormattedTextForDisplay(displayFlags, separator16, result->styles, shown, &map);
+    result->items = capi::ShownItemsOf(map, *shown);
     out = result.release();
   });
 }
@@ -303,6 +359,34 @@ zwn_status zwn_display_strings(zwn_display* display, const char** strings, std::
   });
 }
 
+zwn_status zwn_display_item_span(zwn_display* display, std::size_t index, zwn_unit unit,
+                                 std::size_t* start, std::size_t* length) {
+  return capi::Guarded([&] {
+    std::size_t& first = capi::Required(start, "start");
+    first = 0;
+    std::size_t& size = capi::Required(length, "length");
+    size = 0;
+    zwn_display& result = capi::Required(display, "display");
+    capi::CheckUnit(unit);
+    capi::CheckItemIndex(result, index);
+    const zelmwhatsnew::authoring::DisplaySpan& span = result.items[index].span;
+    if (unit == ZWN_UNIT_UTF8) {
+      first = span.utf8Start;
+      size = span.utf8Length;
+    } else if (unit == ZWN_UNIT_UTF16) {
+      first = span.utf16Start;
+      size = span.utf16Length;
+    } else {
+      if (!result.hasItemPoints) {
+        capi::CountItemPoints(result);
+        result.hasItemPoints = true;
+      }
+      first = result.itemPoints[index].first;
+      size = result.itemPoints[index].second;
+    }
+  });
+}
+
 std::size_t zwn_display_item_count(const zwn_display* display) {
   return display == nullptr ? 0 : display->items.size();
 }
@@ -312,11 +396,7 @@ zwn_status zwn_display_item(const zwn_display* display, std::size_t index, zwn_i
   return capi::Guarded([&] {
     capi::OutText(nullptr, 0, value, length);
     const zwn_display& result = capi::Required(display, "display");
-    if (index >= result.items.size()) {
-      capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "the display showed " +
-                                                 std::to_string(result.items.size()) +
-                                                 " items, no item " + std::to_string(index));
-    }
+    capi::CheckItemIndex(result, index);
     if (field < ZWN_ITEM_KEY || field > ZWN_ITEM_RATING_QUESTION) {
       capi::Fail(ZWN_ERROR_INVALID_ARGUMENT,
                  "field " + std::to_string(static_cast<int>(field)) + " is not a zwn_item_field");

@@ -45,3 +45,21 @@ def test_the_description_line_opens_with_two_zero_width_no_break_spaces():
         shown = panel.display()
     (description,) = [run for run in shown.runs if run.style == zwn.Style.ITEM_DESCRIPTION]
     assert shown.text[description.start - 3:description.start] == "\ufeff\ufeff\t"
+
+
+def test_runs_and_items_tell_which_item_holds_each_run():
+    zwn.config.register_beta_feature("Smiles", "ZELM-1", "\U0001F600 Smiles", "About",
+                                     enabled=True, available=True)
+    text = whats_new(("25.2.0.0", "ZELM-1", "ZELM-11", "M\u00e9 \U0001F680"),
+                     ("25.2.0.0", "MISC", "ZELM-12", "N"))
+    with zwn.List.load(text, store={}) as panel:
+        shown = panel.display(separator="--")
+    spans = {item.key: (item.start, item.start + item.length) for item in shown.items}
+    assert shown.text[slice(*spans["ZELM-1"])].startswith("\U0001F600 Smiles")
+    assert shown.text[slice(*spans["MISC"])].startswith("Miscellaneous")
+    for run in shown.runs:
+        if run.style in (zwn.Style.MESSAGE, zwn.Style.SEPARATOR):
+            assert run.item_key == ""
+        else:
+            first, end = spans[run.item_key]
+            assert first <= run.start and run.start + run.length <= end

@@ -32,8 +32,10 @@ def test_a_shown_item_carries_the_question_of_the_file():
     with zwn.List.load(text, store={}) as panel:
         panel.display()
         panel.refresh()
-        (item,) = panel.display(zwn.Flags.RATING_MODE).items
-    assert item == zwn.ShownItem("ZELM-1", "Tagging", "Tagging", "", "How good are the tags?")
+        shown = panel.display(zwn.Flags.RATING_MODE)
+    (item,) = shown.items
+    assert item[:5] == ("ZELM-1", "Tagging", "Tagging", "", "How good are the tags?")
+    assert shown.text[item.start:item.start + item.length].startswith("Tagging")
 
 
 @pytest.mark.parametrize("key, error, status", [

@@ -135,6 +135,7 @@ _PROTOTYPES = {
     "zwn_display_strings": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_item_count": (c_size_t, [c_void_p]),
     "zwn_display_item": (status_t, [c_void_p, c_size_t, c_int, c_char_pp, P(c_size_t)]),
+    "zwn_display_item_span": (status_t, [c_void_p, c_size_t, c_int, P(c_size_t), P(c_size_t)]),
     "zwn_validate_file": (status_t, [c_char_p, c_size_t, P(c_void_p)]),
     "zwn_font_size": (status_t, [c_int, P(ctypes.c_float)]),
     "zwn_tab_width": (c_int, []),

@@ -55,13 +55,18 @@ class Run(typing.NamedTuple):
 class ShownItem(typing.NamedTuple):
     """An item the display showed: its key (for mark_rated), the registry key
     of its feature ("" for a section), its name and description as the panel
-    shows them (the description "" when the rating panel hides it), and in
-    the rating panel the question of the file ("" for the panel's own)."""
+    shows them (the description "" when the rating panel hides it), in the
+    rating panel the question of the file ("" for the panel's own), and where
+    it stands: text[start:start + length] runs from its headline through its
+    last line, without the line break, the separator and the blank line
+    after it."""
     key: str
     beta_key: str
     name: str
     description: str
     rating_question: str
+    start: int
+    length: int
 
 
 _UNIT_CODE_POINTS = 2
@@ -149,6 +154,7 @@ def _text_of(handle):
 def _items_of(handle):
     value = ctypes.c_void_p()
     length = _native.c_size_t()
+    start = _native.c_size_t()
     items = []
     for index in range(lib.zwn_display_item_count(handle)):
         fields = []
@@ -156,7 +162,9 @@ def _items_of(handle):
             check(lib.zwn_display_item(handle, index, field, ctypes.byref(value),
                                        ctypes.byref(length)))
             fields.append(decode(value.value, length.value))
-        items.append(ShownItem(*fields))
+        check(lib.zwn_display_item_span(handle, index, _UNIT_CODE_POINTS, ctypes.byref(start),
+                                        ctypes.byref(length)))
+        items.append(ShownItem(*fields, start.value, length.value))
     return items
 
 

@@ -388,8 +388,9 @@ typedef struct zwn_run {
   /* The address of a link style, else "". */
   const char* target;
   size_t target_length;
-  /* The key of the item whose block holds the run, else "" (the heading,
-   * the message when nothing is shown). */
+  /* The key of the shown item whose span (zwn_display_item_span) holds the
+   * run, else "": the heading, the separator after an item and the message
+   * when nothing is shown belong to no item. */
   const char* item_key;
   size_t item_key_length;
 } zwn_run;
@@ -425,6 +426,13 @@ typedef ZWN_ENUM(zwn_item_field) {
 /* A field of shown item index (0 to count - 1). */
 ZWN_API zwn_status zwn_display_item(const zwn_display* display, size_t index,
                                     zwn_item_field field, const char** value, size_t* length);
+
+/* Where shown item index stands in the text, in the unit asked for: from
+ * the first character of its headline through the end of its last line
+ * (headline, description or last change line), without the line break that
+ * ends it; the separator and the blank line after the item lie outside. */
+ZWN_API zwn_status zwn_display_item_span(zwn_display* display, size_t index, zwn_unit unit,
+                                         size_t* start, size_t* length);
 
 /* ---- The validation command ------------------------------------------------ */
 
