@@ -265,17 +265,41 @@ std::vector<ShownItem> ShownItemsOf(const authoring::DisplayMap& map, const Item
   return items;
 }
 
-// The items' spans in code points, in one walk of the text.
+// Whether none of the four units at the place is a surrogate: a unit is one
+// when its top five bits are 11011, so a lane of the masked word less 0xD800
+// is zero exactly for a surrogate.
+bool NoSurrogates(std::u16string_view text, std::size_t at) {
+  std::uint64_t units = 0;
+  std::memcpy(&units, text.data() + at, sizeof units);
+  const std::uint64_t lanes = (units & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+  return ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL) == 0;
+}
+
+// The items' spans in code points: UTF-16 units less the surrogate pairs
+// before them, counted in one pass over the text (a lone surrogate, like any
+// other unit, is one code point).
 void CountItemPoints(zwn_display& display) {
   const std::u16string_view text(display.text16.data(), display.text16.size());
+  std::size_t pairs = 0;
+  std::size_t counted = 1;  // pairs whose low surrogate lies before this unit are counted
+  const auto pointsAt = [&text, &pairs, &counted](std::size_t units) {
+    while (counted < units) {
+      if (units - counted >= 4 && NoSurrogates(text, counted)) {
+        counted += 4;
+        continue;
+      }
+      pairs += static_cast<std::size_t>((text[counted] & 0xFC00) == 0xDC00 &&
+                                        (text[counted - 1] & 0xFC00) == 0xD800);
+      ++counted;
+    }
+    return units - pairs;
+  };
   display.itemPoints.clear();
   display.itemPoints.reserve(display.items.size());
-  Position at;
   for (const ShownItem& item : display.items) {
-    Advance(text, item.span.utf8Start, at);
-    const std::size_t start = at.codePoints;
-    Advance(text, item.span.utf8Start + item.span.utf8Length, at);
-    display.itemPoints.emplace_back(start, at.codePoints - start);
+    const std::size_t start = pointsAt(item.span.utf16Start);
+    display.itemPoints.emplace_back(start,
+                                    pointsAt(item.span.utf16Start + item.span.utf16Length) - start);
   }
 }
 

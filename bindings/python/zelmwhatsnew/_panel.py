@@ -155,15 +155,16 @@ def _items_of(handle):
     value = ctypes.c_void_p()
     length = _native.c_size_t()
     start = _native.c_size_t()
+    value_out, length_out, start_out = (ctypes.byref(value), ctypes.byref(length),
+                                        ctypes.byref(start))
+    field_of, span_of = lib.zwn_display_item, lib.zwn_display_item_span
     items = []
     for index in range(lib.zwn_display_item_count(handle)):
         fields = []
         for field in range(5):
-            check(lib.zwn_display_item(handle, index, field, ctypes.byref(value),
-                                       ctypes.byref(length)))
+            check(field_of(handle, index, field, value_out, length_out))
             fields.append(decode(value.value, length.value))
-        check(lib.zwn_display_item_span(handle, index, _UNIT_CODE_POINTS, ctypes.byref(start),
-                                        ctypes.byref(length)))
+        check(span_of(handle, index, _UNIT_CODE_POINTS, start_out, length_out))
         items.append(ShownItem(*fields, start.value, length.value))
     return items
 
