@@ -2,7 +2,6 @@
 // the validation command.
 #include "CApiList.h"
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "zelmcore/File.h"
 #include "zelmcore/Futures.h"
 #include "zelmcore/Module.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace zelmwhatsnew::capi {
 
@@ -47,21 +47,6 @@ UTF8String ReadWhatsNewFile(std::string_view path) {
 zwn_list* NewList(const UTF8String& text, const zwn_store* store) {
   StoreFunctions functions = StoreFunctionsOf(store);
   return new zwn_list{FeatureListData(text, std::move(functions.get), std::move(functions.set))};
-}
-
-// The four sections, which the library never rates: "MISC", "BUGFIX",
-// "INTERNAL" and "UNREVIEWED" in any letter case, as the library tells them.
-bool IsSectionKey(std::string_view key) {
-  static constexpr std::array<std::string_view, 4> kSections = {"MISC", "BUGFIX", "INTERNAL",
-                                                                "UNREVIEWED"};
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  for (const std::string_view section : kSections) {
-    if (key.size() != section.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; same && i < key.size(); ++i) same = upper(key[i]) == section[i];
-    if (same) return true;
-  }
-  return false;
 }
 
 // What the validation command wrote, without the line end of its one line.
@@ -132,7 +117,8 @@ zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_
     zelmwhatsnew::FeatureListData& data = capi::Required(list, "list").data;
     const zelm::UTF8String itemKey = capi::InUTF8(key, key_length, "key");
     const std::string quoted = capi::Quoted(std::string_view(itemKey.data(), itemKey.size()));
-    if (capi::IsSectionKey(std::string_view(itemKey.data(), itemKey.size()))) {
+    // The library never rates a section and ignores the call.
+    if (zelmwhatsnew::authoring::IsSectionKey(std::string_view(itemKey.data(), itemKey.size()))) {
       capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, quoted + " is a section, which is never rated");
     }
     if (data.GetFeatureItems().count(itemKey) == 0) {
