@@ -31,6 +31,11 @@ target_link_libraries(whatsnew_c_host PRIVATE zelmwhatsnew)
 set_target_properties(whatsnew_c_host PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON
                       C_EXTENSIONS OFF)
 target_compile_options(whatsnew_c_host PRIVATE -pedantic -Wall -Wextra -Werror)
+if(ZELM_SANITIZE OR ZELM_BUILD_FUZZ)
+  # The library is C++: its sanitized code needs the C++ parts of the
+  # sanitizers' runtime, which the C driver leaves out.
+  set_target_properties(whatsnew_c_host PROPERTIES LINKER_LANGUAGE CXX)
+endif()
 add_test(NAME capi_c_host_twice
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/capi/run_host_twice.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/capi_c_host ${PROJECT_SOURCE_DIR}/examples/WhatsNew.csv

@@ -8,6 +8,10 @@ if(ZELM_INSTALL)
   if(ZELM_SANITIZE OR ZELM_BUILD_FUZZ)
     string(APPEND ZELM_HOST_FLAGS " -fsanitize=address,undefined -fno-sanitize-recover=all")
     set(ZELM_C_HOST_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=all")
+    # The sanitized library is C++ and needs the C++ parts of the runtime.
+    if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
+      string(APPEND ZELM_C_HOST_FLAGS " -fsanitize-link-c++-runtime -lstdc++")
+    endif()
   endif()
   add_test(NAME PackagingInstallAndBuildHost
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_and_build_host.sh

@@ -85,8 +85,8 @@ pc=$(find "$prefix" -name zelmwhatsnew.pc)
 export PKG_CONFIG_PATH=$(dirname "$pc")
 libdir=$(pkg-config --variable=libdir zelmwhatsnew)
 # shellcheck disable=SC2046,SC2086 # the flags are words
-"$cc" -std=c99 -pedantic -Wall -Wextra -Werror $c_flags "$source/examples/c-host/main.c" \
-  $(pkg-config --cflags --libs zelmwhatsnew) -Wl,-rpath,"$libdir" -o "$work/whatsnew_c_host" ||
+"$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$source/examples/c-host/main.c" \
+  $(pkg-config --cflags --libs zelmwhatsnew) $c_flags -Wl,-rpath,"$libdir" -o "$work/whatsnew_c_host" ||
   fail "building examples/c-host with pkg-config"
 env -u LD_LIBRARY_PATH "$source/tests/capi/run_host_twice.sh" "$work/c-host" \
   "$source/examples/WhatsNew.csv" "$work/whatsnew_c_host" >/dev/null ||
