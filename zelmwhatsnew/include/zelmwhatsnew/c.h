@@ -47,9 +47,9 @@
  * caller passes a value of the enum's type (C++ otherwise limits an enum to
  * the bits of its enumerators). */
 #ifdef __cplusplus
-#define ZWN_ENUM(name) enum name : int
+#define ZWN_INT : int
 #else
-#define ZWN_ENUM(name) enum name
+#define ZWN_INT
 #endif
 
 #ifdef __cplusplus
@@ -62,8 +62,7 @@ extern "C" {
 #define ZWN_VERSION_MINOR 0
 #define ZWN_VERSION_PATCH 0
 /* MAJOR * 10000 + MINOR * 100 + PATCH, such as 10000 for 1.0.0. */
-#define ZWN_VERSION_NUMBER \
-  (ZWN_VERSION_MAJOR * 10000 + ZWN_VERSION_MINOR * 100 + ZWN_VERSION_PATCH)
+#define ZWN_VERSION_NUMBER (ZWN_VERSION_MAJOR * 10000 + ZWN_VERSION_MINOR * 100 + ZWN_VERSION_PATCH)
 #define ZWN_VERSION_STRING "1.0.0"
 
 /* The version of the library that is loaded, which may be newer than the
@@ -73,7 +72,7 @@ ZWN_API const char* zwn_version_string(void);
 
 /* ---- Status and messages ------------------------------------------------ */
 
-typedef ZWN_ENUM(zwn_status) {
+typedef enum zwn_status ZWN_INT {
   ZWN_OK = 0,
   /* A NULL pointer where a value is needed, a NULL string with a length
    * above 0, a value outside its enum, an index past the end, display flags
@@ -103,7 +102,9 @@ ZWN_API const char* zwn_status_string(zwn_status status);
 
 /* ---- Text handles --------------------------------------------------------- */
 
-/* A UTF-8 text that a call hands over, such as the validation command's line. */
+/* A UTF-8 text that a call hands over, such as the validation command's line.
+ * The caller owns it and frees it with zwn_text_free; it depends on nothing
+ * else and may go to another thread. */
 typedef struct zwn_text zwn_text;
 
 /* The text's bytes (followed by a NUL) and, when length is not NULL, their
@@ -143,14 +144,14 @@ ZWN_API zwn_status zwn_config_set_usage_logging(int logging);
 ZWN_API zwn_status zwn_config_set_terminating(int terminating);
 
 /* Where a beta feature is visible. */
-typedef ZWN_ENUM(zwn_visibility) {
+typedef enum zwn_visibility ZWN_INT {
   ZWN_VISIBILITY_DEFAULT = 0,
   /* Hidden unless a change line of the feature unhides it. */
   ZWN_VISIBILITY_HIDDEN_BY_DEFAULT = 1
 } zwn_visibility;
 
 /* How far a beta feature has come. */
-typedef ZWN_ENUM(zwn_stage) {
+typedef enum zwn_stage ZWN_INT {
   ZWN_STAGE_PUBLIC_BETA = 0,
   ZWN_STAGE_INTERNAL = 1,
   ZWN_STAGE_IN_DEVELOPMENT = 2,
@@ -164,13 +165,10 @@ typedef ZWN_ENUM(zwn_stage) {
  * What's New file's grouping IDs name; name and description what the panel
  * shows. enabled: the feature is switched on for this user; available: the
  * user may switch it on. */
-ZWN_API zwn_status zwn_config_register_beta_feature(const char* key, size_t key_length,
-                                                    const char* issue_key, size_t issue_key_length,
-                                                    const char* name, size_t name_length,
-                                                    const char* description,
-                                                    size_t description_length,
-                                                    zwn_visibility visibility, zwn_stage stage,
-                                                    int enabled, int available);
+ZWN_API zwn_status zwn_config_register_beta_feature(
+    const char* key, size_t key_length, const char* issue_key, size_t issue_key_length,
+    const char* name, size_t name_length, const char* description, size_t description_length,
+    zwn_visibility visibility, zwn_stage stage, int enabled, int available);
 /* The switches of a registered feature, by its registry key;
  * ZWN_ERROR_NOT_FOUND for a key that is not registered. */
 ZWN_API zwn_status zwn_config_set_feature_enabled(const char* key, size_t length, int enabled);
@@ -260,7 +258,9 @@ typedef struct zwn_store {
 
 /* A ready store in memory: a map of text entries ordered by key (bytes
  * compared as unsigned), which a host fills from its saved state before it
- * loads a list and reads out after a display to save it. */
+ * loads a list and reads out after a display to save it. The caller owns
+ * it; it is not synchronized: use it on the thread that uses the lists
+ * loaded with it, and free it after them. */
 typedef struct zwn_memory_store zwn_memory_store;
 
 ZWN_API zwn_status zwn_memory_store_new(zwn_memory_store** store);
@@ -268,8 +268,8 @@ ZWN_API void zwn_memory_store_free(zwn_memory_store* store);
 /* The zwn_store through which a list reaches this memory store; the memory
  * store must outlive every list loaded with it. */
 ZWN_API zwn_status zwn_memory_store_as_store(zwn_memory_store* store, zwn_store* callbacks);
-ZWN_API zwn_status zwn_memory_store_set(zwn_memory_store* store, const char* key,
-                                        size_t key_length, const char* value, size_t value_length);
+ZWN_API zwn_status zwn_memory_store_set(zwn_memory_store* store, const char* key, size_t key_length,
+                                        const char* value, size_t value_length);
 /* The value of key, valid until the entry is set again, the store is
  * cleared or freed; ZWN_ERROR_NOT_FOUND, with *value NULL and *length 0,
  * for a key without an entry. length may be NULL. */
@@ -279,14 +279,16 @@ ZWN_API zwn_status zwn_memory_store_get(const zwn_memory_store* store, const cha
  * string valid until the next change of the store. */
 ZWN_API size_t zwn_memory_store_count(const zwn_memory_store* store);
 ZWN_API zwn_status zwn_memory_store_entry(const zwn_memory_store* store, size_t index,
-                                          const char** key, size_t* key_length,
-                                          const char** value, size_t* value_length);
+                                          const char** key, size_t* key_length, const char** value,
+                                          size_t* value_length);
 ZWN_API zwn_status zwn_memory_store_clear(zwn_memory_store* store);
 
 /* ---- Lists ---------------------------------------------------------------- */
 
 /* A loaded What's New list: its items in display order and the user's seen
- * and rated state, read from the store when it was loaded or last refreshed. */
+ * and rated state, read from the store when it was loaded or last refreshed.
+ * The caller owns it; it calls its store until it is freed. Use it from one
+ * thread at a time, together with its store. */
 typedef struct zwn_list zwn_list;
 
 /* Loads a list from the bytes of a What's New file (UTF-8 CSV), reading the
@@ -319,8 +321,7 @@ ZWN_API zwn_status zwn_list_refresh(zwn_list* list);
 /* Whether a display with these flags would show any item (*answer 1) or
  * none (0). Sees the seen state of the last refresh (loading counts as one)
  * and the ratings marked since. Calls no store callback. */
-ZWN_API zwn_status zwn_list_is_anything_new(const zwn_list* list, unsigned int flags,
-                                            int* answer);
+ZWN_API zwn_status zwn_list_is_anything_new(const zwn_list* list, unsigned int flags, int* answer);
 /* zwn_list_is_anything_new for the rating panel with the relevance and
  * platform filters. */
 ZWN_API zwn_status zwn_list_is_anything_needing_rating(const zwn_list* list, int* answer);
@@ -334,8 +335,9 @@ ZWN_API zwn_status zwn_list_is_anything_needing_rating(const zwn_list* list, int
  * item as rated and the store does not. */
 ZWN_API zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, size_t key_length);
 
-/* The result of a display: the text, its styled runs and the shown items. It
- * owns copies of all it gives and may outlive its list. */
+/* The result of a display: the text, its styled runs and the shown items. The
+ * caller owns it; it holds copies of all it gives, so it may outlive its list
+ * and be used on another thread than the list, one thread at a time. */
 typedef struct zwn_display zwn_display;
 
 /* Renders the panel for the flags, records what it showed and writes the
@@ -351,29 +353,28 @@ ZWN_API void zwn_display_free(zwn_display* display);
  * lengths in bytes and in 16-bit units. A description line begins with two
  * U+FEFF (ZERO WIDTH NO-BREAK SPACE), which a view draws as nothing: each
  * is 3 bytes of UTF-8 and 1 unit of UTF-16, and the runs count them. */
-ZWN_API zwn_status zwn_display_text_utf8(zwn_display* display, const char** text,
-                                         size_t* length);
+ZWN_API zwn_status zwn_display_text_utf8(zwn_display* display, const char** text, size_t* length);
 ZWN_API zwn_status zwn_display_text_utf16(zwn_display* display, const uint16_t** text,
                                           size_t* length);
 
 /* What a style covers. Values 8 and 12 are not used. */
-typedef ZWN_ENUM(zwn_style) {
-  ZWN_STYLE_ITEM_NAME = 0,           /* an item's name on its headline */
-  ZWN_STYLE_ITEM_DESCRIPTION = 1,    /* an item's description */
-  ZWN_STYLE_CHANGE_TEXT = 2,         /* a change line's marker, platform and message */
-  ZWN_STYLE_MESSAGE = 3,             /* the heading, the message when nothing is shown */
-  ZWN_STYLE_ASIDE = 4,               /* the beta key after a name, a change's version */
-  ZWN_STYLE_COMMIT_LINK = 5,         /* a change-list ID; target: the commit page */
-  ZWN_STYLE_LINK = 6,                /* "View more", the privacy page; target: the address */
-  ZWN_STYLE_ISSUE_LINK = 7,          /* an issue key; target: the issue page */
-  ZWN_STYLE_STATUS_LABEL = 9,        /* a feature's status label, such as "UNLOCKED" */
-  ZWN_STYLE_REVIEW_NOTE = 10,        /* a review note of the internal view */
+typedef enum zwn_style ZWN_INT {
+  ZWN_STYLE_ITEM_NAME = 0,               /* an item's name on its headline */
+  ZWN_STYLE_ITEM_DESCRIPTION = 1,        /* an item's description */
+  ZWN_STYLE_CHANGE_TEXT = 2,             /* a change line's marker, platform and message */
+  ZWN_STYLE_MESSAGE = 3,                 /* the heading, the message when nothing is shown */
+  ZWN_STYLE_ASIDE = 4,                   /* the beta key after a name, a change's version */
+  ZWN_STYLE_COMMIT_LINK = 5,             /* a change-list ID; target: the commit page */
+  ZWN_STYLE_LINK = 6,                    /* "View more", the privacy page; target: the address */
+  ZWN_STYLE_ISSUE_LINK = 7,              /* an issue key; target: the issue page */
+  ZWN_STYLE_STATUS_LABEL = 9,            /* a feature's status label, such as "UNLOCKED" */
+  ZWN_STYLE_REVIEW_NOTE = 10,            /* a review note of the internal view */
   ZWN_STYLE_STATUS_LABEL_SECONDARY = 11, /* the same label, a second run over it */
-  ZWN_STYLE_SEPARATOR = 13           /* the separator after an item */
+  ZWN_STYLE_SEPARATOR = 13               /* the separator after an item */
 } zwn_style;
 
 /* The unit in which a run's start and length count. */
-typedef ZWN_ENUM(zwn_unit) {
+typedef enum zwn_unit ZWN_INT {
   ZWN_UNIT_UTF8 = 0,       /* bytes of the UTF-8 text, as the C++ interface counts */
   ZWN_UNIT_UTF16 = 1,      /* 16-bit units of the UTF-16 text */
   ZWN_UNIT_CODE_POINTS = 2 /* characters (code points): indices of a Python str */
@@ -406,26 +407,25 @@ ZWN_API zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const z
  * unit), for bindings that copy a display's results: copied once, each
  * string is found at its pointer's distance from the block's start. The
  * block is valid until the display is freed. */
-ZWN_API zwn_status zwn_display_strings(zwn_display* display, const char** strings,
-                                       size_t* size);
+ZWN_API zwn_status zwn_display_strings(zwn_display* display, const char** strings, size_t* size);
 
 /* The items the display showed, in their order in the text. */
 ZWN_API size_t zwn_display_item_count(const zwn_display* display);
 
 /* What a display gives of each shown item, in UTF-8. */
-typedef ZWN_ENUM(zwn_item_field) {
-  ZWN_ITEM_KEY = 0,             /* the key for zwn_list_mark_rated */
-  ZWN_ITEM_BETA_KEY = 1,        /* the registry key of its feature; "" for a section */
-  ZWN_ITEM_NAME = 2,            /* its name as the panel shows it (translated) */
-  ZWN_ITEM_DESCRIPTION = 3,     /* its description as the panel shows it; "" when the
-                                   rating panel hides it */
-  ZWN_ITEM_RATING_QUESTION = 4  /* in the rating panel, the question the file asks,
-                                   "" for the panel's own; else "" */
+typedef enum zwn_item_field ZWN_INT {
+  ZWN_ITEM_KEY = 0,            /* the key for zwn_list_mark_rated */
+  ZWN_ITEM_BETA_KEY = 1,       /* the registry key of its feature; "" for a section */
+  ZWN_ITEM_NAME = 2,           /* its name as the panel shows it (translated) */
+  ZWN_ITEM_DESCRIPTION = 3,    /* its description as the panel shows it; "" when the
+                                  rating panel hides it */
+  ZWN_ITEM_RATING_QUESTION = 4 /* in the rating panel, the question the file asks,
+                                  "" for the panel's own; else "" */
 } zwn_item_field;
 
 /* A field of shown item index (0 to count - 1). */
-ZWN_API zwn_status zwn_display_item(const zwn_display* display, size_t index,
-                                    zwn_item_field field, const char** value, size_t* length);
+ZWN_API zwn_status zwn_display_item(const zwn_display* display, size_t index, zwn_item_field field,
+                                    const char** value, size_t* length);
 
 /* Where shown item index stands in the text, in the unit asked for: from
  * the first character of its headline through the end of its last line
@@ -450,14 +450,14 @@ ZWN_API zwn_status zwn_validate_file(const char* path, size_t path_length, zwn_t
  * Font sizes and the right margin in device-independent pixels; the tab width
  * in widths of a space of the normal font. The library applies none of them. */
 
-typedef ZWN_ENUM(zwn_font) {
-  ZWN_FONT_TITLE = 0,         /* 28 */
-  ZWN_FONT_HEADER = 1,        /* 18 */
-  ZWN_FONT_BUTTONS = 2,       /* 20 */
-  ZWN_FONT_NORMAL = 3,        /* 18 */
-  ZWN_FONT_NORMAL_SMALL = 4,  /* 16 */
-  ZWN_FONT_HOT_SPOT = 5,      /* 16 */
-  ZWN_FONT_HOT_SPOT_COPY = 6  /* 16 */
+typedef enum zwn_font ZWN_INT {
+  ZWN_FONT_TITLE = 0,        /* 28 */
+  ZWN_FONT_HEADER = 1,       /* 18 */
+  ZWN_FONT_BUTTONS = 2,      /* 20 */
+  ZWN_FONT_NORMAL = 3,       /* 18 */
+  ZWN_FONT_NORMAL_SMALL = 4, /* 16 */
+  ZWN_FONT_HOT_SPOT = 5,     /* 16 */
+  ZWN_FONT_HOT_SPOT_COPY = 6 /* 16 */
 } zwn_font;
 
 ZWN_API zwn_status zwn_font_size(zwn_font font, float* size);
