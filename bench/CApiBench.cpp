@@ -23,6 +23,7 @@
 #include "Store.h"
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/DisplayMap.h"
 #include "zelmwhatsnew/c.h"
 
 namespace {
@@ -35,9 +36,9 @@ std::size_t Features(const benchmark::State& state) {
   return static_cast<std::size_t>(state.range(1));
 }
 
-// The C++ interface: the text and the style map, and with shownItems the
-// shown items as the C interface gives them.
-void BM_DisplayCpp(benchmark::State& state, bool shownItems) {
+// The C++ interface: the text and the style map; with shownItems the shown
+// items, and with displayMap the items' spans, as the C interface gives them.
+void BM_DisplayCpp(benchmark::State& state, bool shownItems, bool displayMap) {
   zelmbench::ConfigureHost(Features(state), zelmbench::Viewer::kExternal);
   const zelmbench::MemoryStore store;
   zelmwhatsnew::FeatureListData list(zelmbench::Text(Rows(state), Features(state)), store.Get(),
@@ -47,7 +48,9 @@ void BM_DisplayCpp(benchmark::State& state, bool shownItems) {
   for (auto _ : state) {
     zelmwhatsnew::StyleMap styles;
     auto shown = shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
-    const UTF16String text = list.GetFormattedTextForDisplay(flags, separator, styles, shown);
+    zelmwhatsnew::authoring::DisplayMap map;
+    const UTF16String text = list.GetFormattedTextForDisplay(flags, separator, styles, shown,
+                                                             displayMap ? &map : nullptr);
     benchmark::DoNotOptimize(text.data());
     benchmark::DoNotOptimize(styles.size());
   }
@@ -99,11 +102,15 @@ void BM_DisplayC(benchmark::State& state, bool utf16Text, zwn_unit unit) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs, false)
+BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs, false, false)
     ->ArgNames({"rows", "features"})
     ->Args({10000, 50})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs_items, true)
+BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs_items, true, false)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs_items_map, true, true)
     ->ArgNames({"rows", "features"})
     ->Args({10000, 50})
     ->Unit(benchmark::kMillisecond);

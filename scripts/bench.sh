@@ -232,7 +232,8 @@ PYTHON
 # A host's display through the C interface and through the Python package
 # against the C++ interface: 10,000 rows, 50 features, the normal panel. The
 # C++ row gives the text, the runs and the shown items, as the C display and
-# the Python one do; C reads the UTF-16 text with the runs in UTF-8 bytes
+# the Python one do (they also give the items' spans, from the display map,
+# which a second C++ row asks for too); C reads the UTF-16 text with the runs in UTF-8 bytes
 # (what C++ gives), Python the text as str with runs in code points. The C
 # rows with UTF-8 text or runs in UTF-16 units also convert them.
 cmake --build --preset release --target zelmwhatsnew_capi_bench >&2
@@ -257,14 +258,17 @@ cpp = best[name("BM_DisplayCpp/text_runs_items")]
 py = min(p["display_ms"] for p in python)
 walk = min(p["walk_runs_ms"] for p in python)
 print("\nDisplay of 10,000 rows, 50 features, CPU ms, best of the runs")
-print(f"  C++ text, runs and shown items      {cpp:7.2f}")
-print(f"  C++ text and runs only              {best[name('BM_DisplayCpp/text_runs')]:7.2f}")
+with_map = best[name("BM_DisplayCpp/text_runs_items_map")]
+print(f"  C++ text, runs and shown items        {cpp:7.2f}")
+print(f"  C++ text and runs only                {best[name('BM_DisplayCpp/text_runs')]:7.2f}")
+print(f"  C++ with the display map as well      {with_map:7.2f}  (the items' spans, which C gives)")
 rows = [("C, UTF-16 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text16_runs8")], 1.1),
         ("Python, str text, runs in code points", py, 1.5),
         ("C, UTF-8 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text8_runs8")], None),
         ("C, UTF-16 text, runs in UTF-16 units", best[name("BM_DisplayC/text16_runs16")], None)]
 for label, value, target in rows:
     verdict = "" if target is None else (f"<= {target}  " + ("ok" if value / cpp <= target else "MISSED"))
-    print(f"  {label:37} {value:7.2f}  / C++ {value / cpp:5.2f}  {verdict}")
+    print(f"  {label:37} {value:7.2f}  / C++ {value / cpp:5.2f}  {verdict}"
+          f"  (/ C++ with the map {value / with_map:4.2f})")
 print(f"  Python: a walk over all {python[0]['runs']} runs of one display takes {walk:.2f} more")
 PYTHON
