@@ -136,6 +136,23 @@ TEST_F(CApiAllocation, DisplayingAndReadingOutFailCleanly) {
     // A failed call leaves the display whole: asking again works.
     EXPECT_FALSE(capitest::RunsOf(shown.get(), unit).empty());
   }
+  capitest::Display spans;
+  FailEachAllocation(
+      "zwn_display_item_span",
+      [&] {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        return zwn_display_item_span(spans.get(), 0, ZWN_UNIT_CODE_POINTS, &start, &length);
+      },
+      [] {}, false, [&] { spans = capitest::Show(list.get(), 0); });
+  FailEachAllocation(
+      "zwn_display_strings",
+      [&] {
+        const char* block = nullptr;
+        std::size_t size = 0;
+        return zwn_display_strings(spans.get(), &block, &size);
+      },
+      [] {}, false, [&] { spans = capitest::Show(list.get(), 0); });
   capitest::Display shown;
   FailEachAllocation(
       "zwn_display_text_utf8",
