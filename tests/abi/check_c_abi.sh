@@ -33,7 +33,9 @@ check)
   current=$(mktemp)
   trap 'rm -f "$current"' EXIT
   dump >"$current"
-  if ! abidiff --suppressions "$suppressions" "$baseline" "$current"; then
+  # Both dumps hold the C interface alone already; the suppressions that made
+  # them would hide changes of struct members at this point.
+  if ! abidiff "$baseline" "$current"; then
     echo "The C interface differs from $baseline (above). If the change is meant and keeps" >&2
     echo "hosts working (an addition), write the baseline anew and commit it:" >&2
     echo "  tests/abi/check_c_abi.sh update build/ci/libzelmwhatsnew.so ." >&2
