@@ -321,8 +321,11 @@ zwn_status zwn_list_display(zwn_list* list, unsigned int flags, const char* sepa
     auto result = std::make_unique<zwn_display>();
     auto shown = std::make_shared<zelmwhatsnew::ItemMap>();
     zelmwhatsnew::authoring::DisplayMap map;
-    result->text16 =
+    // The text initializes a string of its own (it comes back const, so an
+    // assignment would copy it) and then moves.
+    UTF16String text =
         data.GetFormattedTextForDisplay(displayFlags, separator16, result->styles, shown, &map);
+    result->text16 = std::move(text);
     result->items = capi::ShownItemsOf(map, *shown);
     out = result.release();
   });
