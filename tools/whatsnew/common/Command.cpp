@@ -1,5 +1,6 @@
 #include "common/Command.h"
 
+#include "common/Profile.h"
 #include "common/Usage.h"
 
 namespace whatsnew {
@@ -19,6 +20,19 @@ void AddHostOptions(CLI::App& command, HostOptions& host) {
   command.add_option("--host", host.profile, "Host profile (JSON) to configure the platform")
       ->type_name("PROFILE.json")
       ->check(FileName());
+}
+
+void AddClientOptions(CLI::App& command) {
+  ClientOverride& client = CommandLineClient();
+  command
+      .add_option("--client-version", client.version,
+                  "Client version to load as, in place of the profile's client.version")
+      ->type_name("VERSION");
+  command
+      .add_option("--platform", client.platform,
+                  "Client platform to load as (Windows, macOS, ...), in place of the "
+                  "profile's client.platform")
+      ->type_name("NAME");
 }
 
 }  // namespace whatsnew

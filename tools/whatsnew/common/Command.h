@@ -29,5 +29,10 @@ struct Command {
 void AddFileAndState(CLI::App& command, HostOptions& host);
 // The same and --host PROFILE.json.
 void AddHostOptions(CLI::App& command, HostOptions& host);
+// --client-version VERSION and --platform NAME, which replace the client
+// values of every host profile the command reads (CommandLineClient in
+// Profile.h): a preview of an upgrade or of another platform without a
+// second profile.
+void AddClientOptions(CLI::App& command);
 
 }  // namespace whatsnew
