@@ -100,8 +100,7 @@ std::string ReasonOf(int error) { return error == EISDIR ? "is a folder" : std::
 bool IsStream(const std::string& path) {
   if (path == kStandardInputName) return true;
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-         !S_ISDIR(status.st_mode);
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 }  // namespace whatsnew

@@ -15,7 +15,6 @@
 
 namespace whatsnew {
 
-
 struct HostOptions {
   std::string file;                    // the What's New file; "-" is standard input
   std::optional<std::string> profile;  // host profile JSON
