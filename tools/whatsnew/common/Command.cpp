@@ -6,11 +6,14 @@
 namespace whatsnew {
 
 void AddFileAndState(CLI::App& command, HostOptions& host) {
-  command.add_option("FILE", host.file, "The What's New file (CSV)")->required()->check(FileName());
+  command.add_option("FILE", host.file, "The What's New file (CSV); - is standard input")
+      ->required()
+      ->check(FileName());
   command
       .add_option("--state", host.state,
-                  "SQLite file holding the persisted store, created when missing; without "
-                  "it the store lives in memory, seeded from the profile's \"store\"")
+                  "SQLite file holding the persisted store, which only render writes (and "
+                  "creates when missing); without it the store lives in memory, seeded from "
+                  "the profile's \"store\"")
       ->type_name("STORE.sqlite")
       ->check(FileName());
 }

@@ -24,8 +24,8 @@ struct Command {
   void (*setUp)(CLI::App& command, Run& run);
 };
 
-// FILE (required) and --state STORE.sqlite, the inputs of every command that
-// loads one file as a host.
+// FILE (required; "-" is standard input) and --state STORE.sqlite, the
+// inputs of every command that loads one file as a host.
 void AddFileAndState(CLI::App& command, HostOptions& host);
 // The same and --host PROFILE.json.
 void AddHostOptions(CLI::App& command, HostOptions& host);

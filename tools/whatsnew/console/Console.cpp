@@ -103,7 +103,9 @@ void ListCommands() {
 void SetUpValidateCommand(CLI::App& command, Run& run) {
   command.description("Run the console command ValidateWhatsNew on FILE and print what it writes");
   auto file = std::make_shared<std::string>();
-  command.add_option("FILE", *file, "The What's New file, used whole as the argument text")
+  command
+      .add_option("FILE", *file,
+                  "The What's New file, used whole as the argument text; - is standard input")
       ->required();
   command.callback([&run, file] { run = [file] { return RunValidate(*file); }; });
 }
