@@ -21,6 +21,10 @@ HostSession::HostSession(const HostOptions& options) : HostSession(options, Prof
 HostSession::HostSession(const HostOptions& options, const HostProfile& profile)
     : HostSession(options, profile, ReadFileBytes(options.file)) {}
 
+HostSession::HostSession(const HostProfile& profile, const std::string& file,
+                         std::vector<std::uint8_t> bytes)
+    : HostSession(HostOptions{file, std::nullopt, std::nullopt}, profile, std::move(bytes)) {}
+
 HostSession::HostSession(const HostOptions& options, const HostProfile& profile,
                          std::vector<std::uint8_t> fileBytes) {
   store_ = options.state ? OpenSqliteStore(*options.state, options.stateAccess)

@@ -39,6 +39,8 @@ class HostSession {
   // once, or that reads the text itself too.
   HostSession(const HostOptions& options, const HostProfile& profile,
               std::vector<std::uint8_t> fileBytes);
+  // The same for a profile and a file already read, with the store in memory.
+  HostSession(const HostProfile& profile, const std::string& file, std::vector<std::uint8_t> bytes);
 
   zelmwhatsnew::FeatureListData& List() { return *list_; }
   Store& GetStore() { return *store_; }
