@@ -95,8 +95,8 @@ int Measure(const std::string& program, std::size_t rows, std::size_t features,
                                        {"features", features},
                                        {"file_bytes", text.size()},
                                        {"peak_rss_bytes", peak},
-                                       {"peak_per_row", static_cast<double>(peak) /
-                                                            static_cast<double>(rows)}}
+                                       {"peak_per_row",
+                                        static_cast<double>(peak) / static_cast<double>(rows)}}
                             .dump()
                             .c_str());
   }

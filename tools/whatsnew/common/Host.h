@@ -43,6 +43,10 @@ class HostSession {
   HostSession(const HostProfile& profile, const std::string& file, std::vector<std::uint8_t> bytes);
 
   zelmwhatsnew::FeatureListData& List() { return *list_; }
+  // Frees the list (what no shown item holds of it) for a command that is
+  // done with it and needs the memory for what it made of it; List() may
+  // not be called afterwards. The store stays.
+  void ReleaseList() { list_.reset(); }
   Store& GetStore() { return *store_; }
   // The store, to outlive the session: a render commits it after its
   // output, when the list is gone.

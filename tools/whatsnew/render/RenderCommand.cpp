@@ -124,10 +124,14 @@ RenderResult RenderSession(HostSession& session, const RenderOptions& options,
   result.isAnythingNew = list.IsAnythingNew(flags);
   result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
   auto shown = options.shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
-  const zelm::UTF16String text = list.GetFormattedTextForDisplay(
+  zelm::UTF16String text = list.GetFormattedTextForDisplay(
       flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
-  result.text = ToStd(text);
   if (shown) result.shownItems = std::move(*shown);
+  // The list is not needed again: its memory serves the text's UTF-8, so
+  // that the two are not held at once.
+  session.ReleaseList();
+  result.text = ToStd(text);
+  text = zelm::UTF16String();
   result.store = session.GetStore().Entries();
   return result;
 }

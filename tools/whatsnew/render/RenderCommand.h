@@ -40,7 +40,8 @@ void SetUpRenderCommand(CLI::App& command, Run& run);
 // One render of the session's list: MarkItemHasBeenRated for each key of
 // options.rate (adding to `rated` those that name an item), then
 // IsAnythingNew, IsAnythingNeedingRating and the display with the options'
-// flags and separator, and the store after it.
+// flags and separator, and the store after it. The session's list is
+// released after the display (see HostSession::ReleaseList).
 RenderResult RenderSession(HostSession& session, const RenderOptions& options,
                            std::set<std::string>& rated);
 
