@@ -47,16 +47,18 @@ enum class StoreAccess {
 // what the first wrote. A reader (kRead) never waits for a writer, only for
 // a commit in progress.
 //
-// Nothing is written before Commit. Set keeps the value in memory, and the
-// database file and its journal are not touched until Commit: a command
-// that fails, whose output could not be written, or that is killed by any
-// signal before Commit leaves the file exactly as it was, byte for byte,
-// with no journal to roll back, and the kernel releases its lock. That is
-// why the program installs no signal handler for the render: whatever
-// stops it early loses only what it had not shown. The one exception is a
-// store that did not exist (or had no bytes): its empty file stays, an empty
-// store, perhaps with the empty journal SQLite makes beside a database of
-// no pages, which the next program deletes.
+// Nothing is written before Commit, and that is how signals are handled.
+// Set keeps the value in memory; neither the database file nor a journal is
+// written until Commit. A command that fails, whose output could not be
+// written, or that a signal ends before Commit (SIGINT, SIGTERM, SIGPIPE
+// with their usual actions, SIGKILL too: the program installs no handler
+// for them) therefore leaves the file exactly as it was, byte for byte, with
+// no journal to roll back, and the kernel releases its lock. That is simpler
+// than handlers that stop the output and roll back, and holds where no
+// handler runs. The one exception is a store that did not exist or had no
+// bytes: its empty file stays (an empty store), perhaps beside the journal
+// header SQLite writes when a transaction begins on a database of no pages,
+// which the next program to open the store deletes.
 //
 // Commit writes the values in one SQLite transaction, with the rollback
 // journal and synchronous=FULL: when it returns, the values are on disk; a
