@@ -25,6 +25,10 @@
 # bench/DiffFiles.cpp), the CPU time of the best run, beside whatsnew
 # validate of the same file, which loads it once.
 #
+# whatsnew render's peak memory is measured as a program too: its largest
+# resident set as the internal persona on a generated file of 1,000,000 rows
+# and 500 features (bench/RenderMemory.cpp), per change row.
+#
 # BENCH_FILTER (a Google Benchmark regex) narrows the list benchmarks; the
 # ratios whose inputs were not run are left out. Results go to
 # build/release/bench-results/.
@@ -271,4 +275,24 @@ for label, value, target in rows:
     print(f"  {label:37} {value:7.2f}  / C++ {value / cpp:5.2f}  {verdict}"
           f"  (/ C++ with the map {value / with_map:4.2f})")
 print(f"  Python: a walk over all {python[0]['runs']} runs of one display takes {walk:.2f} more")
+PYTHON
+
+# The program's peak memory: the largest resident set of `whatsnew render` as
+# the internal persona (the internal-features right, off features shown) on
+# a generated file of 1,000,000 rows and 500 features, per change row; the
+# text format is held to 1,000 bytes a row. The file is written once, and
+# the output goes to /dev/null.
+cmake --build --preset release --target whatsnew zelmwhatsnew_render_memory >&2
+"$build/bench/zelmwhatsnew_render_memory" "$build/tools/whatsnew/whatsnew" 1000000 500 \
+  >"$results/render-memory.jsonl"
+python3 - "$results/render-memory.jsonl" <<'PYTHON'
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1])]
+print("\nwhatsnew render as the internal persona, 1,000,000 rows, 500 features: peak resident set")
+for r in rows:
+    line = (f"  {r['format']:5} {r['peak_rss_bytes'] / 1e9:6.2f} GB, "
+            f"{r['peak_per_row']:6.0f} bytes per row (file {r['file_bytes'] / 1e6:.0f} MB)")
+    if r["format"] == "text":
+        line += f"  <= 1000  {'ok' if r['peak_per_row'] <= 1000 else 'MISSED'}"
+    print(line)
 PYTHON

@@ -4,7 +4,8 @@ zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
 
 if(TARGET whatsnew)
   find_package(nlohmann_json 3.10 REQUIRED)
-  zelm_add_test(cli_whatsnew_program_test SOURCES cli/WhatsnewProgramTest.cpp cli/CliSupport.cpp
+  zelm_add_test(cli_whatsnew_program_test
+    SOURCES cli/WhatsnewProgramTest.cpp cli/InputsAndMessagesTest.cpp cli/CliSupport.cpp
     LIBS nlohmann_json::nlohmann_json)
   add_dependencies(cli_whatsnew_program_test whatsnew)
   target_compile_definitions(cli_whatsnew_program_test PRIVATE
