@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests, benchmarks and fuzzers need
 # (chromium and its fonts, a colour emoji font among them, for the browser test of the
-# html panel).
+# html panel; Debian's python3 with the CommonMark, HTML5 and feed parsers that read back
+# what whatsnew publish writes).
 # Idempotent: packages already present are left alone. Run as root.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 sqlite3
   chromium fonts-dejavu-core fonts-noto-color-emoji
+  python3-commonmark python3-html5lib python3-feedparser
 )
 
 missing=()
