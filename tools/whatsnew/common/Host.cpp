@@ -10,11 +10,22 @@ namespace whatsnew {
 HostSession::HostSession(const HostOptions& options) {
   const HostProfile profile = options.profile ? LoadProfile(*options.profile) : HostProfile();
   std::vector<std::uint8_t> bytes = ReadFileBytes(options.file);
-  store_ = options.state ? OpenSqliteStore(*options.state) : MakeMemoryStore(profile.store);
+  Load(profile, options.file, std::move(bytes),
+       options.state ? OpenSqliteStore(*options.state) : MakeMemoryStore(profile.store));
+}
+
+HostSession::HostSession(const HostProfile& profile, const std::string& file,
+                         std::vector<std::uint8_t> bytes) {
+  Load(profile, file, std::move(bytes), MakeMemoryStore(profile.store));
+}
+
+void HostSession::Load(const HostProfile& profile, const std::string& file,
+                       std::vector<std::uint8_t> bytes, std::unique_ptr<Store> opened) {
+  store_ = std::move(opened);
   ApplyProfile(profile);
 
   zelm::ui::ResourceManager resources;
-  const zelm::UTF8String path = ToUTF8(options.file);
+  const zelm::UTF8String path = ToUTF8(file);
   resources.AddResource(zelm::UTF8to16(path), u"csv", std::move(bytes));
   Store* store = store_.get();
   list_ = zelmwhatsnew::GetWhatsNew(

@@ -3,9 +3,11 @@
 // application loads its resource.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Store.h"
 #include "zelmwhatsnew/WhatsNew.h"
@@ -18,6 +20,8 @@ struct HostOptions {
   std::optional<std::string> state;    // SQLite store; in memory when absent
 };
 
+struct HostProfile;
+
 class HostSession {
  public:
   // Reads the profile and the file, applies the profile, opens the store
@@ -25,11 +29,16 @@ class HostSession {
   // the list with GetWhatsNew: the file's bytes are offered as the "csv"
   // resource named by the path. Throws Error for unreadable input.
   explicit HostSession(const HostOptions& options);
+  // The same for a profile and a file already read, with the store in memory.
+  HostSession(const HostProfile& profile, const std::string& file, std::vector<std::uint8_t> bytes);
 
   zelmwhatsnew::FeatureListData& List() { return *list_; }
   Store& GetStore() { return *store_; }
 
  private:
+  void Load(const HostProfile& profile, const std::string& file, std::vector<std::uint8_t> bytes,
+            std::unique_ptr<Store> opened);
+
   std::unique_ptr<Store> store_;  // outlives the list, whose functions use it
   std::shared_ptr<zelmwhatsnew::FeatureListData> list_;
 };
