@@ -12,8 +12,6 @@
 #include "common/Utf8.h"
 #include "publish/WebText.h"
 #include "zelmappsupport/BetaFeatures.h"
-#include "zelmui/ResourceManager.h"
-#include "zelmwhatsnew/WhatsNew.h"
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
 
@@ -171,23 +169,12 @@ std::string AppVersion(std::string_view field) {
 
 }  // namespace
 
-ExternalHost::ExternalHost(const std::string& file, const std::optional<std::string>& profile) {
+HostSession LoadForExternalUser(const std::string& file,
+                                const std::optional<std::string>& profile) {
   HostProfile host = profile ? LoadProfile(*profile) : HostProfile();
   host.internalFeaturesAllowed = false;
-  std::vector<std::uint8_t> bytes = ReadFileBytes(file);
-  store_ = MakeMemoryStore({});
-  ApplyProfile(host);
-
-  zelm::ui::ResourceManager resources;
-  const zelm::UTF8String path = ToUTF8(file);
-  resources.AddResource(zelm::UTF8to16(path), u"csv", std::move(bytes));
-  Store* store = store_.get();
-  list_ = zelmwhatsnew::GetWhatsNew(
-      path, &resources,
-      [store](const zelm::UTF8String& key) { return ToUTF8(store->Get(ToStd(key))); },
-      [store](const zelm::UTF8String& key, const zelm::UTF8String& value) {
-        store->Set(ToStd(key), ToStd(value));
-      });
+  host.store.clear();
+  return HostSession(host, file, ReadFileBytes(file));
 }
 
 std::vector<Item> ReadExternalPanel(zelmwhatsnew::FeatureListData& list) {

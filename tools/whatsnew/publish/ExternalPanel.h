@@ -4,34 +4,23 @@
 // is cut out of the display text that the library writes for that user.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/Store.h"
+#include "common/Host.h"
 #include "publish/ReleaseNotes.h"
 #include "zelmwhatsnew/FeatureListData.h"
 
 namespace whatsnew::publish {
 
 // A What's New file loaded the way an application loads it for a user
-// without the internal-features right who has seen nothing yet.
-class ExternalHost {
- public:
-  // Reads the profile (when given) and the file, applies the profile to the
-  // platform with internalFeaturesAllowed false whatever it says (so the
-  // debug switches, which need that right, count for nothing either), and
-  // loads the file on an empty store in memory: the profile's "store" is
-  // not used. Throws Error for unreadable input.
-  ExternalHost(const std::string& file, const std::optional<std::string>& profile);
-
-  zelmwhatsnew::FeatureListData& List() { return *list_; }
-
- private:
-  std::unique_ptr<Store> store_;  // outlives the list, whose functions use it
-  std::shared_ptr<zelmwhatsnew::FeatureListData> list_;
-};
+// without the internal-features right who has seen nothing yet: the
+// profile (when given) is applied with internalFeaturesAllowed false
+// whatever it says (so the debug switches, which need that right, count for
+// nothing either), and the store is empty and in memory: the profile's
+// "store" is not used. Throws Error for unreadable input.
+HostSession LoadForExternalUser(const std::string& file, const std::optional<std::string>& profile);
 
 // The items of the panel that shows every line visible to this user: the
 // display with flags 0 (no filter, so nothing is left out for being seen,

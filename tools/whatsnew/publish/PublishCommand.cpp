@@ -158,8 +158,8 @@ ReleaseNotes CollectReleaseNotes(const PublishOptions& options) {
   ReleaseNotes notes;
   notes.title = WebText(options.title);
   notes.baseUrl = options.baseUrl;
-  ExternalHost host(options.file, options.profile);
-  notes.releases = GroupByRelease(ReadExternalPanel(host.List()),
+  HostSession session = LoadForExternalUser(options.file, options.profile);
+  notes.releases = GroupByRelease(ReadExternalPanel(session.List()),
                                   GroupOptions{options.groupParts, options.since});
   return notes;
 }
