@@ -9,18 +9,22 @@ namespace whatsnew::publish {
 namespace {
 
 // The page's own rules, after the preview's: the release notes stand in
-// the preview's panel card, headed by release and item.
+// the preview's panel card, headed by release and item. Descriptions and
+// lines keep their blanks and tabs, as the panel does.
 std::string NotesStyleSheet() {
   const auto px = [](float size) { return std::to_string(static_cast<int>(size)) + "px"; };
   return ".notes { line-height: 1.45; font-size: " + px(zelmwhatsnew::kFontSize_Normal) +
          "; }\n"
-         ".notes h1 { margin: 4px 0 8px; }\n"
-         ".release h2 { font-size: " +
+         ".notes h1 { font-size: " +
          px(zelmwhatsnew::kFontSize_Title) +
+         "; font-weight: bold; margin: 8px 0 8px; }\n"
+         ".release h2 { font-size: " +
+         px(zelmwhatsnew::kFontSize_Buttons) +
          "; font-weight: bold; color: #1f4f99; margin: 24px 0 4px; padding-bottom: 4px;\n"
          "  border-bottom: 1px solid #e3e6ea; }\n"
          ".release h3 { font-weight: normal; margin: 16px 0 2px; }\n"
          ".release h3 .kStyleStatusLabel { margin-left: 12px; }\n"
+         ".release p, .release li { white-space: pre-wrap; }\n"
          ".release p { margin: 2px 0 6px; }\n"
          ".release ul { margin: 4px 0 8px; padding-left: 1.6em; }\n"
          ".release li { margin: 2px 0; }\n"
