@@ -38,7 +38,7 @@ struct Piece {
 // and change lines of the display map stand in text order too.
 class StyleCursor {
  public:
-  StyleCursor(const StyleMap& styles, StyleID style, std::size_t textSize) : textSize_(textSize) {
+  StyleCursor(const StyleMap& styles, StyleID style, std::string_view text) : text_(text) {
     const auto found = styles.find(style);
     if (found != styles.end()) runs_ = found->second;
   }
@@ -56,17 +56,24 @@ class StyleCursor {
   }
 
  private:
+  // Offsets past the text are its end, and an offset inside a character
+  // moves to the character's end, so that every piece is whole characters.
   Piece Place(const zelmwhatsnew::StyleRun& run) const {
     const std::int64_t start = std::max<std::int64_t>(run.first.first, 0);
     const std::int64_t length = std::max<std::int64_t>(run.first.second, 0);
-    const std::size_t begin = std::min(static_cast<std::size_t>(start), textSize_);
-    const std::size_t end = std::min(static_cast<std::size_t>(start + length), textSize_);
-    return {begin, end, &run.second};
+    return {Boundary(static_cast<std::size_t>(start)),
+            Boundary(static_cast<std::size_t>(start + length)), &run.second};
+  }
+
+  std::size_t Boundary(std::size_t offset) const {
+    std::size_t at = std::min(offset, text_.size());
+    while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+    return at;
   }
 
   std::span<const zelmwhatsnew::StyleRun> runs_;
   std::size_t next_ = 0;
-  std::size_t textSize_;
+  std::string_view text_;
   std::vector<Piece> found_;
 };
 
@@ -75,7 +82,7 @@ class StyleCursor {
 // library only ever links "View more" to such addresses; this keeps it so.
 std::optional<std::string> PublishedUrl(const zelm::UTF16String& target) {
   const std::string url = ToStd(target);
-  if (url.rfind("https://", 0) != 0 || WebText(url) != url) return std::nullopt;
+  if (url.rfind("https://", 0) != 0 || WebTextOfWellFormed(url) != url) return std::nullopt;
   if (url.find_first_of("\t\n") != std::string::npos) return std::nullopt;
   std::string out;
   for (const char c : url) out += c == ' ' ? std::string("%20") : std::string(1, c);
@@ -94,12 +101,12 @@ class PanelReader {
  public:
   PanelReader(std::string_view text, const StyleMap& styles)
       : text_(text),
-        names_(styles, zelmwhatsnew::kStyleItemName, text.size()),
-        labels_(styles, zelmwhatsnew::kStyleStatusLabel, text.size()),
-        descriptions_(styles, zelmwhatsnew::kStyleItemDescription, text.size()),
-        links_(styles, zelmwhatsnew::kStyleLink, text.size()),
-        changeTexts_(styles, zelmwhatsnew::kStyleChangeText, text.size()),
-        asides_(styles, zelmwhatsnew::kStyleAside, text.size()) {}
+        names_(styles, zelmwhatsnew::kStyleItemName, text),
+        labels_(styles, zelmwhatsnew::kStyleStatusLabel, text),
+        descriptions_(styles, zelmwhatsnew::kStyleItemDescription, text),
+        links_(styles, zelmwhatsnew::kStyleLink, text),
+        changeTexts_(styles, zelmwhatsnew::kStyleChangeText, text),
+        asides_(styles, zelmwhatsnew::kStyleAside, text) {}
 
   // The item of the headline and description line in [begin, end).
   Item Heading(std::size_t begin, std::size_t end) {
@@ -137,12 +144,12 @@ class PanelReader {
       if (piece.end > from) line.append(text_.substr(from, piece.end - from));
       at = std::max(at, piece.end);
     }
-    return WebText(line);
+    return WebTextOfWellFormed(line);
   }
 
  private:
   std::string Cut(const Piece& piece) const {
-    return WebText(text_.substr(piece.start, piece.end - piece.start));
+    return WebTextOfWellFormed(text_.substr(piece.start, piece.end - piece.start));
   }
 
   std::string First(StyleCursor& cursor, std::size_t begin, std::size_t end) {
@@ -161,9 +168,12 @@ class PanelReader {
 };
 
 // The App Version of the change line's row as the panel's version text
-// shows it: resolved when it is a template.
+// shows it: resolved when it is a template. Any other text LocalizeIfNecessary
+// only converts to UTF-16, and the loader's fields are UTF-8 already, so
+// that one is taken as it is.
 std::string AppVersion(std::string_view field) {
-  return WebText(ToStd(zelmwhatsnew::FeatureListData::LocalizeIfNecessary(
+  if (field.substr(0, 4) != "$$$/") return WebTextOfWellFormed(field);
+  return WebTextOfWellFormed(ToStd(zelmwhatsnew::FeatureListData::LocalizeIfNecessary(
       zelm::UTF8String(field.data(), field.size()))));
 }
 

@@ -1,29 +1,20 @@
 #include "publish/MarkdownFormat.h"
 
 #include <algorithm>
+#include <array>
 
 namespace whatsnew::publish {
 namespace {
 
-bool IsInlineMark(char c) {
-  switch (c) {
-    case '\\':
-    case '`':
-    case '*':
-    case '_':
-    case '[':
-    case ']':
-    case '<':
-    case '>':
-    case '&':
-    case '#':
-    case '~':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::string_view kInlineMarks = "\\`*_[]<>&#~|";
+
+constexpr std::array<bool, 256> kIsInlineMark = [] {
+  std::array<bool, 256> marks{};
+  for (const char c : kInlineMarks) marks[static_cast<unsigned char>(c)] = true;
+  return marks;
+}();
+
+bool IsInlineMark(char c) { return kIsInlineMark[static_cast<unsigned char>(c)]; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -64,9 +55,14 @@ void AppendLine(std::string& out, std::string_view line, bool inHeading) {
   AppendBlanks(out, line.substr(0, begin));
   std::string_view text = line.substr(begin, end - begin);
   if (!inHeading) text.remove_prefix(AppendBlockStart(out, text));
-  for (const char c : text) {
-    if (IsInlineMark(c)) out += '\\';
-    out += c;
+  while (!text.empty()) {
+    const auto stretch = std::find_if(text.begin(), text.end(), IsInlineMark);
+    out.append(text.begin(), stretch);
+    text.remove_prefix(static_cast<std::size_t>(stretch - text.begin()));
+    if (text.empty()) break;
+    out += '\\';
+    out += text.front();
+    text.remove_prefix(1);
   }
   AppendBlanks(out, line.substr(end));
 }

@@ -12,5 +12,8 @@ namespace whatsnew::publish {
 // U+009F) and noncharacters (U+FDD0 to U+FDEF, and the last two code points
 // of every plane). Everything else is kept byte for byte.
 std::string WebText(std::string_view text);
+// The same for text known to be UTF-8, such as the display text in UTF-8,
+// without checking that first.
+std::string WebTextOfWellFormed(std::string_view text);
 
 }  // namespace whatsnew::publish
