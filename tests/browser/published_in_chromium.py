@@ -126,13 +126,7 @@ def main():
                             args.out)
 
     screenshot = os.path.join(args.out, "whatsnew-publish.png")
-    if os.path.exists(screenshot):
-        os.remove(screenshot)
-    chromium.run_chromium(browser, ["--screenshot=" + screenshot, "--window-size=1000,1400",
-                                    "file://" + os.path.abspath(page)])
-    check(os.path.exists(screenshot), "chromium wrote no screenshot")
-    check(chromium.png_size(screenshot) == (1000, 1400),
-          "screenshot of size %s" % (chromium.png_size(screenshot),))
+    chromium.save_screenshot(browser, page, screenshot)
     print("browser: %d published lines drawn; screenshot %s" % (lines, screenshot))
 
 
