@@ -214,13 +214,16 @@ PYTHON
 # same file, each in a fresh process (best of the runs). The program's whole
 # run is held to 1.5 times that load and display; its own share is what it
 # takes beyond all it asks of the library (load, questions, display and the
-# release of the list).
+# release of the list). `publish` of the same file, as an external user's
+# release notes in each of its formats, is held to 1.5 times `render --format
+# text`.
 cmake --build --preset release --target whatsnew zelmwhatsnew_cli_bench >&2
 "$build/bench/zelmwhatsnew_cli_bench" "$build/tools/whatsnew/whatsnew" 100000 50 \
   $((passes * repetitions)) >"$results/cli.jsonl"
 python3 - "$results/cli.jsonl" <<'PYTHON'
 import json, sys
-rows = [json.loads(line) for line in open(sys.argv[1])]
+every = [json.loads(line) for line in open(sys.argv[1])]
+rows = [r for r in every if "command" not in r]
 print("\nwhatsnew render, 100,000 rows, 50 features: CPU ms, best of the runs; the library's")
 print("share is its load and display, the two questions and the release of the list")
 print(f"{'format':8} {'program':>9} {'load+display':>13} {'release':>8} {'library':>8} "
@@ -230,6 +233,14 @@ for r in rows:
     own = (r["program_ms"] - r["library_ms"]) / r["library_ms"]
     print(f"{r['format']:8} {r['program_ms']:9.1f} {r['load_display_ms']:13.1f} "
           f"{r['release_ms']:8.1f} {r['library_ms']:8.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
+          f"{'ok' if ratio <= 1.5 else 'MISSED'}")
+published = [r for r in every if r.get("command") == "publish"]
+print("\nwhatsnew publish, 100,000 rows, 50 features: CPU ms, best of the runs, against")
+print("render --format text of the same file")
+print(f"{'format':8} {'publish':>9} {'render text':>12} {'publish / render':>18}")
+for r in published:
+    ratio = r["program_ms"] / r["render_text_ms"]
+    print(f"{r['format']:8} {r['program_ms']:9.1f} {r['render_text_ms']:12.1f} {ratio:9.2f} <= 1.5  "
           f"{'ok' if ratio <= 1.5 else 'MISSED'}")
 PYTHON
 

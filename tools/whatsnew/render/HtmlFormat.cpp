@@ -260,6 +260,8 @@ std::size_t PageSizeEstimate(const RenderPage& page) {
 
 }  // namespace
 
+std::string PreviewStyleSheet(std::size_t panels) { return StyleSheet(panels); }
+
 std::string RenderHtml(const RenderPage& page) {
   const bool several = page.panels.size() > 1;
   std::string out;
