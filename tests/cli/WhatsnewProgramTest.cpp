@@ -593,6 +593,27 @@ TEST_F(WhatsnewProgramTest, LintNotesRowsHiddenOnAnUnnamedPlatform) {
                 "so the platform filter hides this Win row there [host-platform]\n");
 }
 
+// The client values of the command line are the host's, with or without a
+// profile: the version the library forms is "25.2.0.0" here.
+TEST_F(WhatsnewProgramTest, LintTakesTheClientVersionOfTheCommandLine) {
+  const std::string file = LintFixture("version-after-client.csv");
+  const Outcome plain = Run({"lint", file});
+  EXPECT_EQ(plain.status, 0) << plain.out;
+  const Outcome upgraded = Run({"lint", file, "--client-version", "25.2", "--format", "json"});
+  EXPECT_EQ(upgraded.status, 1) << upgraded.err;
+  EXPECT_EQ(LinesAndRules(json::parse(upgraded.out)),
+            (std::vector<LineAndRule>{{3, "version-after-client"},
+                                      {4, "version-after-client"},
+                                      {5, "version-after-client"},
+                                      {6, "version-after-client"},
+                                      {7, "version-after-client"},
+                                      {8, "version-after-client"}}));
+  const Outcome hosted = Run({"lint", file, "--host", LintFixture("host.json"), "--client-version",
+                              "25.3", "--format", "json"});
+  EXPECT_EQ(LinesAndRules(json::parse(hosted.out)),
+            (std::vector<LineAndRule>{{7, "version-after-client"}}));
+}
+
 TEST_F(WhatsnewProgramTest, LintRefusesWhatItCannotRead) {
   const fs::path missing = folder_ / "missing.csv";
   ExpectRefused(Run({"lint", missing.string()}), missing.string() + ": cannot read");
@@ -737,8 +758,8 @@ TEST_F(WhatsnewProgramTest, UsageErrorsAreSentencesOfTheirCommand) {
     std::string err;
   } cases[] = {
       {{},
-       "whatsnew: a subcommand is required: validate, console, render, inspect, lint or diff (see "
-       "whatsnew --help)"},
+       "whatsnew: a subcommand is required: validate, console, render, inspect, lint, diff or "
+       "publish (see whatsnew --help)"},
       {{"frobnicate"}, "whatsnew: no command frobnicate (see whatsnew --help)"},
       {{"--frobnicate"}, "whatsnew: no option --frobnicate (see whatsnew --help)"},
       {{"render"}, "whatsnew: render: FILE is required (see whatsnew render --help)"},

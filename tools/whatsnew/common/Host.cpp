@@ -7,31 +7,38 @@
 
 namespace whatsnew {
 
-HostSession::HostSession(const HostOptions& options) {
-  const HostProfile profile = options.profile ? LoadProfile(*options.profile) : HostProfile();
-  std::vector<std::uint8_t> bytes = ReadFileBytes(options.file);
-  Load(profile, options.file, std::move(bytes),
-       options.state ? OpenSqliteStore(*options.state) : MakeMemoryStore(profile.store));
+namespace {
+
+HostProfile ProfileOf(const HostOptions& options) {
+  return options.profile ? LoadProfile(*options.profile) : DefaultProfile();
 }
+
+}  // namespace
+
+// The profile is read before the file, so that its mistakes are told first.
+HostSession::HostSession(const HostOptions& options) : HostSession(options, ProfileOf(options)) {}
+
+HostSession::HostSession(const HostOptions& options, const HostProfile& profile)
+    : HostSession(options, profile, ReadFileBytes(options.file)) {}
 
 HostSession::HostSession(const HostProfile& profile, const std::string& file,
-                         std::vector<std::uint8_t> bytes) {
-  Load(profile, file, std::move(bytes), MakeMemoryStore(profile.store));
-}
+                         std::vector<std::uint8_t> bytes)
+    : HostSession(HostOptions{file, std::nullopt, std::nullopt}, profile, std::move(bytes)) {}
 
-void HostSession::Load(const HostProfile& profile, const std::string& file,
-                       std::vector<std::uint8_t> bytes, std::unique_ptr<Store> opened) {
-  store_ = std::move(opened);
+HostSession::HostSession(const HostOptions& options, const HostProfile& profile,
+                         std::vector<std::uint8_t> fileBytes) {
+  store_ = options.state ? OpenSqliteStore(*options.state, options.stateAccess)
+                         : MakeMemoryStore(profile.store);
   ApplyProfile(profile);
 
   zelm::ui::ResourceManager resources;
-  const zelm::UTF8String path = ToUTF8(file);
-  resources.AddResource(zelm::UTF8to16(path), u"csv", std::move(bytes));
-  Store* store = store_.get();
+  const zelm::UTF8String path = ToUTF8(options.file);
+  resources.AddResource(zelm::UTF8to16(path), u"csv", std::move(fileBytes));
+  // The list's functions hold the store, so that it lives as long as they.
   list_ = zelmwhatsnew::GetWhatsNew(
       path, &resources,
-      [store](const zelm::UTF8String& key) { return ToUTF8(store->Get(ToStd(key))); },
-      [store](const zelm::UTF8String& key, const zelm::UTF8String& value) {
+      [store = store_](const zelm::UTF8String& key) { return ToUTF8(store->Get(ToStd(key))); },
+      [store = store_](const zelm::UTF8String& key, const zelm::UTF8String& value) {
         store->Set(ToStd(key), ToStd(value));
       });
 }

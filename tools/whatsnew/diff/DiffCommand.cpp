@@ -24,8 +24,11 @@ struct LoadedSide {
 
 LoadedSide Load(const HostOptions& host) {
   LoadedSide loaded;
-  loaded.session = std::make_unique<HostSession>(host);
-  const std::string text = ReadFileText(host.file);
+  // Read once, so that a stream can be one of the files.
+  const HostProfile profile = host.profile ? LoadProfile(*host.profile) : DefaultProfile();
+  std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
+  const std::string text(bytes.begin(), bytes.end());
+  loaded.session = std::make_unique<HostSession>(host, profile, std::move(bytes));
   loaded.side = Locate(host.file, text, loaded.session->List());
   return loaded;
 }
@@ -88,6 +91,7 @@ void SetUpDiffCommand(CLI::App& command, Run& run) {
       .add_option("--new-host", options->newProfile,
                   "Host profile for NEW alone, when its registry differs from OLD's")
       ->type_name("PROFILE.json");
+  AddClientOptions(command);
   command.add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
       ->type_name("STORE.sqlite");
   command.add_option("--format", options->format, "Output format (default text)")

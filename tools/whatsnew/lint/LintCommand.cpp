@@ -38,6 +38,19 @@ HostFacts HostFactsOf(const std::string& profilePath) {
           ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath};
 }
 
+// Without a profile the file names its features; the client values that
+// the command line gives are the host's all the same.
+HostFacts HostlessFacts() {
+  const ClientOverride& client = CommandLineClient();
+  HostFacts facts;
+  if (client.platform) facts.clientPlatform = DefaultProfile().clientPlatform;
+  if (client.version) {
+    ApplyProfile(DefaultProfile());
+    facts.clientVersion = ToStd(zelmwhatsnew::GetFullClientVersionString());
+  }
+  return facts;
+}
+
 void RefuseUnknownRules(const std::unordered_set<std::string>& disabled) {
   for (const std::string& name : disabled) {
     const auto rules = Rules();
@@ -80,6 +93,7 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
                   "give each host's problems, the others once")
       ->type_name("PROFILE.json")
       ->allow_extra_args(false);
+  AddClientOptions(command);
   command
       .add_option("--format", options->format,
                   "Output format (default text; sarif is one SARIF 2.1.0 log for code scanning)")
@@ -109,6 +123,7 @@ int RunLint(const LintOptions& options) {
   }
   std::vector<HostFacts> hosts;
   for (const std::string& profile : options.profiles) hosts.push_back(HostFactsOf(profile));
+  if (hosts.empty()) hosts.push_back(HostlessFacts());
   const std::unique_ptr<LintReport> report = MakeLintReport(options.format, std::cout);
   bool unreadable = false, failed = false;
   for (const std::string& path : options.files) {
