@@ -529,8 +529,7 @@ TEST(LintRulesTest, RulesOfWhatUsersWouldMissOnTheirFixtures) {
         {8, "version-after-client", "App Version 25.2.1 is later"}}},
       {"lint/duplicate-rows.csv",
        {{5, "duplicate-row",
-         "this change row repeats the one of line 3 field for field, so the panel shows the "
-         "change twice"},
+         "this change row repeats the one of line 3, so the panel shows the change twice"},
         {6, "duplicate-row", "the one of line 3"},
         {8, "duplicate-row", "the one of line 4"},
         {11, "duplicate-row", "the one of line 7"}}},

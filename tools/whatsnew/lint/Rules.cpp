@@ -434,7 +434,7 @@ void CheckHiddenFromExternal(const RowFacts& row, Findings& out) {
 void CheckDuplicateRow(const RowFacts& row, Findings& out) {
   if (!IsChange(row) || row.mark == nullptr || row.mark->duplicateOf == 0) return;
   out.push_back("this change row repeats the one of line " + std::to_string(row.mark->duplicateOf) +
-                " field for field, so the panel shows the change twice");
+                ", so the panel shows the change twice");
 }
 
 // A control character's name, such as "ESC (U+001B)".
