@@ -8,8 +8,10 @@
 namespace whatsnew {
 
 HostSession::HostSession(const HostOptions& options) {
-  const HostProfile profile = options.profile ? LoadProfile(*options.profile) : HostProfile();
+  if (options.profile) profile_ = LoadProfile(*options.profile);
+  const HostProfile& profile = profile_;
   std::vector<std::uint8_t> bytes = ReadFileBytes(options.file);
+  if (options.keepText) text_.assign(bytes.begin(), bytes.end());
   store_ = options.state ? OpenSqliteStore(*options.state) : MakeMemoryStore(profile.store);
   ApplyProfile(profile);
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/Profile.h"
 #include "common/Store.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
@@ -16,6 +18,7 @@ struct HostOptions {
   std::string file;                    // the What's New file
   std::optional<std::string> profile;  // host profile JSON
   std::optional<std::string> state;    // SQLite store; in memory when absent
+  bool keepText = false;               // keep the file's bytes for Text()
 };
 
 class HostSession {
@@ -28,8 +31,17 @@ class HostSession {
 
   zelmwhatsnew::FeatureListData& List() { return *list_; }
   Store& GetStore() { return *store_; }
+  // The bytes of the file that the list was loaded from, when the options
+  // asked to keep them (keepText); empty otherwise.
+  std::string_view Text() const { return {text_.data(), text_.size()}; }
+  // Configures the platform from the session's profile again, as when the
+  // list was loaded: for a program that has loaded another list under
+  // another profile since.
+  void ApplyProfileAgain() const { ApplyProfile(profile_); }
 
  private:
+  HostProfile profile_;
+  std::string text_;
   std::unique_ptr<Store> store_;  // outlives the list, whose functions use it
   std::shared_ptr<zelmwhatsnew::FeatureListData> list_;
 };

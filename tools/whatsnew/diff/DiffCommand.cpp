@@ -2,31 +2,34 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "common/Error.h"
-#include "common/Files.h"
 #include "common/Host.h"
 #include "common/Output.h"
 #include "common/Usage.h"
 #include "diff/DiffReport.h"
+#include "diff/Gate.h"
+#include "diff/SimulatedUser.h"
 
 namespace whatsnew::diff {
 namespace {
 
-constexpr int kExitIdentitiesChange = 1;
+constexpr int kExitSomethingNew = 1;
 
-// A loaded file and the host session that owns its list.
+// A loaded file and the host session that owns its list and its bytes,
+// which the side's views point into.
 struct LoadedSide {
   std::unique_ptr<HostSession> session;
   Side side;
 };
 
-LoadedSide Load(const HostOptions& host) {
+LoadedSide Load(HostOptions host) {
+  host.keepText = true;
   LoadedSide loaded;
   loaded.session = std::make_unique<HostSession>(host);
-  const std::string text = ReadFileText(host.file);
-  loaded.side = Locate(host.file, text, loaded.session->List());
+  loaded.side = MakeSide(host.file, loaded.session->Text(), loaded.session->List());
   return loaded;
 }
 
@@ -53,11 +56,15 @@ void Write(const std::string& text) {
 
 int CompareFiles(const DiffOptions& options) {
   LoadedSide before = Load({options.files[0], options.profile, std::nullopt});
+  std::map<std::string, std::string> seen = before.session->GetStore().Entries();
   LoadedSide after = Load(
       {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt});
   const Report report = Compare(std::move(before.side), std::move(after.side));
-  Write(options.format == "json" ? ReportJson(report) : ReportText(report));
-  return report.IdentitiesChange() ? kExitIdentitiesChange : 0;
+  const Simulation user =
+      SimulateUser(report, TouchedItems(report), *before.session, *after.session, std::move(seen));
+  const Verdict verdict = Judge(report, user, options.failOn);
+  Write(options.format == "json" ? ReportJson(report, verdict) : ReportText(report, verdict));
+  return verdict.Status(report);
 }
 
 int ReviewStore(const DiffOptions& options) {
@@ -68,7 +75,7 @@ int ReviewStore(const DiffOptions& options) {
                                  : ReviewText(*options.state, review));
   const bool anythingNew =
       !review.newLines.empty() || !review.newItems.empty() || !review.unrated.empty();
-  return anythingNew ? kExitIdentitiesChange : 0;
+  return anythingNew && options.failOn != FailOn::kNever ? kExitSomethingNew : 0;
 }
 
 }  // namespace
@@ -76,8 +83,8 @@ int ReviewStore(const DiffOptions& options) {
 void SetUpDiffCommand(CLI::App& command, Run& run) {
   command.description(
       "Tell what NEW changes for the users who saw OLD: change lines and items shown as new "
-      "again, ratings asked again; status 1 when any identity changes. With --from-state, "
-      "what of NEW a user's store has not seen");
+      "again, ratings asked again; status 1 when a user who saw all of OLD is shown something "
+      "again (see --fail-on). With --from-state, what of NEW a user's store has not seen");
   auto options = std::make_shared<DiffOptions>();
   command.add_option("FILES", options->files, "OLD.csv NEW.csv, or NEW.csv with --from-state")
       ->required()
@@ -93,7 +100,17 @@ void SetUpDiffCommand(CLI::App& command, Run& run) {
   command.add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
       ->check(OneOf({"text", "json"}));
-  command.callback([&run, options] { run = [options] { return RunDiff(*options); }; });
+  auto failOn = std::make_shared<std::string>("reshown");
+  command
+      .add_option("--fail-on", *failOn,
+                  "Status 1 when NEW shows a user who saw all of OLD something again (reshown, "
+                  "the default), when any identity changes (any), or never")
+      ->type_name("WHEN")
+      ->check(OneOf({"reshown", "any", "never"}));
+  command.callback([&run, options, failOn] {
+    options->failOn = *FailOnNamed(*failOn);
+    run = [options] { return RunDiff(*options); };
+  });
 }
 
 int RunDiff(const DiffOptions& options) {
