@@ -111,6 +111,15 @@ void BM_DisplaySeenVersions(benchmark::State& state) {
   RunDisplay(state, list, Flags(zelmbench::kHostPanelFlags), nullptr);
 }
 
+// The normal display with the fourth argument's flags, the relevance filter
+// alone against none, over ten seen versions: each question converts the
+// seen versions once, however many change lines test a range.
+void BM_DisplayRelevanceFilter(benchmark::State& state) {
+  FeatureListData& list =
+      PreparedList({Rows(state), Features(state), Viewer::kExternal, SeenState::kFresh, 10});
+  RunDisplay(state, list, Flags(static_cast<unsigned char>(state.range(3))), nullptr);
+}
+
 void BM_DisplayInternal(benchmark::State& state) {
   FeatureListData& list =
       PreparedList({Rows(state), Features(state), Viewer::kInternal, SeenState::kFresh});
@@ -178,6 +187,10 @@ BENCHMARK(BM_DisplayRating)->Apply(RowsFeaturesAndCaches);
 BENCHMARK(BM_DisplaySeenVersions)
     ->ArgsProduct({{100000}, {50}, {10, 1000}})
     ->ArgNames({"rows", "features", "versions"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayRelevanceFilter)
+    ->ArgsProduct({{20000}, {50}, {0}, {zelmbench::kNoFlags, zelmwhatsnew::kFlagRelevanceFilter}})
+    ->ArgNames({"rows", "features", "cold", "flags"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Release)->Apply(RowsAndFeatures);
 BENCHMARK(BM_RefreshSeenState)

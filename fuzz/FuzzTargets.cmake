@@ -5,6 +5,11 @@
 set(ZELM_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Each NAME has its source NAMEFuzzer.cpp and its seed corpus corpus/NAME.
 set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates Profile)
+# The program's own logic, from the libraries of its folders, in builds that
+# have them.
+if(TARGET whatsnew_render AND TARGET whatsnew_lint AND TARGET whatsnew_diff)
+  list(APPEND ZELM_FUZZ_TARGETS Program)
+endif()
 
 # zelm_fuzz_sources(TARGET NAME): adds the sources, include paths and
 # libraries of fuzz target NAME to the executable TARGET.
@@ -19,5 +24,7 @@ function(zelm_fuzz_sources target name)
     target_sources(${target} PRIVATE ${tool}/common/Profile.cpp ${tool}/common/Files.cpp)
     target_include_directories(${target} PRIVATE ${tool})
     target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
+  elseif(name STREQUAL "Program")
+    target_link_libraries(${target} PRIVATE whatsnew_render whatsnew_lint whatsnew_diff)
   endif()
 endfunction()

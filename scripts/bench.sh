@@ -165,6 +165,9 @@ for f in (50, 10000):
           t("BM_Release", 100000, f), t("BM_Release", 10000, f), 11.0)
 versions = lambda n: best.get(f"BM_DisplaySeenVersions/rows:100000/features:50/versions:{n}")
 ratio("display 100k, 1,000 seen versions / 10 seen versions", versions(1000), versions(10), 1.2)
+relevance = lambda flags: best.get(
+    f"BM_DisplayRelevanceFilter/rows:20000/features:50/cold:0/flags:{flags}")
+ratio("display 20k, relevance filter (flags 4) / no filter", relevance(4), relevance(0), 1.5)
 for f in (50, 10000):
     ratio(f"growth 100k/10k rows, Load, {f} features",
           t("BM_Load", 100000, f), t("BM_Load", 10000, f), 11.0)

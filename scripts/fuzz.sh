@@ -24,7 +24,7 @@ fi
 
 scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZELM_BUILD_FUZZ=ON -DZELM_BUILD_TESTS=OFF -DZELM_BUILD_TOOLS=OFF -DZELM_BUILD_BENCH=OFF \
+  -DZELM_BUILD_FUZZ=ON -DZELM_BUILD_TESTS=OFF -DZELM_BUILD_TOOLS=ON -DZELM_BUILD_BENCH=OFF \
   -DZELM_WARNINGS_AS_ERRORS=ON >/dev/null
 executables=()
 for name in "${targets[@]}"; do executables+=("fuzz_${name,,}"); done

@@ -32,3 +32,34 @@ if(TARGET whatsnew)
   target_compile_definitions(cli_whatsnew_diff_test PRIVATE
     WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
 endif()
+
+# The example file rendered by the program: a pinned ansi output and every
+# drawn format under every example profile. A render that never ends fails
+# at the timeout.
+if(TARGET whatsnew)
+  zelm_add_test(cli_whatsnew_example_render_test
+    SOURCES cli/render/ExampleRenderTest.cpp cli/CliSupport.cpp TIMEOUT 120)
+  target_include_directories(cli_whatsnew_example_render_test PRIVATE cli)
+  add_dependencies(cli_whatsnew_example_render_test whatsnew)
+  target_compile_definitions(cli_whatsnew_example_render_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
+    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+endif()
+
+# whatsnew diff as a process: pairings and the report of a removal pinned on
+# fixtures of their own.
+if(TARGET whatsnew)
+  find_package(nlohmann_json 3.10 REQUIRED)
+  zelm_add_test(cli_whatsnew_diff_pin_test
+    SOURCES cli/diff/DiffPairingPinTest.cpp cli/CliSupport.cpp LIBS nlohmann_json::nlohmann_json)
+  target_include_directories(cli_whatsnew_diff_pin_test PRIVATE cli)
+  add_dependencies(cli_whatsnew_diff_pin_test whatsnew)
+  target_compile_definitions(cli_whatsnew_diff_pin_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
+endif()
+
+# lint's rules pinned on fixtures of their own, in process.
+if(TARGET whatsnew)
+  zelm_add_test(cli_whatsnew_lint_pin_test SOURCES cli/lint/LintSeparatorPinTest.cpp
+    LIBS whatsnew_lint)
+endif()

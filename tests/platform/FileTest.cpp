@@ -1,14 +1,18 @@
 // Asynchronous whole-file reads and their failures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "zelmcore/File.h"
@@ -70,6 +74,63 @@ TEST_F(FileReadTest, ReadsEveryByte) {
     ASSERT_EQ(read.GetError(), nullptr);
     EXPECT_EQ(std::string(read.Get().begin(), read.Get().end()), c.bytes);
   }
+}
+
+// A file that reports a size of 0 and holds more: /proc/PID/environ of a
+// child started with a large environment of known bytes. The reader must grow
+// its buffer past the first chunk until the read comes back empty.
+TEST_F(FileReadTest, ReadsPastAReportedSizeOfZero) {
+  std::vector<std::string> variables;
+  std::string expected;
+  for (int v = 0; v < 4; ++v) {
+    std::string variable = "ZELM_FILE_TEST_" + std::to_string(v) + "=";
+    for (int i = 0; i < 50000; ++i) variable += static_cast<char>('a' + (i * 7 + v) % 26);
+    expected += variable;
+    expected += '\0';
+    variables.push_back(std::move(variable));
+  }
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+
+  // The child is cat between two pipes: once it echoes a byte it runs, so its
+  // environment is in place; closing its input ends it.
+  int input[2], output[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  char program[] = "cat";
+  char* arguments[] = {program, nullptr};
+  pid_t child = 0;
+  const int spawned =
+      ::posix_spawnp(&child, program, &actions, nullptr, arguments, environment.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(input[0]);
+  ::close(output[1]);
+  char echo = 0;
+  const bool running = spawned == 0 && ::write(input[1], "x", 1) == 1 &&
+                       ::read(output[0], &echo, 1) == 1 && echo == 'x';
+  const fs::path environ = fs::path("/proc") / std::to_string(child) / "environ";
+  struct stat status {};
+  const bool statted = running && ::stat(environ.c_str(), &status) == 0;
+  const std::optional<zelm::Future<zelm::RecycledMemory>> read =
+      running ? std::optional(Read(environ)) : std::nullopt;
+  ::close(input[1]);
+  ::close(output[0]);
+  if (spawned == 0) ::waitpid(child, nullptr, 0);
+
+  ASSERT_TRUE(running) << "cat did not start";
+  ASSERT_TRUE(statted);
+  ASSERT_TRUE(S_ISREG(status.st_mode));
+  ASSERT_EQ(status.st_size, 0);
+  ASSERT_TRUE(read->IsReady());
+  ASSERT_EQ(read->GetError(), nullptr);
+  const std::string bytes(read->Get().begin(), read->Get().end());
+  ASSERT_EQ(bytes.size(), expected.size());
+  EXPECT_TRUE(bytes == expected) << "the bytes differ";
 }
 
 TEST_F(FileReadTest, FailsWithTheNegatedErrno) {

@@ -67,6 +67,35 @@ TEST(UTF8to16, ValidTextRoundTrips) {
   }
 }
 
+// The first and last code point of each UTF-8 length, alone and between ASCII
+// letters: a length sized one short for any of them cuts the last character.
+TEST(UTF8to16, CodePointsAtTheEdgesOfEachLength) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"U+007F, last of one byte", "\x7F", u"\u007F"},
+      {"U+0080, first of two bytes", "\xC2\x80", u"\u0080"},
+      {"U+07FF, last of two bytes", "\xDF\xBF", u"\u07FF"},
+      {"U+0800, first of three bytes", "\xE0\xA0\x80", u"\u0800"},
+      {"U+FFFF, last of three bytes", "\xEF\xBF\xBF", u"\uFFFF"},
+      {"U+10000, first of four bytes", "\xF0\x90\x80\x80", u"\U00010000"},
+      {"U+10FFFF, last of four bytes", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+  };
+  for (const auto& c : cases) {
+    for (const bool framed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (framed ? ", between a and z" : ", alone"));
+      const std::string utf8 = framed ? "a" + c.utf8 + "z" : c.utf8;
+      const std::u16string utf16 = framed ? u"a" + c.utf16 + u"z" : c.utf16;
+      EXPECT_EQ(zelm::UTF8LengthOf(utf16), utf8.size());
+      const UTF8String narrow = zelm::UTF16to8(std::u16string_view(utf16));
+      EXPECT_EQ(std::string(narrow.data(), narrow.size()), utf8);
+      EXPECT_EQ(Units(zelm::UTF8to16(std::string_view(utf8))), Units(utf16));
+    }
+  }
+}
+
 TEST(UTF8to16, EachInvalidSequenceBecomesOneReplacementCharacter) {
   struct Case {
     const char* name;

@@ -1,6 +1,8 @@
 // The change filter: whether a change line is shown for a set of display flags.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "StateSupport.h"
@@ -150,6 +152,42 @@ TEST(ChangeFilterTest, RelevanceFilterNeedsASeenVersionInTheRange) {
   const auto unranged = MakeChange({.message = "m", .versionAdded = "25.2.0.0"});
   EXPECT_TRUE(unranged->ShouldShowChangeToUser(Flags{kFlagRelevanceFilter}, {}, {}));
   EXPECT_TRUE(unranged->ShouldShowChangeToUser(Flags{kFlagRelevanceFilter}, {}, {U8("30.0.0.0")}));
+}
+
+// The seen versions are converted to numbers at the first range a question
+// tests and kept for the rest of it, across items; converting them again for
+// every change line would give the same answers, only ever more slowly, so
+// the library's count of conversions is what shows it.
+TEST(ChangeFilterTest, EachQuestionConvertsTheSeenVersionsOnce) {
+  zelmtest::RecordingStore store;
+  store.values[U8("WhatsNew.AllVersionSeenWhatsNew")] = U8("20.0 21.0 22.0");
+  // No seen version falls in [30.0, 30.1), so every question walks every line.
+  const Row ranged{.version = "30.1", .firstVersion = "30.0", .message = "m"};
+  Row misc = ranged, fix = ranged;
+  misc.grouping = "MISC";
+  fix.grouping = "BUGFIX";
+  FeatureListData data(WhatsNewText({misc, misc, fix}), GetFrom(store), SetInto(store));
+  zelmwhatsnew::StyleMap styles;
+  struct QuestionCase {
+    const char* name;
+    std::function<void()> ask;
+  } cases[] = {
+      {"IsAnythingNew", [&] { EXPECT_FALSE(data.IsAnythingNew(Flags{kFlagRelevanceFilter})); }},
+      {"IsAnythingNeedingRating", [&] { EXPECT_FALSE(data.IsAnythingNeedingRating()); }},
+      {"display",
+       [&] { data.GetFormattedTextForDisplay(Flags{kFlagRelevanceFilter}, {}, styles, nullptr); }},
+      {"display of new changes",
+       [&] {
+         data.GetFormattedTextForDisplay(Flags{kFlagRelevanceFilter | kFlagNewChangesOnly}, {},
+                                         styles, nullptr);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t before = zelmwhatsnew::SeenVersionNumbers::ConversionCount();
+    c.ask();
+    EXPECT_EQ(zelmwhatsnew::SeenVersionNumbers::ConversionCount() - before, 1u);
+  }
 }
 
 TEST(ChangeFilterTest, NewChangesFilterHidesSeenChangesAndSilentRatingRequests) {

@@ -26,6 +26,9 @@ void CleanField(const UTF8String& raw, UTF8String& cleaned);
 // the separator.
 void SplitFields(std::string_view row, std::vector<UTF8String>& fields);
 void SplitFields(std::string_view row, char separator, std::vector<UTF8String>& fields);
+// The same with a field separator of the caller's, which it resets first: a
+// loop over rows makes one.
+void SplitFields(std::string_view row, Separator& separator, std::vector<UTF8String>& fields);
 
 // The column, counted from 0; empty when the row does not have it.
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column);
@@ -144,12 +147,13 @@ template <typename Visitor, typename Lookup>
 void ReadRows(std::string_view text, const Lookup& lookup, Visitor& visitor) {
   RowKinds kinds;
   std::vector<UTF8String> fields;
+  Separator fieldSeparator = FieldSeparator();
   RowPlace place;
   const ViewTokenizer rows(text.data(), text.data() + text.size(), RowSeparator());
   for (auto row = rows.begin(); row != rows.end(); ++row) {
     ++place.line;
-    place.raw = text.substr(place.offset, row->size());
-    SplitFields(place.raw, fields);
+    place.raw = std::string_view(text.data() + place.offset, row->size());
+    SplitFields(place.raw, fieldSeparator, fields);
     switch (kinds.Next(fields)) {
       case RowKind::kSkipped:
         visitor.Skipped(place, fields);

@@ -36,15 +36,13 @@ struct RatingRequest {
 // the rating mode the request of the last shown change. Each change line is
 // thus read once, while the walk has it at hand; the caller drops the block
 // when the walk hides the item after all.
-class ItemBlock final : public ShownChanges {
+class ItemBlock : public ShownChanges {
  public:
+  virtual ~ItemBlock() = default;
+
   ItemBlock(ItemLines& lines, const FeatureListItem& item, bool ratingMode,
-            std::vector<std::size_t>& shownChanges, DisplayMapper* mapper)
-      : lines_(lines),
-        item_(item),
-        ratingMode_(ratingMode),
-        shownChanges_(shownChanges),
-        mapper_(mapper) {
+            std::vector<std::size_t>& shownChanges)
+      : lines_(lines), item_(item), ratingMode_(ratingMode), shownChanges_(shownChanges) {
     shownChanges_.clear();
   }
 
@@ -59,9 +57,7 @@ class ItemBlock final : public ShownChanges {
       return;
     }
     WriteHeading();
-    const FeatureListDetail& change = *item_.GetAllChanges()[index];
-    if (mapper_ != nullptr) mapper_->BeginChange(index, change.FileLine());
-    lines_.WriteChange(item_, change, fields);
+    lines_.WriteChange(item_, *item_.GetAllChanges()[index], fields);
     shownChanges_.push_back(index);
   }
 
@@ -79,16 +75,44 @@ class ItemBlock final : public ShownChanges {
   const UTF16String& Description() const { return description_; }
   const RatingRequest& Rating() const { return rating_; }
 
- private:
+ protected:
   ItemLines& lines_;
   const FeatureListItem& item_;
   const bool ratingMode_;
   std::vector<std::size_t>& shownChanges_;
-  DisplayMapper* const mapper_;
+
+ private:
   bool headingWritten_ = false;
   UTF16String name_;
   UTF16String description_;
   RatingRequest rating_;
+};
+
+// The same block for a display that fills a map: it tells the mapper where
+// each change line begins and ends. A block of its own, so that a display
+// without a map asks nothing more per change line.
+class MappedItemBlock final : public ItemBlock {
+ public:
+  MappedItemBlock(ItemLines& lines, const FeatureListItem& item, bool ratingMode,
+                  std::vector<std::size_t>& shownChanges, DisplayMapper& mapper)
+      : ItemBlock(lines, item, ratingMode, shownChanges), mapper_(mapper) {}
+
+  void Shown(std::size_t index, const FeatureListDetail::Fields& fields) override {
+    if (ratingMode_) {
+      ItemBlock::Shown(index, fields);
+      return;
+    }
+    WriteHeading();
+    const FeatureListDetail& change = *item_.GetAllChanges()[index];
+    mapper_.BeginChange(index, change.FileLine());
+    lines_.WriteChangeText(item_, change, fields);
+    mapper_.EndLine();
+    lines_.AppendLineBreak();
+    shownChanges_.push_back(index);
+  }
+
+ private:
+  DisplayMapper& mapper_;
 };
 
 void WriteNothingShownMessage(DisplayWriter& writer, bool ratingMode) {
@@ -149,7 +173,11 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
     if (found == featureItems.end()) continue;
     const FeatureListItem& item = *found->second;
     memo.Reset(item.GetAllChanges());
-    ItemBlock block(lines, item, ratingMode, shownChanges, mapping);
+    std::optional<ItemBlock> plainBlock;
+    std::optional<MappedItemBlock> mappedBlock;
+    ItemBlock& block = mapping == nullptr
+                           ? plainBlock.emplace(lines, item, ratingMode, shownChanges)
+                           : mappedBlock.emplace(lines, item, ratingMode, shownChanges, *mapping);
     writer.BeginBlock();
     if (mapping != nullptr) mapping->BeginItem(key);
     if (!item.ShouldShowItemToUser(flags, seen, seenAppVersions, memo, &block)) {

@@ -163,13 +163,26 @@ class ItemLines {
   void WriteDescription(const FeatureListItem& item, const UTF16String& description);
   // A shown change line with its fields.
   void WriteChange(const FeatureListItem& item, const FeatureListDetail& change,
-                   const FeatureListDetail::Fields& fields);
+                   const FeatureListDetail::Fields& fields) {
+    WriteChangeText(item, change, fields);
+    AppendLineBreak();
+  }
+  // The same in two steps, for a caller that tells a mapper where the line
+  // ends: the line without its line break, then the line break.
+  void WriteChangeText(const FeatureListItem& item, const FeatureListDetail& change,
+                       const FeatureListDetail::Fields& fields);
+  void AppendLineBreak() { writer_.Append(texts_.newline); }
 
  private:
+  // Appends the line break that ends a line, telling the mapper first.
+  void EndLine() {
+    if (mapper_ != nullptr) [[unlikely]]
+      mapper_->EndLine();
+    writer_.Append(texts_.newline);
+  }
+
   UTF16String PlatformText(const FeatureListDetail::Fields& fields) const;
   UTF16String VersionText(const FeatureListDetail::Fields& fields) const;
-  // Appends the line break that ends a line.
-  void EndLine();
 
   DisplayWriter& writer_;
   const WorkingTexts& texts_;

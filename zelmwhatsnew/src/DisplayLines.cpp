@@ -112,8 +112,8 @@ UTF16String ItemLines::VersionText(const FeatureListDetail::Fields& fields) cons
   return Fill(texts_.versionRangeTemplate, first, added);
 }
 
-void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail& change,
-                            const FeatureListDetail::Fields& fields) {
+void ItemLines::WriteChangeText(const FeatureListItem& item, const FeatureListDetail& change,
+                                const FeatureListDetail::Fields& fields) {
   writer_.Styled(kStyleChangeText, texts_.changeOpening);
   if (internalView_) {
     for (const UTF16String& note : ReviewAnnotations(change, fields, item.GetFeatureJiraIDKey())) {
@@ -137,12 +137,6 @@ void ItemLines::WriteChange(const FeatureListItem& item, const FeatureListDetail
       writer_.Append(commit.text);
     }
   }
-  EndLine();
-}
-
-void ItemLines::EndLine() {
-  if (mapper_ != nullptr) mapper_->EndLine();
-  writer_.Append(texts_.newline);
 }
 
 DisplayMapper::DisplayMapper(authoring::DisplayMap& map, const DisplayWriter& writer)

@@ -30,6 +30,10 @@ const std::string FeatureListDetail::kKeyViewMoreURL = ZELM_FIELD_KEY(kViewMoreU
 const std::string FeatureListDetail::kKeySHANum = ZELM_FIELD_KEY(kSHANumAt);
 #undef ZELM_FIELD_KEY
 
+// The file line sits in what was padding after the two marks: a change line
+// of a 64-bit build takes 72 bytes, as it did without it.
+static_assert(sizeof(void*) != 8 || sizeof(FeatureListDetail) == 72);
+
 FeatureListDetail::FeatureListDetail(
     const UTF8String& description, const UTF8String& versionAdded, const UTF8String& jiraEpicID,
     const UTF8String& jiraStoryBugTaskID, const UTF8String& salience,

@@ -236,6 +236,11 @@ class SeenVersionNumbers {
   // set must be the same at every call.
   bool AnyBetween(std::int64_t low, std::int64_t high, const VersionSet& versions);
 
+  // How many conversions of a version set all objects of the process have
+  // made so far: one per question or display that tests a version range, so
+  // that tests can see a conversion repeated without timing one.
+  static std::uint64_t ConversionCount();
+
  private:
   std::vector<std::int64_t> numbers_;
   bool converted_ = false;

@@ -2,6 +2,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -76,7 +77,7 @@ void CleanField(const UTF8String& raw, UTF8String& cleaned) {
 // to, and each field is copied into the string that held the same column of
 // the last row: a loader that passes the same fields for every row
 // allocates only for a field longer than any before it.
-void SplitWith(Separator separator, std::string_view row, std::vector<UTF8String>& fields) {
+void SplitFields(std::string_view row, Separator& separator, std::vector<UTF8String>& fields) {
   thread_local UTF8String field;
   separator.reset();
   std::size_t count = 0;
@@ -90,11 +91,13 @@ void SplitWith(Separator separator, std::string_view row, std::vector<UTF8String
 }
 
 void SplitFields(std::string_view row, std::vector<UTF8String>& fields) {
-  SplitWith(FieldSeparator(), row, fields);
+  Separator separator = FieldSeparator();
+  SplitFields(row, separator, fields);
 }
 
 void SplitFields(std::string_view row, char separator, std::vector<UTF8String>& fields) {
-  SplitWith(FieldSeparator(separator), row, fields);
+  Separator fieldSeparator = FieldSeparator(separator);
+  SplitFields(row, fieldSeparator, fields);
 }
 
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
@@ -102,10 +105,29 @@ const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t co
   return column < fields.size() ? fields[column] : kEmpty;
 }
 
+namespace {
+
+// The columns that the table marks lower-cased, in file order.
+constexpr std::size_t kLowerCasedCount = [] {
+  std::size_t count = 0;
+  for (const authoring::ColumnInfo& info : authoring::kColumns) count += info.lowerCased ? 1 : 0;
+  return count;
+}();
+constexpr std::array<std::size_t, kLowerCasedCount> kLowerCasedColumns = [] {
+  std::array<std::size_t, kLowerCasedCount> columns{};
+  std::size_t next = 0;
+  for (std::size_t column = 0; column < kColumnCount; ++column) {
+    if (authoring::kColumns[column].lowerCased) columns[next++] = column;
+  }
+  return columns;
+}();
+
+}  // namespace
+
 FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields) {
   fields.resize(std::max(fields.size(), kColumnCount));
-  for (std::size_t column = 0; column < kColumnCount; ++column) {
-    if (authoring::kColumns[column].lowerCased) fields[column] = zelm::LowerCase(fields[column]);
+  for (const std::size_t column : kLowerCasedColumns) {
+    fields[column] = zelm::LowerCase(fields[column]);
   }
   FeatureListDetail::ValueViews values;
   for (std::size_t i = 0; i < values.size(); ++i) {

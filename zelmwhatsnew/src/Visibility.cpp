@@ -1,5 +1,6 @@
 // Which change lines and items the user is shown for a set of display flags.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -39,6 +40,10 @@ void PrefetchChangeLine(const FeatureListDetail& change) {
   }
 }
 
+// Relaxed: a count read by tests, ordering nothing; lists on other threads
+// may convert at the same time.
+std::atomic<std::uint64_t> versionSetConversions{0};
+
 bool InternalFeaturesAllowed() {
   return zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
 }
@@ -61,9 +66,14 @@ bool SeenVersionNumbers::AnyBetween(std::int64_t low, std::int64_t high,
     }
     std::sort(numbers_.begin(), numbers_.end());
     converted_ = true;
+    versionSetConversions.fetch_add(1, std::memory_order_relaxed);
   }
   const auto first = std::lower_bound(numbers_.begin(), numbers_.end(), low);
   return first != numbers_.end() && *first < high;
+}
+
+std::uint64_t SeenVersionNumbers::ConversionCount() {
+  return versionSetConversions.load(std::memory_order_relaxed);
 }
 
 bool FeatureListDetail::ShouldShowChangeToUser(const Flags& flags, const GuidSet& seen,

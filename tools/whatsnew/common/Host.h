@@ -3,10 +3,12 @@
 // application loads its resource.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Profile.h"
 #include "common/Store.h"
@@ -28,6 +30,8 @@ class HostSession {
   // the list with GetWhatsNew: the file's bytes are offered as the "csv"
   // resource named by the path. Throws Error for unreadable input.
   explicit HostSession(const HostOptions& options);
+  // The same for a profile and a file already read, with the store in memory.
+  HostSession(const HostProfile& profile, const std::string& file, std::vector<std::uint8_t> bytes);
 
   zelmwhatsnew::FeatureListData& List() { return *list_; }
   Store& GetStore() { return *store_; }
@@ -40,8 +44,12 @@ class HostSession {
   void ApplyProfileAgain() const { ApplyProfile(profile_); }
 
  private:
+  void Load(const std::string& file, std::vector<std::uint8_t> bytes,
+            std::unique_ptr<Store> opened);
+
   HostProfile profile_;
   std::string text_;
+
   std::unique_ptr<Store> store_;  // outlives the list, whose functions use it
   std::shared_ptr<zelmwhatsnew::FeatureListData> list_;
 };

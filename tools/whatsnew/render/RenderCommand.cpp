@@ -43,27 +43,10 @@ constexpr const char* kRenderFooter =
     "In --format json the style runs are [start, length, \"target\"], start and length\n"
     "counted in UTF-8 bytes of \"text\".";
 
-// Adds to `rated` the keys of --rate that name an item of the list.
 RenderResult Render(const HostOptions& host, const RenderOptions& options,
                     std::set<std::string>& rated) {
   HostSession session(host);
-  zelmwhatsnew::FeatureListData& list = session.List();
-  for (const std::string& key : options.rate) {
-    if (list.GetFeatureItems().count(ToUTF8(key)) != 0) rated.insert(key);
-    list.MarkItemHasBeenRated(ToUTF8(key));
-  }
-
-  const zelmwhatsnew::Flags flags(options.flags);
-  RenderResult result;
-  result.isAnythingNew = list.IsAnythingNew(flags);
-  result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
-  auto shown = options.shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
-  const zelm::UTF16String text = list.GetFormattedTextForDisplay(
-      flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
-  result.text = ToStd(text);
-  if (shown) result.shownItems = std::move(*shown);
-  result.store = session.GetStore().Entries();
-  return result;
+  return RenderSession(session, options, rated);
 }
 
 // NO_COLOR set to any text, or a terminal that says it cannot draw, turns
@@ -124,6 +107,27 @@ void NoteSurprises(const RenderOptions& options, const std::set<std::string>& ra
 }
 
 }  // namespace
+
+RenderResult RenderSession(HostSession& session, const RenderOptions& options,
+                           std::set<std::string>& rated) {
+  zelmwhatsnew::FeatureListData& list = session.List();
+  for (const std::string& key : options.rate) {
+    if (list.GetFeatureItems().count(ToUTF8(key)) != 0) rated.insert(key);
+    list.MarkItemHasBeenRated(ToUTF8(key));
+  }
+
+  const zelmwhatsnew::Flags flags(options.flags);
+  RenderResult result;
+  result.isAnythingNew = list.IsAnythingNew(flags);
+  result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
+  auto shown = options.shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
+  const zelm::UTF16String text = list.GetFormattedTextForDisplay(
+      flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
+  result.text = ToStd(text);
+  if (shown) result.shownItems = std::move(*shown);
+  result.store = session.GetStore().Entries();
+  return result;
+}
 
 void SetUpRenderCommand(CLI::App& command, Run& run) {
   command.description(

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/Command.h"
 #include "common/Host.h"
+#include "render/Page.h"
 
 namespace whatsnew::render {
 
@@ -32,6 +34,13 @@ struct RenderOptions {
 // [--separator TEXT] [--rate KEY]... [--shown-items] [--format FORMAT]
 // [--color WHEN].
 void SetUpRenderCommand(CLI::App& command, Run& run);
+
+// One render of the session's list: MarkItemHasBeenRated for each key of
+// options.rate (adding to `rated` those that name an item), then
+// IsAnythingNew, IsAnythingNeedingRating and the display with the options'
+// flags and separator, and the store after it.
+RenderResult RenderSession(HostSession& session, const RenderOptions& options,
+                           std::set<std::string>& rated);
 
 // Display flags written as decimal or 0x-hex, 0 to 255; nothing otherwise.
 std::optional<std::uint8_t> ParseFlags(std::string_view text);
