@@ -48,12 +48,15 @@ void CheckUsage(const DiffOptions& options) {
 }
 
 // A report that could not be written throws Error with the reason, before
-// the status tells of identities that change.
+// the status gives the gate's verdict.
 void Write(const std::string& text) {
   std::cout << text;
   FinishOutput();
 }
 
+// The simulated user starts from the store that OLD's profile gives, taken
+// before anything is displayed; each file's list is loaded, paired and
+// reported once, and the user is shown what the edit touches.
 int CompareFiles(const DiffOptions& options) {
   LoadedSide before = Load({options.files[0], options.profile, std::nullopt});
   std::map<std::string, std::string> seen = before.session->GetStore().Entries();
