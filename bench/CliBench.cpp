@@ -16,7 +16,9 @@
 // questions_ms (IsAnythingNew and IsAnythingNeedingRating, which render asks
 // for every format) and release_ms, the release of the list; and
 // library_ms, all that the format asks of the library. The program's own
-// share is program_ms - library_ms.
+// share is program_ms - library_ms. Then one object per format of
+// `whatsnew publish` on the same file: {"command": "publish", program_ms,
+// render_text_ms (the render of --format text)}.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -172,6 +174,7 @@ int Compare(const std::string& self, const std::string& program, std::size_t row
       best = std::min(best, time);
     }
   }
+  double renderText = std::numeric_limits<double>::infinity();
   for (const char* format : {"text", "ansi", "json", "html"}) {
     const fs::path output = folder / (std::string("out.") + format);
     double best = std::numeric_limits<double>::infinity();
@@ -183,6 +186,7 @@ int Compare(const std::string& self, const std::string& program, std::size_t row
     if (std::string_view(format) == "text" && ReadAll(output) != ReadAll(folder / "display")) {
       throw std::runtime_error("the program's text differs from the library's display");
     }
+    if (std::string_view(format) == "text") renderText = best;
     const double asked = library[0] + library[1] + library[2];
     std::printf("%s\n", nlohmann::json{{"format", format},
                                        {"rows", rows},
@@ -192,6 +196,26 @@ int Compare(const std::string& self, const std::string& program, std::size_t row
                                        {"questions_ms", library[1]},
                                        {"release_ms", library[2]},
                                        {"library_ms", asked}}
+                            .dump()
+                            .c_str());
+  }
+  // publish reads the same file as an external user's release notes; it is
+  // held to the render of the plain text.
+  for (const char* format : {"markdown", "html", "atom", "json"}) {
+    const fs::path output = folder / (std::string("publish.") + format);
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t run = 0; run < runs; ++run) {
+      best =
+          std::min(best, RunProgram({program, "publish", file.string(), "--host", profile.string(),
+                                     "--format", format, "--base-url", "https://example.com/notes"},
+                                    output));
+    }
+    std::printf("%s\n", nlohmann::json{{"command", "publish"},
+                                       {"format", format},
+                                       {"rows", rows},
+                                       {"features", features},
+                                       {"program_ms", best},
+                                       {"render_text_ms", renderText}}
                             .dump()
                             .c_str());
   }

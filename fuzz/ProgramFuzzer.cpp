@@ -119,7 +119,7 @@ void DiffWithItself(std::string_view text, const HostProfile& profile) {
   ZELM_FUZZ_CHECK(!report.IdentitiesChange());
   // What decides diff's status: 0 when the user is shown nothing again.
   const diff::Simulation user =
-      diff::SimulateUser(report, diff::TouchedItems(report), before, after, seen);
+      diff::SimulateUser(report, diff::TouchedItems(report), profile, profile, seen);
   const diff::Verdict verdict = diff::Judge(report, user, diff::FailOn::kReshown);
   ZELM_FUZZ_CHECK(verdict.Status(report) == 0);
   diff::ReportText(report, verdict);

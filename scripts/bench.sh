@@ -26,6 +26,10 @@
 # validate of the same file, which loads it once; and a file of 1,000,000
 # rows against itself, held to 1.5 times its two loads (twice validate).
 #
+# whatsnew render's peak memory is measured as a program too: its largest
+# resident set as the internal persona on a generated file of 1,000,000 rows
+# and 500 features (bench/RenderMemory.cpp), per change row.
+#
 # BENCH_FILTER (a Google Benchmark regex) narrows the list benchmarks; the
 # ratios whose inputs were not run are left out. Results go to
 # build/release/bench-results/.
@@ -220,13 +224,16 @@ PYTHON
 # same file, each in a fresh process (best of the runs). The program's whole
 # run is held to 1.5 times that load and display; its own share is what it
 # takes beyond all it asks of the library (load, questions, display and the
-# release of the list).
+# release of the list). `publish` of the same file, as an external user's
+# release notes in each of its formats, is held to 1.5 times `render --format
+# text`.
 cmake --build --preset release --target whatsnew zelmwhatsnew_cli_bench >&2
 "$build/bench/zelmwhatsnew_cli_bench" "$build/tools/whatsnew/whatsnew" 100000 50 \
   $((passes * repetitions)) >"$results/cli.jsonl"
 python3 - "$results/cli.jsonl" <<'PYTHON'
 import json, sys
-rows = [json.loads(line) for line in open(sys.argv[1])]
+every = [json.loads(line) for line in open(sys.argv[1])]
+rows = [r for r in every if "command" not in r]
 print("\nwhatsnew render, 100,000 rows, 50 features: CPU ms, best of the runs; the library's")
 print("share is its load and display, the two questions and the release of the list")
 print(f"{'format':8} {'program':>9} {'load+display':>13} {'release':>8} {'library':>8} "
@@ -237,4 +244,76 @@ for r in rows:
     print(f"{r['format']:8} {r['program_ms']:9.1f} {r['load_display_ms']:13.1f} "
           f"{r['release_ms']:8.1f} {r['library_ms']:8.1f} {own:10.2f} {ratio:17.2f} <= 1.5  "
           f"{'ok' if ratio <= 1.5 else 'MISSED'}")
+published = [r for r in every if r.get("command") == "publish"]
+print("\nwhatsnew publish, 100,000 rows, 50 features: CPU ms, best of the runs, against")
+print("render --format text of the same file")
+print(f"{'format':8} {'publish':>9} {'render text':>12} {'publish / render':>18}")
+for r in published:
+    ratio = r["program_ms"] / r["render_text_ms"]
+    print(f"{r['format']:8} {r['program_ms']:9.1f} {r['render_text_ms']:12.1f} {ratio:9.2f} <= 1.5  "
+          f"{'ok' if ratio <= 1.5 else 'MISSED'}")
+PYTHON
+
+# A host's display through the C interface and through the Python package
+# against the C++ interface: 10,000 rows, 50 features, the normal panel. The
+# C++ row gives the text, the runs and the shown items, as the C display and
+# the Python one do (they also give the items' spans, from the display map,
+# which a second C++ row asks for too); C reads the UTF-16 text with the runs in UTF-8 bytes
+# (what C++ gives), Python the text as str with runs in code points. The C
+# rows with UTF-8 text or runs in UTF-16 units also convert them.
+cmake --build --preset release --target zelmwhatsnew_capi_bench >&2
+run_benchmark zelmwhatsnew_capi_bench capi.json
+mkdir -p "$results/capi-inputs"
+"$build/bench/zelmwhatsnew_capi_bench" --write-inputs "$results/capi-inputs" 10000 50
+: >"$results/capi-python.jsonl"
+for ((pass = 1; pass <= passes; ++pass)); do
+  ZELMWHATSNEW_LIBRARY=$build/libzelmwhatsnew.so PYTHONPATH=bindings/python PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 bench/capi_python_bench.py "$results/capi-inputs" $((repetitions * 20)) \
+    >>"$results/capi-python.jsonl"
+done
+python3 - "$results/capi.json" "$results/capi-python.jsonl" <<'PYTHON'
+import json, sys
+best = {}
+for entry in json.load(open(sys.argv[1]))["benchmarks"]:
+    if entry.get("run_type") == "iteration":
+        best[entry["run_name"]] = min(best.get(entry["run_name"], float("inf")), entry["cpu_time"])
+python = [json.loads(line) for line in open(sys.argv[2])]
+name = lambda kind: f"{kind}/rows:10000/features:50"
+cpp = best[name("BM_DisplayCpp/text_runs_items")]
+py = min(p["display_ms"] for p in python)
+walk = min(p["walk_runs_ms"] for p in python)
+print("\nDisplay of 10,000 rows, 50 features, CPU ms, best of the runs")
+with_map = best[name("BM_DisplayCpp/text_runs_items_map")]
+print(f"  C++ text, runs and shown items        {cpp:7.2f}")
+print(f"  C++ text and runs only                {best[name('BM_DisplayCpp/text_runs')]:7.2f}")
+print(f"  C++ with the display map as well      {with_map:7.2f}  (the items' spans, which C gives)")
+rows = [("C, UTF-16 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text16_runs8")], 1.1),
+        ("Python, str text, runs in code points", py, 1.5),
+        ("C, UTF-8 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text8_runs8")], None),
+        ("C, UTF-16 text, runs in UTF-16 units", best[name("BM_DisplayC/text16_runs16")], None)]
+for label, value, target in rows:
+    verdict = "" if target is None else (f"<= {target}  " + ("ok" if value / cpp <= target else "MISSED"))
+    print(f"  {label:37} {value:7.2f}  / C++ {value / cpp:5.2f}  {verdict}"
+          f"  (/ C++ with the map {value / with_map:4.2f})")
+print(f"  Python: a walk over all {python[0]['runs']} runs of one display takes {walk:.2f} more")
+PYTHON
+
+# The program's peak memory: the largest resident set of `whatsnew render` as
+# the internal persona (the internal-features right, off features shown) on
+# a generated file of 1,000,000 rows and 500 features, per change row; the
+# text format is held to 1,000 bytes a row. The file is written once, and
+# the output goes to /dev/null.
+cmake --build --preset release --target whatsnew zelmwhatsnew_render_memory >&2
+"$build/bench/zelmwhatsnew_render_memory" "$build/tools/whatsnew/whatsnew" 1000000 500 \
+  >"$results/render-memory.jsonl"
+python3 - "$results/render-memory.jsonl" <<'PYTHON'
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1])]
+print("\nwhatsnew render as the internal persona, 1,000,000 rows, 500 features: peak resident set")
+for r in rows:
+    line = (f"  {r['format']:5} {r['peak_rss_bytes'] / 1e9:6.2f} GB, "
+            f"{r['peak_per_row']:6.0f} bytes per row (file {r['file_bytes'] / 1e6:.0f} MB)")
+    if r["format"] == "text":
+        line += f"  <= 1000  {'ok' if r['peak_per_row'] <= 1000 else 'MISSED'}"
+    print(line)
 PYTHON

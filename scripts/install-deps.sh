@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests, benchmarks and fuzzers need
 # (chromium and its fonts, a colour emoji font among them, for the browser test of the
-# html panel).
+# html panel; python3-pytest for the Python package's tests, abigail-tools for the ABI
+# check of the C interface; Debian's python3 with the CommonMark, HTML5 and feed parsers
+# that read back what whatsnew publish writes).
 # Idempotent: packages already present are left alone. Run as root.
 set -euo pipefail
 
@@ -10,8 +12,9 @@ packages=(
   clang libclang-rt-14-dev
   libboost-dev libutfcpp-dev libmurmurhash-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 sqlite3
+  python3 python3-pytest abigail-tools sqlite3
   chromium fonts-dejavu-core fonts-noto-color-emoji
+  python3-commonmark python3-html5lib python3-feedparser
 )
 
 missing=()

@@ -96,7 +96,7 @@ check --version
 check --help
 check nosuch
 check --nosuch
-for command in validate console render inspect lint diff; do
+for command in validate console render inspect lint diff publish; do
   check "$command" --help
   check "$command"
   check_full "$command" --help
@@ -110,6 +110,12 @@ check render examples/WhatsNew.csv --separator= --format json
 check render examples/WhatsNew.csv --separator=--format
 check render examples/WhatsNew.csv --shown-items=yes
 check render examples/WhatsNew.csv --color sometimes --format ansi
+check publish examples/WhatsNew.csv --format atom
+check publish examples/WhatsNew.csv --format pdf
+check publish examples/WhatsNew.csv --since v25 --group-parts 0
+check publish examples/WhatsNew.csv --base-url http://example.com/notes
+check publish examples/WhatsNew.csv --host "${examples[0]}" --since 25.1 --group-parts 4 \
+  --title '<b>*notes*</b>'
 check render examples/WhatsNew.csv --host
 check render examples/WhatsNew.csv --host= --format text
 check render examples/WhatsNew.csv --state= --format text
@@ -167,6 +173,10 @@ for csv in "${csvs[@]}"; do
     check render "$csv" "${host[@]}" --format html
     check render "$csv" "${host[@]}" --format json --shown-items
     check render "$csv" "${host[@]}" --format json --flags 0x1f --separator ' | '
+    for format in markdown html json; do
+      check publish "$csv" "${host[@]}" --format "$format"
+    done
+    check publish "$csv" "${host[@]}" --format atom --base-url https://example.com/notes
     if [[ -n $profile ]]; then
       check inspect "$csv" "${host[@]}"
       check lint "$csv" "${host[@]}"
@@ -177,6 +187,7 @@ for csv in "${csvs[@]}"; do
   for profile in "${profiles[@]}"; do [[ -n $profile ]] && hosts+=(--host "$profile"); done
   check render "$csv" --format html "${hosts[@]}"
   check_full render "$csv" --format html
+  check_full publish "$csv"
 done
 
 # --- Flags, ratings, separators and colours on the examples ---------------
@@ -253,6 +264,8 @@ if [[ -x $generator ]]; then
   check inspect "$big/old.csv" --host "$big/host.json"
   check lint "$big/new.csv" --host "$big/host.json"
   check validate "$big/old.csv"
+  check publish "$big/old.csv" --host "$big/host.json"
+  check publish "$big/new.csv" --host "$big/host.json" --format json
   check diff "$big/old.csv" "$big/new.csv" --host "$big/host.json"
   check diff "$big/old.csv" "$big/new.csv" --host "$big/host.json" --format json
 else

@@ -10,7 +10,7 @@ for wanted in 'zelmwhatsnew::GetWhatsNew(' 'zelmwhatsnew::GetFullClientVersionSt
               'zelmwhatsnew::FeatureListData::GetFormattedTextForDisplay(' \
               'zelmwhatsnew::FeatureListItem::ShouldShowItemToUser(' 'zelmwhatsnew::kTabWidth' \
               'zelmwhatsnew::authoring::ReadRows(' 'zelmwhatsnew::authoring::ChangeLinesOf(' \
-              'zelmwhatsnew::authoring::SplitFields'; do
+              'zelmwhatsnew::authoring::SplitFields' 'zwn_list_display' 'zwn_last_error'; do
   if ! grep -qF "$wanted" <<<"$symbols"; then
     echo "missing export: $wanted"
     fail=1

@@ -4,7 +4,8 @@ zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
 
 if(TARGET whatsnew)
   find_package(nlohmann_json 3.10 REQUIRED)
-  zelm_add_test(cli_whatsnew_program_test SOURCES cli/WhatsnewProgramTest.cpp cli/CliSupport.cpp
+  zelm_add_test(cli_whatsnew_program_test
+    SOURCES cli/WhatsnewProgramTest.cpp cli/InputsAndMessagesTest.cpp cli/CliSupport.cpp
     LIBS nlohmann_json::nlohmann_json)
   add_dependencies(cli_whatsnew_program_test whatsnew)
   target_compile_definitions(cli_whatsnew_program_test PRIVATE
@@ -62,4 +63,23 @@ endif()
 if(TARGET whatsnew)
   zelm_add_test(cli_whatsnew_lint_pin_test SOURCES cli/lint/LintSeparatorPinTest.cpp
     LIBS whatsnew_lint)
+endif()
+
+# publish: its pieces and its notes of a fixture in process, the program as
+# a process, and its outputs read back by the parsers a web site uses:
+# CommonMark, HTML5 in strict mode and Atom, from Debian's python3 (the
+# packages python3-commonmark, python3-html5lib and python3-feedparser).
+if(TARGET whatsnew)
+  zelm_add_test(cli_whatsnew_publish_test
+    SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp cli/CliSupport.cpp
+    LIBS whatsnew_publish nlohmann_json::nlohmann_json)
+  target_include_directories(cli_whatsnew_publish_test PRIVATE cli)
+  add_dependencies(cli_whatsnew_publish_test whatsnew)
+  target_compile_definitions(cli_whatsnew_publish_test PRIVATE
+    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
+  add_test(NAME cli.PublishedNotesParse
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli/publish/parse_published.py
+                   --whatsnew $<TARGET_FILE:whatsnew>
+                   --fixtures ${ZELM_FIXTURES_DIR}/publish
+                   --examples ${PROJECT_SOURCE_DIR}/examples)
 endif()

@@ -1,5 +1,5 @@
 # Durability: the whatsnew program's SQLite store under killed and
-# concurrent writers and odd store files, and the validation command on
+# concurrent writers, failed output and signals, and odd store files, and the validation command on
 # paths that are no readable files. The store is linked from the program's
 # common folder, so that a test can kill a writer right after a Set.
 if(TARGET whatsnew)
@@ -9,6 +9,7 @@ if(TARGET whatsnew)
     SOURCES ${ZELM_DURABILITY_DIR}/DurabilitySupport.cpp
             ${ZELM_DURABILITY_DIR}/StoreKillTest.cpp
             ${ZELM_DURABILITY_DIR}/StoreFileTest.cpp
+            ${ZELM_DURABILITY_DIR}/RenderTransactionTest.cpp
             ${ZELM_DURABILITY_DIR}/ValidateOddFileTest.cpp
     LIBS whatsnew_common)
   add_dependencies(durability_tests whatsnew)

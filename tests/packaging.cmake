@@ -4,13 +4,20 @@
 # that the host links with the installed libraries.
 if(ZELM_INSTALL)
   set(ZELM_HOST_FLAGS "-Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Werror")
+  set(ZELM_C_HOST_FLAGS "")
   if(ZELM_SANITIZE OR ZELM_BUILD_FUZZ)
     string(APPEND ZELM_HOST_FLAGS " -fsanitize=address,undefined -fno-sanitize-recover=all")
+    set(ZELM_C_HOST_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=all")
+    # The sanitized library is C++ and needs the C++ parts of the runtime.
+    if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
+      string(APPEND ZELM_C_HOST_FLAGS " -fsanitize-link-c++-runtime -lstdc++")
+    endif()
   endif()
   add_test(NAME PackagingInstallAndBuildHost
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_and_build_host.sh
                    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/packaging "${CMAKE_GENERATOR}" ${CMAKE_CXX_COMPILER}
-                   "${ZELM_HOST_FLAGS}")
+                   "${ZELM_HOST_FLAGS}" ${CMAKE_C_COMPILER} "${ZELM_C_HOST_FLAGS}"
+                   ${ZELM_DEBIAN_PYTHON} "${ZELM_ASAN_RUNTIME}")
   set_tests_properties(PackagingInstallAndBuildHost PROPERTIES TIMEOUT 300)
 endif()

@@ -250,6 +250,16 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
+def save_screenshot(browser, page, screenshot, size=(1000, 1400)):
+    """Saves Chromium's screenshot of the page, of that size in pixels."""
+    if os.path.exists(screenshot):
+        os.remove(screenshot)
+    run_chromium(browser, ["--screenshot=" + screenshot, "--window-size=%d,%d" % size,
+                           "file://" + os.path.abspath(page)])
+    check(os.path.exists(screenshot), "chromium wrote no screenshot")
+    check(png_size(screenshot) == size, "screenshot of size %s" % (png_size(screenshot),))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--whatsnew", required=True)
@@ -299,12 +309,7 @@ def main():
                  "<b onclick=", "</div></section> stay text"])
 
     screenshot = os.path.join(args.out, "whatsnew-panel.png")
-    if os.path.exists(screenshot):
-        os.remove(screenshot)
-    run_chromium(browser, ["--screenshot=" + screenshot, "--window-size=1000,1400",
-                           "file://" + os.path.abspath(page)])
-    check(os.path.exists(screenshot), "chromium wrote no screenshot")
-    check(png_size(screenshot) == (1000, 1400), "screenshot of size %s" % (png_size(screenshot),))
+    save_screenshot(browser, page, screenshot)
     print("browser: %d links checked; screenshot %s" % (links, screenshot))
 
 

@@ -65,8 +65,9 @@ TEST_F(StoreFileTest, PathsThatAreNoFilesAreRefused) {
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
 
-// A store that the user may read but not write still serves inspect; a
-// render is refused at its first write, and the file keeps its bytes.
+// A store that the user may read but not write still serves inspect and
+// render --read-only; a render that would write it is refused before it
+// prints anything, and the file keeps its bytes.
 TEST_F(StoreFileTest, ReadOnlyStoreIsReadButNotWritten) {
   std::string why;
   const auto prefix = UnprivilegedPrefix(why);
@@ -78,45 +79,58 @@ TEST_F(StoreFileTest, ReadOnlyStoreIsReadButNotWritten) {
   fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = Bytes(store);
 
-  ExpectRefused(Render(store, *prefix), store.string() + ": cannot write " + kSeenKey +
-                                            ": attempt to write a readonly database");
+  ExpectRefused(Render(store, *prefix),
+                store.string() + ": cannot write the store: this user may only read the file");
   EXPECT_EQ(Bytes(store), before);
   EXPECT_FALSE(fs::exists(store.string() + "-journal"));
 
   const Outcome inspected = Run({"inspect", Fixture(), "--state", store.string()}, *prefix);
   EXPECT_EQ(inspected.status, 0) << inspected.err;
   EXPECT_NE(inspected.out.find("\"seenGuids\""), std::string::npos);
+  const Outcome previewed =
+      Run({"render", Fixture(), "--state", store.string(), "--read-only"}, *prefix);
+  EXPECT_EQ(previewed.status, 0) << previewed.err;
+  EXPECT_EQ(Bytes(store), before);
 
   // The same user may write the file once its bits allow it.
   fs::permissions(store, fs::perms::all);
   EXPECT_EQ(Render(store, *prefix).status, 0);
 }
 
-// A value is committed before Set returns: a writer killed right after its
-// Sets, with the store still open, loses nothing.
-TEST_F(StoreFileTest, ValueSetSurvivesTheWriterBeingKilled) {
+// Values are written by Commit alone: a writer killed after its Sets and
+// before its Commit leaves the file as it was, byte for byte and without a
+// journal; one killed right after its Commit, with the store still open,
+// loses nothing.
+TEST_F(StoreFileTest, OnlyCommittedValuesReachTheFile) {
   const fs::path path = Path("store.sqlite");
   const std::string seen = "01234567-89ab-cdef-0123-456789abcdef";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    try {
-      auto store = whatsnew::OpenSqliteStore(path.string());
-      store->Set(kSeenKey, seen);
-      store->Set(kLastVersionKey, "25.2.0.45");
-      ::kill(::getpid(), SIGKILL);  // with the store still open
-    } catch (...) {
+  auto writeAndDie = [&path, &seen](bool commit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        auto store = whatsnew::OpenSqliteStore(path.string(), whatsnew::StoreAccess::kWrite);
+        store->Set(kSeenKey, commit ? seen : "not committed");
+        store->Set(kLastVersionKey, "25.2.0.45");
+        if (commit) store->Commit();
+        ::kill(::getpid(), SIGKILL);  // with the store still open
+      } catch (...) {
+      }
+      ::_exit(1);
     }
-    ::_exit(1);
-  }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed before its kill";
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed before its kill";
+  };
+  writeAndDie(true);
+  EXPECT_EQ(ReadStore(path).integrity, "ok");
+  const std::string committed = Bytes(path);
 
-  auto store = whatsnew::OpenSqliteStore(path.string());
+  writeAndDie(false);
+  EXPECT_EQ(Bytes(path), committed);
+  EXPECT_FALSE(fs::exists(path.string() + "-journal"));
+  auto store = whatsnew::OpenSqliteStore(path.string(), whatsnew::StoreAccess::kRead);
   EXPECT_EQ(store->Get(kSeenKey), seen);
   EXPECT_EQ(store->Get(kLastVersionKey), "25.2.0.45");
-  EXPECT_EQ(ReadStore(path).integrity, "ok");
 }
 
 }  // namespace

@@ -65,13 +65,15 @@ class StoreKillTest : public DurabilityTest {
   }
 };
 
-// No file yet, or a sound database in which every key that is there holds
-// what a complete run writes (the seen list as a set: its order is that of an
-// unordered set), and no key is there without the keys written before it.
+// No file yet, or a sound database that holds either none of the keys or
+// every one, as a complete run writes them (the seen list as a set: its
+// order is that of an unordered set): a render is one transaction.
 void ExpectWholeStore(const StoreContents& contents,
                       const std::map<std::string, std::string>& complete) {
   if (!contents.exists) return;
   EXPECT_EQ(contents.integrity, "ok");
+  EXPECT_TRUE(contents.entries.empty() || contents.entries.size() == complete.size())
+      << contents.entries.size() << " of " << complete.size() << " keys";
   bool earlierMissing = false;
   for (const std::string& key : kKeysInWriteOrder) {
     SCOPED_TRACE(key);
@@ -108,7 +110,6 @@ struct KillFigures {
   int completed = 0;
   int killedMidWrite = 0;        // a write transaction was open: its journal was left
   int killedInKeyWrite = 0;      // ... and it wrote a key, not the new table
-  int killedBetweenWrites = 0;   // a new store with some of the three keys
   int killedBeforeSeenList = 0;  // a new store without the seen list
 };
 
@@ -158,7 +159,6 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
     if (fresh && WIFSIGNALED(status)) {
       const std::size_t keys = contents.entries.size();
       figures.killedBeforeSeenList += keys == 0 ? 1 : 0;
-      figures.killedBetweenWrites += keys == 1 || keys == 2 ? 1 : 0;
     }
     if (fresh) {
       fs::remove(store);
@@ -177,8 +177,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
 
   std::cout << "[ figures  ] " << figures.iterations << " kills, " << figures.completed
             << " after the program ended, " << figures.killedMidWrite << " inside a write ("
-            << figures.killedInKeyWrite << " of a key), " << figures.killedBetweenWrites
-            << " between two writes of a new store, " << figures.killedBeforeSeenList
+            << figures.killedInKeyWrite << " of a key), " << figures.killedBeforeSeenList
             << " before a new store had its seen list\n";
   RecordProperty("iterations", figures.iterations);
   RecordProperty("killedMidWrite", figures.killedMidWrite);

@@ -1,8 +1,11 @@
-// `whatsnew validate` (the ValidateWhatsNew command) on paths that cannot be
-// read as a file: each gives the command's one failure line at once.
+// `whatsnew validate` (the ValidateWhatsNew command) and render on paths
+// that are no regular files: folders, FIFOs and files the user may not read.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "DurabilitySupport.h"
 
@@ -23,33 +26,57 @@ std::string FailedLine(const fs::path& path, int result) {
          "\" with result: " + std::to_string(result) + "\r\n";
 }
 
-// The command's line on stdout, then the program's own one line.
-void ExpectFailedRead(const Outcome& outcome, const fs::path& path, int result) {
+// The command's line on stdout, then the program's own one line with the
+// system's reason.
+void ExpectFailedRead(const Outcome& outcome, const fs::path& path, int result,
+                      const std::string& reason) {
   EXPECT_FALSE(outcome.timedOut) << "validate did not finish";
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, FailedLine(path, result));
-  EXPECT_EQ(outcome.err, "whatsnew: validate: cannot read " + path.string() + "\n");
+  EXPECT_EQ(outcome.err,
+            "whatsnew: validate: " + path.string() + ": cannot read: " + reason + "\n");
 }
 
-// A FIFO that no one writes to would block a plain open, and a read for
-// ever; the command refuses it at once with EAGAIN.
-TEST_F(ValidateOddFileTest, FolderAndFifoFailAtOnce) {
+// Writes the bytes into the FIFO once a reader has opened it, giving up
+// after 20 seconds, so that a program that never reads cannot hang the test.
+std::thread FeedFifo(const fs::path& fifo, std::string bytes) {
+  return std::thread([fifo, bytes = std::move(bytes)] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int fd = -1;
+    while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
+      if (wrote <= 0) break;
+      at += static_cast<std::size_t>(wrote);
+    }
+    ::close(fd);
+  });
+}
+
+TEST_F(ValidateOddFileTest, FolderFailsAtOnce) {
   const fs::path folder = Path("notes.csv");
   fs::create_directory(folder);
+  ExpectFailedRead(Validate(folder), folder, -21, "is a folder");
+}
+
+// The command reads files alone: the program copies a stream to a file
+// first, whose path the command's line names.
+TEST_F(ValidateOddFileTest, FifoIsReadToItsEnd) {
   const fs::path fifo = Path("fifo.csv");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  struct Case {
-    const char* name;
-    fs::path path;
-    int result;
-  } cases[] = {
-      {"folder", folder, -21},
-      {"FIFO without a writer", fifo, -11},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailedRead(Validate(c.path), c.path, c.result);
-  }
+  std::thread writer = FeedFifo(fifo, ManyRowsFile(3));
+  const Outcome outcome = Validate(fifo);
+  writer.join();
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind("Reading What's New file at \"", 0), 0u) << outcome.out;
+  EXPECT_NE(outcome.out.find("\" finished\r\n"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.err, "");
 }
 
 // Permission bits do not stop root, so the check runs as user nobody; a
@@ -66,7 +93,7 @@ TEST_F(ValidateOddFileTest, FileWithoutReadPermissionFails) {
   const Outcome ok = Validate(readable, *prefix);
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.out, "Reading What's New file at \"" + readable.string() + "\" finished\r\n");
-  ExpectFailedRead(Validate(locked, *prefix), locked, -13);
+  ExpectFailedRead(Validate(locked, *prefix), locked, -13, "Permission denied");
 }
 
 }  // namespace
@@ -77,27 +104,28 @@ using namespace durabilitytest;
 
 using OddInputFileTest = DurabilityTest;
 
-// The program's own inputs (the What's New file, the profile) are refused at
-// once when they are no regular files, instead of blocking on a FIFO.
-TEST_F(OddInputFileTest, RenderRefusesFifosAsInputs) {
-  const fs::path fifo = Path("input.fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const fs::path csv = Path("ok.csv");
-  std::ofstream(csv) << "h,h,h,h,h,h,h,h,h,h\n";
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-  } cases[] = {
-      {"file", {"render", fifo.string()}},
-      {"profile", {"render", csv.string(), "--host", fifo.string()}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = Run(c.args, {}, std::chrono::seconds(20));
-    EXPECT_FALSE(outcome.timedOut) << "render did not finish";
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find("not a regular file"), std::string::npos) << outcome.err;
-  }
+// The program's own inputs (the What's New file, the profile) may be FIFOs:
+// each is read to its end, and renders as the same regular file would.
+TEST_F(OddInputFileTest, RenderReadsFifosAsInputs) {
+  const std::string file = ManyRowsFile(3);
+  const std::string profile = R"({"client": {"version": "25.2"}})";
+  const fs::path csv = Write("ok.csv", file);
+  const fs::path json = Write("ok.json", profile);
+  const Outcome expected = Run({"render", csv.string(), "--host", json.string()});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const fs::path fileFifo = Path("input.fifo");
+  const fs::path profileFifo = Path("profile.fifo");
+  ASSERT_EQ(::mkfifo(fileFifo.c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(profileFifo.c_str(), 0644), 0);
+  std::thread fileWriter = FeedFifo(fileFifo, file);
+  std::thread profileWriter = FeedFifo(profileFifo, profile);
+  const Outcome outcome = Run({"render", fileFifo.string(), "--host", profileFifo.string()}, {},
+                              std::chrono::seconds(20));
+  fileWriter.join();
+  profileWriter.join();
+  EXPECT_FALSE(outcome.timedOut) << "render did not finish";
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, expected.out);
 }
 
 }  // namespace

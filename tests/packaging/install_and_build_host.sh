@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs a built tree into a fresh prefix, builds examples/host against the
 # installed CMake package, and checks what the host prints for the example
-# What's New file.
+# What's New file; builds examples/c-host with pkg-config alone, installs the
+# Python package with pip, and runs both example hosts twice on a state file.
 #
 #   install_and_build_host.sh CMAKE BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX CXX_FLAGS
+#                             CC C_FLAGS PYTHON [PRELOAD]
+#
+# PRELOAD, for a sanitized tree, is the sanitizers' runtime that the Python
+# interpreter needs before it loads the library.
 set -euo pipefail
 
-cmake=$1 build=$2 source=$3 work=$4 generator=$5 cxx=$6 cxx_flags=$7
+cmake=$1 build=$2 source=$3 work=$4 generator=$5 cxx=$6 cxx_flags=$7 cc=$8 c_flags=$9
+python=${10} preload=${11:-}
 prefix=$work/prefix
 rm -rf "$work"
 mkdir -p "$work"
@@ -26,6 +32,12 @@ for header in "$prefix"/include/*/*.h; do
     fail "installed header ${header#"$prefix/"} does not compile on its own"
 done
 [[ ! -e $prefix/include/zelmwhatsnew/FeatureListDetail.h ]] || fail "an internal header was installed"
+# The C interface's header is C99 on its own.
+echo '#include "zelmwhatsnew/c.h"' |
+  "$cc" -std=c99 -pedantic -Wall -Wextra -Werror -fsyntax-only -x c -I "$prefix/include" - ||
+  fail "the installed zelmwhatsnew/c.h does not compile alone as C99"
+[[ -f $prefix/include/zelmwhatsnew/platform/README.md ]] ||
+  fail "platform/README.md is not installed with the headers"
 [[ -L $prefix/lib/libzelmwhatsnew.so.1 ]] || fail "libzelmwhatsnew.so.1 (the SOVERSION link) is missing"
 
 # The installed program finds its libraries through its RPATH alone.
@@ -63,4 +75,33 @@ expect_line $'[Smart auto-tagging]\tUNLOCKED'
 expect_line "$bom$bom"$'\tOne library on all your devices.\tView more <https://community.example.com/t/cloud-sync-network/471>'
 expect_line "[Miscellaneous]"
 expect_line "[Bug fixes]"
-echo "installed into $prefix; examples/host built and printed the expected lines"
+
+# A C host built with pkg-config alone, the library found through the RPATH
+# of its install folder.
+pc=$(find "$prefix" -name zelmwhatsnew.pc)
+[[ -n $pc ]] || fail "zelmwhatsnew.pc is not installed"
+[[ -d $(dirname "$pc")/../cmake/zelmwhatsnew ]] ||
+  fail "zelmwhatsnew.pc is not beside the CMake package"
+export PKG_CONFIG_PATH=$(dirname "$pc")
+libdir=$(pkg-config --variable=libdir zelmwhatsnew)
+# shellcheck disable=SC2046,SC2086 # the flags are words
+"$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$source/examples/c-host/main.c" \
+  $(pkg-config --cflags --libs zelmwhatsnew) $c_flags -Wl,-rpath,"$libdir" -o "$work/whatsnew_c_host" ||
+  fail "building examples/c-host with pkg-config"
+env -u LD_LIBRARY_PATH "$source/tests/capi/run_host_twice.sh" "$work/c-host" \
+  "$source/examples/WhatsNew.csv" "$work/whatsnew_c_host" >/dev/null ||
+  fail "examples/c-host against the install"
+
+# The Python package installed by pip from a copy of its folder (pip builds
+# in place), finding the installed library through pkg-config.
+cp -r "$source/bindings/python" "$work/python-package"
+"$python" -m pip install --quiet --no-build-isolation --no-deps --no-index \
+  --target "$work/site-packages" "$work/python-package" >"$work/pip.log" 2>&1 ||
+  { cat "$work/pip.log"; fail "pip install bindings/python"; }
+env -u LD_LIBRARY_PATH -u ZELMWHATSNEW_LIBRARY PYTHONPATH="$work/site-packages" \
+  PYTHONDONTWRITEBYTECODE=1 ${preload:+LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0} \
+  "$source/tests/capi/run_host_twice.sh" "$work/python-host" "$source/examples/WhatsNew.csv" \
+  "$python" "$source/examples/python-host/main.py" >/dev/null ||
+  fail "examples/python-host against the install"
+echo "installed into $prefix; examples/host built and printed the expected lines; examples/c-host"
+echo "built with pkg-config and the pip-installed Python package each showed the panel, then nothing new"

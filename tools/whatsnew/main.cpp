@@ -21,6 +21,7 @@
 #include "diff/DiffCommand.h"
 #include "inspect/InspectCommand.h"
 #include "lint/LintCommand.h"
+#include "publish/PublishCommand.h"
 #include "render/RenderCommand.h"
 #include "zelmcore/Module.h"
 
@@ -35,6 +36,7 @@ constexpr Command kCommands[] = {
     {"inspect", inspect::SetUpInspectCommand},
     {"lint", lint::SetUpLintCommand},
     {"diff", diff::SetUpDiffCommand},
+    {"publish", publish::SetUpPublishCommand},
 };
 
 int Main(int argc, char** argv) {

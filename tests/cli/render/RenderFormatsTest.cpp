@@ -9,6 +9,7 @@
 #include "render/HtmlFormat.h"
 #include "render/JsonFormat.h"
 #include "render/StyleRuns.h"
+#include "render/TextFormat.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
 namespace {
@@ -54,10 +55,14 @@ TEST(RenderAnsiTest, StylesRunsAndLinks) {
             "\x1b]8;;\x1b\\\x1b[0m\n");
 }
 
+// The text format too replaces the control characters of the text.
 TEST(RenderAnsiTest, WithoutColorIsThePlainText) {
   const RenderResult result = LabelledLine();
   EXPECT_EQ(whatsnew::render::RenderAnsi(result, false), result.text);
-  EXPECT_EQ(whatsnew::render::RenderAnsi(Result("a\x1b[31mb", {}), false), "a\x1b[31mb");
+  const RenderResult controls = Result("a\x1b[31mb\x7f\xC2\x85\tc\n", {});
+  EXPECT_EQ(whatsnew::render::RenderText(controls),
+            "a\xEF\xBF\xBD[31mb\xEF\xBF\xBD\xEF\xBF\xBD\tc\n");
+  EXPECT_EQ(whatsnew::render::RenderAnsi(controls, false), whatsnew::render::RenderText(controls));
 }
 
 TEST(RenderAnsiTest, ControlCharactersOfTheTextCannotDriveTheTerminal) {

@@ -24,10 +24,15 @@ struct Command {
   void (*setUp)(CLI::App& command, Run& run);
 };
 
-// FILE (required) and --state STORE.sqlite, the inputs of every command that
-// loads one file as a host.
+// FILE (required; "-" is standard input) and --state STORE.sqlite, the
+// inputs of every command that loads one file as a host.
 void AddFileAndState(CLI::App& command, HostOptions& host);
 // The same and --host PROFILE.json.
 void AddHostOptions(CLI::App& command, HostOptions& host);
+// --client-version VERSION and --platform NAME, which replace the client
+// values of every host profile the command reads (CommandLineClient in
+// Profile.h): a preview of an upgrade or of another platform without a
+// second profile.
+void AddClientOptions(CLI::App& command);
 
 }  // namespace whatsnew

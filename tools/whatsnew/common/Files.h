@@ -1,15 +1,34 @@
-// Whole-file reads for the program's inputs.
+// Whole-file reads for the program's inputs: every FILE argument of every
+// command is read here, so that each takes the same names and streams.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace whatsnew {
 
-// The file's bytes. Throws Error "PATH: cannot read: REASON" when the path is
-// missing, a folder, not a regular file (a FIFO, a device) or unreadable.
+// The FILE argument that names standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// The bytes of a FILE argument, read to its end: "-" is standard input, any
+// other name a file or a readable stream (a pipe, a FIFO, a process
+// substitution such as /dev/fd/63, a device). Opening a FIFO waits for its
+// writer, as any reader of a FIFO does. Standard input is read once: a
+// second "-" throws Error "-: cannot read: standard input was read already
+// (only one FILE may be -)". Throws Error "PATH: cannot read: REASON" when
+// the path is missing, a folder or unreadable, REASON being the system's
+// text ("No such file or directory") or "is a folder".
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
+
+// The reason of a failed read or write of a file, for "PATH: cannot read:
+// REASON": the system's text of the errno, "is a folder" for EISDIR.
+std::string ReasonOf(int error);
+
+// Whether the FILE argument is read once only: "-", or a path that names no
+// regular file (a pipe, a FIFO, a device). A missing path is no stream.
+bool IsStream(const std::string& path);
 
 }  // namespace whatsnew

@@ -7,33 +7,38 @@
 
 namespace whatsnew {
 
-HostSession::HostSession(const HostOptions& options) {
-  if (options.profile) profile_ = LoadProfile(*options.profile);
-  std::vector<std::uint8_t> bytes = ReadFileBytes(options.file);
-  if (options.keepText) text_.assign(bytes.begin(), bytes.end());
-  Load(options.file, std::move(bytes),
-       options.state ? OpenSqliteStore(*options.state) : MakeMemoryStore(profile_.store));
+namespace {
+
+HostProfile ProfileOf(const HostOptions& options) {
+  return options.profile ? LoadProfile(*options.profile) : DefaultProfile();
 }
+
+}  // namespace
+
+// The profile is read before the file, so that its mistakes are told first.
+HostSession::HostSession(const HostOptions& options) : HostSession(options, ProfileOf(options)) {}
+
+HostSession::HostSession(const HostOptions& options, const HostProfile& profile)
+    : HostSession(options, profile, ReadFileBytes(options.file)) {}
 
 HostSession::HostSession(const HostProfile& profile, const std::string& file,
                          std::vector<std::uint8_t> bytes)
-    : profile_(profile) {
-  Load(file, std::move(bytes), MakeMemoryStore(profile_.store));
-}
+    : HostSession(HostOptions{file, std::nullopt, std::nullopt}, profile, std::move(bytes)) {}
 
-void HostSession::Load(const std::string& file, std::vector<std::uint8_t> bytes,
-                       std::unique_ptr<Store> opened) {
-  store_ = std::move(opened);
-  ApplyProfile(profile_);
+HostSession::HostSession(const HostOptions& options, const HostProfile& profile,
+                         std::vector<std::uint8_t> fileBytes) {
+  store_ = options.state ? OpenSqliteStore(*options.state, options.stateAccess)
+                         : MakeMemoryStore(profile.store);
+  ApplyProfile(profile);
 
   zelm::ui::ResourceManager resources;
-  const zelm::UTF8String path = ToUTF8(file);
-  resources.AddResource(zelm::UTF8to16(path), u"csv", std::move(bytes));
-  Store* store = store_.get();
+  const zelm::UTF8String path = ToUTF8(options.file);
+  resources.AddResource(zelm::UTF8to16(path), u"csv", std::move(fileBytes));
+  // The list's functions hold the store, so that it lives as long as they.
   list_ = zelmwhatsnew::GetWhatsNew(
       path, &resources,
-      [store](const zelm::UTF8String& key) { return ToUTF8(store->Get(ToStd(key))); },
-      [store](const zelm::UTF8String& key, const zelm::UTF8String& value) {
+      [store = store_](const zelm::UTF8String& key) { return ToUTF8(store->Get(ToStd(key))); },
+      [store = store_](const zelm::UTF8String& key, const zelm::UTF8String& value) {
         store->Set(ToStd(key), ToStd(value));
       });
 }

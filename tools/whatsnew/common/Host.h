@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/Profile.h"
@@ -17,10 +16,12 @@
 namespace whatsnew {
 
 struct HostOptions {
-  std::string file;                    // the What's New file
+  std::string file;                    // the What's New file; "-" is standard input
   std::optional<std::string> profile;  // host profile JSON
   std::optional<std::string> state;    // SQLite store; in memory when absent
-  bool keepText = false;               // keep the file's bytes for Text()
+  // How the SQLite store is opened: render writes it (and commits it once
+  // its output is out); every other command only reads it.
+  StoreAccess stateAccess = StoreAccess::kRead;
 };
 
 class HostSession {
@@ -28,29 +29,33 @@ class HostSession {
   // Reads the profile and the file, applies the profile, opens the store
   // (the SQLite file, or memory seeded from the profile's "store") and loads
   // the list with GetWhatsNew: the file's bytes are offered as the "csv"
-  // resource named by the path. Throws Error for unreadable input.
+  // resource named by the path. A store opened for writing has begun its
+  // transaction before the list is loaded; see Store.h. Throws Error for
+  // unreadable input.
   explicit HostSession(const HostOptions& options);
+  // The same with the profile and the file's bytes as read already
+  // (LoadProfile or DefaultProfile, ReadFileBytes of options.file), and
+  // options.profile unused: for a command that loads one stream more than
+  // once, or that reads the text itself too.
+  HostSession(const HostOptions& options, const HostProfile& profile,
+              std::vector<std::uint8_t> fileBytes);
   // The same for a profile and a file already read, with the store in memory.
   HostSession(const HostProfile& profile, const std::string& file, std::vector<std::uint8_t> bytes);
 
   zelmwhatsnew::FeatureListData& List() { return *list_; }
+  // Frees the list (what no shown item holds of it) for a command that is
+  // done with it and needs the memory for what it made of it; List() may
+  // not be called afterwards. The store stays.
+  void ReleaseList() { list_.reset(); }
   Store& GetStore() { return *store_; }
-  // The bytes of the file that the list was loaded from, when the options
-  // asked to keep them (keepText); empty otherwise.
-  std::string_view Text() const { return {text_.data(), text_.size()}; }
-  // Configures the platform from the session's profile again, as when the
-  // list was loaded: for a program that has loaded another list under
-  // another profile since.
-  void ApplyProfileAgain() const { ApplyProfile(profile_); }
+  // The store, to outlive the session: a render commits it after its
+  // output, when the list is gone.
+  std::shared_ptr<Store> SharedStore() const { return store_; }
 
  private:
-  void Load(const std::string& file, std::vector<std::uint8_t> bytes,
-            std::unique_ptr<Store> opened);
+  HostSession(const HostOptions& options, const HostProfile& profile);
 
-  HostProfile profile_;
-  std::string text_;
-
-  std::unique_ptr<Store> store_;  // outlives the list, whose functions use it
+  std::shared_ptr<Store> store_;  // shared with the list's functions
   std::shared_ptr<zelmwhatsnew::FeatureListData> list_;
 };
 

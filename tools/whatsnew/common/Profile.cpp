@@ -217,7 +217,27 @@ HostProfile ParseProfile(const std::string& text, const std::string& source) {
   return ProfileReader(source).Read(document);
 }
 
-HostProfile LoadProfile(const std::string& path) { return ParseProfile(ReadFileText(path), path); }
+namespace {
+
+HostProfile WithCommandLineClient(HostProfile profile) {
+  const ClientOverride& client = CommandLineClient();
+  if (client.version) profile.clientVersion = *client.version;
+  if (client.platform) profile.clientPlatform = *client.platform;
+  return profile;
+}
+
+}  // namespace
+
+ClientOverride& CommandLineClient() {
+  static ClientOverride client;
+  return client;
+}
+
+HostProfile DefaultProfile() { return WithCommandLineClient(HostProfile()); }
+
+HostProfile LoadProfile(const std::string& path) {
+  return WithCommandLineClient(ParseProfile(ReadFileText(path), path));
+}
 
 void ApplyProfile(const HostProfile& profile) {
   // From the defaults, so that nothing of a profile applied before remains.

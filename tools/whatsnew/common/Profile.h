@@ -39,12 +39,28 @@ struct HostProfile {
   std::map<std::string, std::string> store;   // seeds the in-memory store
 };
 
+// Client values given on the command line (--client-version, --platform;
+// see AddClientOptions in Command.h), which replace those of every profile
+// the program reads and of the default one, so that one profile previews
+// an upgrade or another platform.
+struct ClientOverride {
+  std::optional<std::string> version;
+  std::optional<std::string> platform;
+};
+// The program's one override, filled while the command line parses.
+ClientOverride& CommandLineClient();
+
+// The defaults with the command line's client values: the profile of a
+// command given no --host.
+HostProfile DefaultProfile();
+
 // Reads a profile from JSON text. Every key is optional; an unknown key, a
 // value of the wrong type or text that is not JSON throws Error with one
 // line that starts with source and names the key path or the position, such
 // as "p.json: betaFeatures.ZX.stage: expected an integer".
 HostProfile ParseProfile(const std::string& text, const std::string& source);
-// Reads the file and parses it; an unreadable file throws Error too.
+// Reads the file and parses it, then takes the command line's client
+// values; an unreadable file throws Error too.
 HostProfile LoadProfile(const std::string& path);
 
 // Debug database keys under which the library reads the link settings.

@@ -1,8 +1,11 @@
 #include "common/Store.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "common/Error.h"
@@ -18,14 +21,54 @@ class MemoryStore final : public Store {
     auto found = entries_.find(key);
     return found == entries_.end() ? std::string() : found->second;
   }
-  void Set(const std::string& key, const std::string& value) override { entries_[key] = value; }
+  void Set(std::string key, std::string value) override {
+    entries_[std::move(key)] = std::move(value);
+  }
   std::map<std::string, std::string> Entries() override { return entries_; }
+  void Commit() override {}
 
  private:
   std::map<std::string, std::string> entries_;
 };
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
+
+// The signals that end a program run from a terminal or a pipeline.
+constexpr std::array<int, 5> kDeferredSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+volatile sig_atomic_t deferredSignal = 0;
+
+extern "C" void RecordSignal(int signal) { deferredSignal = signal; }
+
+// While it lives, the signals of kDeferredSignals are recorded rather than
+// acted on, whichever thread takes them; when it ends, the actions they had
+// are restored and the last one recorded is raised again, so that it takes
+// its usual effect (most often, the end of the program) once a commit is
+// whole.
+class SignalsDeferred {
+ public:
+  SignalsDeferred() {
+    deferredSignal = 0;
+    struct sigaction record {};
+    record.sa_handler = RecordSignal;
+    record.sa_flags = SA_RESTART;
+    sigemptyset(&record.sa_mask);
+    for (std::size_t i = 0; i < kDeferredSignals.size(); ++i) {
+      ::sigaction(kDeferredSignals[i], &record, &previous_[i]);
+    }
+  }
+  ~SignalsDeferred() {
+    for (std::size_t i = 0; i < kDeferredSignals.size(); ++i) {
+      ::sigaction(kDeferredSignals[i], &previous_[i], nullptr);
+    }
+    if (deferredSignal != 0) ::raise(deferredSignal);
+  }
+  SignalsDeferred(const SignalsDeferred&) = delete;
+  SignalsDeferred& operator=(const SignalsDeferred&) = delete;
+
+ private:
+  std::array<struct sigaction, kDeferredSignals.size()> previous_{};
+};
 
 struct DatabaseCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -35,28 +78,43 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// What the schema of a database file says it is.
+enum class Schema { kEmpty, kStore, kForeign };
+
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(const std::string& path) : path_(path) {
-    CheckIsRegularFileOrMissing();
-    sqlite3* db = nullptr;
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(db);  // a handle is returned even when the open fails
-    if (opened != SQLITE_OK) Fail("cannot open the store");
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMilliseconds);
+  SqliteStore(const std::string& path, StoreAccess access) : path_(path), access_(access) {
+    if (!CheckIsRegularFileOrMissing() && access == StoreAccess::kRead) return;
+    Open();
     CheckIsDatabase();
-    Execute("PRAGMA synchronous = FULL", "cannot set the store's sync mode");
-    Execute("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-            "cannot create the table kv");
-    get_ = Prepare("SELECT value FROM kv WHERE key = ?1");
-    set_ = Prepare(
-        "INSERT INTO kv(key, value) VALUES(?1, ?2) "
-        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    entries_ = Prepare("SELECT key, value FROM kv ORDER BY key");
+    if (access == StoreAccess::kWrite) {
+      Execute("PRAGMA synchronous = FULL", "cannot set the store's sync mode");
+      BeginTransaction();
+    }
+    switch (ReadSchema()) {
+      case Schema::kForeign:
+        throw Error(path_ +
+                    ": not a store of this program: the database holds other tables and no "
+                    "table kv; the file was left as it is");
+      case Schema::kStore:
+        hasTable_ = true;
+        get_ = Prepare("SELECT value FROM kv WHERE key = ?1");
+        entries_ = Prepare("SELECT key, value FROM kv ORDER BY key");
+        if (access == StoreAccess::kWrite) set_ = PrepareSet();
+        break;
+      case Schema::kEmpty:
+        break;
+    }
+  }
+
+  ~SqliteStore() override {
+    if (inTransaction_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
   std::string Get(const std::string& key) override {
+    const auto pending = pending_.find(key);
+    if (pending != pending_.end()) return pending->second;
+    if (!hasTable_) return {};
     Bind(get_.get(), 1, key);
     std::string value;
     const int stepped = sqlite3_step(get_.get());
@@ -66,29 +124,39 @@ class SqliteStore final : public Store {
     return value;
   }
 
-  void Set(const std::string& key, const std::string& value) override {
-    Execute("BEGIN IMMEDIATE", "cannot start a transaction");
-    Bind(set_.get(), 1, key);
-    Bind(set_.get(), 2, value);
-    const int stepped = sqlite3_step(set_.get());
-    sqlite3_reset(set_.get());
-    if (stepped != SQLITE_DONE) {
-      const std::string reason = sqlite3_errmsg(db_.get());
-      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-      throw Error(path_ + ": cannot write " + key + ": " + reason);
-    }
-    Execute("COMMIT", "cannot commit the write of " + key);
+  void Set(std::string key, std::string value) override {
+    if (committed_) throw std::logic_error("Store::Set after Commit");
+    pending_[std::move(key)] = std::move(value);
   }
 
   std::map<std::string, std::string> Entries() override {
     std::map<std::string, std::string> entries;
-    int stepped;
-    while ((stepped = sqlite3_step(entries_.get())) == SQLITE_ROW) {
-      entries[ColumnText(entries_.get(), 0)] = ColumnText(entries_.get(), 1);
+    if (hasTable_) {
+      int stepped;
+      while ((stepped = sqlite3_step(entries_.get())) == SQLITE_ROW) {
+        entries[ColumnText(entries_.get(), 0)] = ColumnText(entries_.get(), 1);
+      }
+      sqlite3_reset(entries_.get());
+      if (stepped != SQLITE_DONE) Fail("cannot list the store");
     }
-    sqlite3_reset(entries_.get());
-    if (stepped != SQLITE_DONE) Fail("cannot list the store");
+    for (const auto& [key, value] : pending_) entries[key] = value;
     return entries;
+  }
+
+  void Commit() override {
+    if (committed_) throw std::logic_error("Store::Commit called twice");
+    committed_ = true;
+    if (access_ == StoreAccess::kRead) return;
+    const SignalsDeferred deferred;
+    if (!hasTable_) {
+      Execute("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+              "cannot create the table kv");
+      set_ = PrepareSet();
+    }
+    for (const auto& [key, value] : pending_) Write(key, value);
+    Execute("COMMIT", "cannot commit the store");
+    inTransaction_ = false;
+    pending_.clear();
   }
 
  private:
@@ -98,16 +166,34 @@ class SqliteStore final : public Store {
 
   // SQLite opens whatever the path names: a folder fails with a vague
   // message, and a device such as /dev/null would take the writes and lose
-  // them.
-  void CheckIsRegularFileOrMissing() const {
+  // them. Returns whether the file exists.
+  bool CheckIsRegularFileOrMissing() const {
     std::error_code error;
     const auto status = std::filesystem::status(path_, error);
-    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (status.type() == std::filesystem::file_type::not_found) return false;
     if (std::filesystem::is_directory(status)) {
       throw Error(path_ + ": cannot open the store: is a folder");
     }
     if (!error && !std::filesystem::is_regular_file(status)) {
       throw Error(path_ + ": cannot open the store: not a regular file");
+    }
+    return true;
+  }
+
+  void Open() {
+    const int flags = access_ == StoreAccess::kRead ? SQLITE_OPEN_READONLY
+                                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+    db_.reset(db);  // a handle is returned even when the open fails
+    if (opened != SQLITE_OK) Fail("cannot open the store");
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMilliseconds);
+    // SQLite opens a file it may not write for reading alone, and says so
+    // only at the first write, which comes after the output.
+    if (access_ == StoreAccess::kWrite && sqlite3_db_readonly(db_.get(), "main") == 1) {
+      throw Error(path_ +
+                  ": cannot write the store: this user may only read the file (--read-only "
+                  "renders without writing it)");
     }
   }
 
@@ -120,6 +206,29 @@ class SqliteStore final : public Store {
       throw Error(path_ + ": not a SQLite database; the file was left as it is");
     }
     if (checked != SQLITE_OK) Fail("cannot read the store");
+  }
+
+  void BeginTransaction() {
+    const int begun = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_BUSY) {
+      throw Error(path_ + ": the store is in use by another program; gave up after " +
+                  std::to_string(kBusyTimeoutMilliseconds / 1000) + " seconds of waiting");
+    }
+    if (begun != SQLITE_OK) Fail("cannot begin a transaction");
+    inTransaction_ = true;
+  }
+
+  // Read inside the transaction of a writer, so that no other writer makes
+  // the table between the look and the use.
+  Schema ReadSchema() {
+    const Statement count = Prepare(
+        "SELECT count(*), count(CASE WHEN type = 'table' AND lower(name) = 'kv' THEN 1 END) "
+        "FROM sqlite_master");
+    if (sqlite3_step(count.get()) != SQLITE_ROW) Fail("cannot read the store's tables");
+    const int objects = sqlite3_column_int(count.get(), 0);
+    const int kvTables = sqlite3_column_int(count.get(), 1);
+    if (kvTables != 0) return Schema::kStore;
+    return objects == 0 ? Schema::kEmpty : Schema::kForeign;
   }
 
   void Execute(const char* sql, const std::string& what) {
@@ -136,9 +245,24 @@ class SqliteStore final : public Store {
     return Statement(statement);
   }
 
+  Statement PrepareSet() {
+    return Prepare(
+        "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  }
+
+  // The value is bound in place: it lives in pending_ until the commit.
+  void Write(const std::string& key, const std::string& value) {
+    Bind(set_.get(), 1, key);
+    Bind(set_.get(), 2, value);
+    const int stepped = sqlite3_step(set_.get());
+    sqlite3_reset(set_.get());
+    if (stepped != SQLITE_DONE) Fail("cannot write " + key);
+  }
+
   void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
-    if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
+    if (sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC,
+                            SQLITE_UTF8) != SQLITE_OK) {
       Fail("cannot bind a value");
     }
   }
@@ -151,10 +275,15 @@ class SqliteStore final : public Store {
   }
 
   std::string path_;
+  StoreAccess access_;
   std::unique_ptr<sqlite3, DatabaseCloser> db_;  // declared before the statements it outlives
   Statement get_;
   Statement set_;
   Statement entries_;
+  bool hasTable_ = false;
+  bool inTransaction_ = false;
+  bool committed_ = false;
+  std::map<std::string, std::string> pending_;  // what Set gave, until Commit writes it
 };
 
 }  // namespace
@@ -163,8 +292,8 @@ std::unique_ptr<Store> MakeMemoryStore(std::map<std::string, std::string> entrie
   return std::make_unique<MemoryStore>(std::move(entries));
 }
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
-  return std::make_unique<SqliteStore>(path);
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, StoreAccess access) {
+  return std::make_unique<SqliteStore>(path, access);
 }
 
 }  // namespace whatsnew

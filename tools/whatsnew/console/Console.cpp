@@ -1,9 +1,16 @@
 #include "console/Console.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "common/Error.h"
+#include "common/Files.h"
 #include "common/Utf8.h"
 #include "zelmcore/Module.h"
 
@@ -33,6 +40,55 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The reason a failed read gives, from the command's line "... with
+// result: -N", N being the errno.
+std::string ReadFailureReason(const std::string& written) {
+  constexpr std::string_view kResult = "with result: -";
+  const std::size_t at = written.rfind(kResult);
+  int error = 0;
+  if (at != std::string::npos) {
+    const char* digits = written.data() + at + kResult.size();
+    std::from_chars(digits, written.data() + written.size(), error);
+  }
+  return error > 0 ? ReasonOf(error) : "the command could not read it";
+}
+
+// A regular file holding the bytes of a stream (standard input, a pipe),
+// which the command can read only as a file; removed at the end.
+class SpooledStream {
+ public:
+  explicit SpooledStream(const std::string& stream) {
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(stream);
+    std::string name =
+        (std::filesystem::temp_directory_path() / "whatsnew-validate-XXXXXX.csv").string();
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) throw Error(name + ": cannot write a copy of " + stream + ": " + ReasonOf(errno));
+    path_ = name;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t wrote = ::write(fd, bytes.data() + written, bytes.size() - written);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw Error(path_ + ": cannot write a copy of " + stream + ": " + ReasonOf(error));
+      }
+      written += static_cast<std::size_t>(wrote);
+    }
+    ::close(fd);
+  }
+  ~SpooledStream() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  SpooledStream(const SpooledStream&) = delete;
+  SpooledStream& operator=(const SpooledStream&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 void ListCommands() {
   for (const auto& command : zelm::CommandRegistry::GetCommands()) {
     const std::string name = ToStd(command.name);
@@ -47,7 +103,9 @@ void ListCommands() {
 void SetUpValidateCommand(CLI::App& command, Run& run) {
   command.description("Run the console command ValidateWhatsNew on FILE and print what it writes");
   auto file = std::make_shared<std::string>();
-  command.add_option("FILE", *file, "The What's New file, used whole as the argument text")
+  command
+      .add_option("FILE", *file,
+                  "The What's New file, used whole as the argument text; - is standard input")
       ->required();
   command.callback([&run, file] { run = [file] { return RunValidate(*file); }; });
 }
@@ -64,13 +122,15 @@ void SetUpConsoleCommand(CLI::App& command, Run& run) {
 }
 
 int RunValidate(const std::string& file) {
-  const std::string written = RunCommand("ValidateWhatsNew", file);
+  std::optional<SpooledStream> spooled;
+  if (!file.empty() && IsStream(file)) spooled.emplace(file);
+  const std::string written = RunCommand("ValidateWhatsNew", spooled ? spooled->Path() : file);
   if (file.empty()) throw Error("no file given");
   if (StartsWith(written, "Failed to read")) {
-    throw Error("cannot read " + file);
+    throw Error(file + ": cannot read: " + ReadFailureReason(written));
   }
   if (!StartsWith(written, "Reading What's New file at")) {
-    throw Error(file + " could not be loaded");
+    throw Error(file + ": could not be loaded");
   }
   return 0;
 }

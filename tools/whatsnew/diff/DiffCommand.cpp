@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/Error.h"
+#include "common/Files.h"
 #include "common/Host.h"
 #include "common/Output.h"
 #include "common/Usage.h"
@@ -18,18 +19,24 @@ namespace {
 
 constexpr int kExitSomethingNew = 1;
 
-// A loaded file and the host session that owns its list and its bytes,
-// which the side's views point into.
+// A loaded file: the host session that owns its list, the file's bytes and
+// the profile it was loaded under, which the side's views and the
+// simulated user use.
 struct LoadedSide {
+  HostProfile profile;
+  std::string text;
   std::unique_ptr<HostSession> session;
   Side side;
 };
 
-LoadedSide Load(HostOptions host) {
-  host.keepText = true;
+LoadedSide Load(const HostOptions& host) {
   LoadedSide loaded;
-  loaded.session = std::make_unique<HostSession>(host);
-  loaded.side = MakeSide(host.file, loaded.session->Text(), loaded.session->List());
+  // Read once, so that a stream can be one of the files.
+  loaded.profile = host.profile ? LoadProfile(*host.profile) : DefaultProfile();
+  std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
+  loaded.text.assign(bytes.begin(), bytes.end());
+  loaded.session = std::make_unique<HostSession>(host, loaded.profile, std::move(bytes));
+  loaded.side = MakeSide(host.file, loaded.text, loaded.session->List());
   return loaded;
 }
 
@@ -64,7 +71,7 @@ int CompareFiles(const DiffOptions& options) {
       {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt});
   const Report report = Compare(std::move(before.side), std::move(after.side));
   const Simulation user =
-      SimulateUser(report, TouchedItems(report), *before.session, *after.session, std::move(seen));
+      SimulateUser(report, TouchedItems(report), before.profile, after.profile, std::move(seen));
   const Verdict verdict = Judge(report, user, options.failOn);
   Write(options.format == "json" ? ReportJson(report, verdict) : ReportText(report, verdict));
   return verdict.Status(report);
@@ -98,6 +105,7 @@ void SetUpDiffCommand(CLI::App& command, Run& run) {
       .add_option("--new-host", options->newProfile,
                   "Host profile for NEW alone, when its registry differs from OLD's")
       ->type_name("PROFILE.json");
+  AddClientOptions(command);
   command.add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
       ->type_name("STORE.sqlite");
   command.add_option("--format", options->format, "Output format (default text)")

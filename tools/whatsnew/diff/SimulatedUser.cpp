@@ -123,10 +123,10 @@ std::string TextOfItems(const Side& side, const Items& items) {
   return text;
 }
 
-Simulation SimulateUser(const Report& report, const Touched& touched, const HostSession& before,
-                        const HostSession& after, std::map<std::string, std::string> seen) {
+Simulation SimulateUser(const Report& report, const Touched& touched, const HostProfile& before,
+                        const HostProfile& after, std::map<std::string, std::string> seen) {
   Simulation simulation;
-  before.ApplyProfileAgain();
+  ApplyProfile(before);
   simulation.internalUser = zelm::feature::IsEntitlementSetToInternalFeaturesAllowed();
   simulation.before.lines.assign(report.before.lines.size(), false);
   simulation.after.lines.assign(report.after.lines.size(), false);
@@ -134,11 +134,11 @@ Simulation SimulateUser(const Report& report, const Touched& touched, const Host
     const std::unique_ptr<Store> store = MakeMemoryStore(std::move(seen));
     FeatureListData old = LoadOn(TextOfItems(report.before, touched.before), *store);
     simulation.before = ShowEverything(old, report.before, touched.before);
-    after.ApplyProfileAgain();
+    ApplyProfile(after);
     FeatureListData now = LoadOn(TextOfItems(report.after, touched.after), *store);
     simulation.after = ShowWhatIsNew(now, report.after, touched.after);
   }
-  after.ApplyProfileAgain();
+  ApplyProfile(after);
   return simulation;
 }
 

@@ -11,7 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/Host.h"
+#include "common/Profile.h"
+#include "common/Store.h"
 #include "diff/Pairing.h"
 
 namespace whatsnew::diff {
@@ -61,7 +62,7 @@ struct Simulation {
 // on the store that this left, the touched items of NEW with only new
 // changes, then the rating panel. Each file is loaded, from its rows of the
 // touched items, on that in-memory store. Leaves NEW's profile applied.
-Simulation SimulateUser(const Report& report, const Touched& touched, const HostSession& before,
-                        const HostSession& after, std::map<std::string, std::string> seen);
+Simulation SimulateUser(const Report& report, const Touched& touched, const HostProfile& before,
+                        const HostProfile& after, std::map<std::string, std::string> seen);
 
 }  // namespace whatsnew::diff

@@ -12,6 +12,7 @@ void SetUpInspectCommand(CLI::App& command, Run& run) {
   command.description("Print the loaded list of FILE as JSON");
   auto options = std::make_shared<HostOptions>();
   AddHostOptions(command, *options);
+  AddClientOptions(command);
   command.callback([&run, options] { run = [options] { return RunInspect(*options); }; });
 }
 

@@ -3,14 +3,16 @@
 #include <map>
 #include <set>
 
-#include "FeatureListDetail.h"
 #include "common/Utf8.h"
+#include "zelmwhatsnew/FeatureListItem.h"
+#include "zelmwhatsnew/authoring/ChangeLines.h"
 
 namespace whatsnew::inspect {
 namespace {
 
-using zelmwhatsnew::FeatureListDetail;
 using zelmwhatsnew::FeatureListItem;
+using zelmwhatsnew::authoring::ChangeLine;
+using zelmwhatsnew::authoring::kColumns;
 
 // A field map keyed by the constants' values, sorted.
 Json FieldsJson(const zelmwhatsnew::FieldMap& fields) {
@@ -20,17 +22,28 @@ Json FieldsJson(const zelmwhatsnew::FieldMap& fields) {
   return out;
 }
 
-Json ChangeJson(const FeatureListDetail& change) {
-  return Json{{"fields", FieldsJson(change.GetFields())},
-              {"unknownGroupingID", change.HasUnknownGroupingID()},
-              {"duplicateViewMoreURL", change.HasDuplicateViewMoreURL()},
-              {"seenGuid", ToStd(change.GetChangeSeenGuid().AsUTF8String())},
-              {"ratedGuid", ToStd(change.GetChangeRatedGuid().AsUTF8String())}};
+// A change line's fields keyed by the constants' values, sorted.
+Json FieldsJson(const ChangeLine& change) {
+  std::map<std::string_view, std::string_view> sorted;
+  for (const auto& column : kColumns) sorted[column.fieldKey] = change.Field(column.column);
+  Json out = Json::object();
+  for (const auto& [key, value] : sorted) out[std::string(key)] = std::string(value);
+  return out;
+}
+
+Json ChangeJson(const ChangeLine& change) {
+  return Json{{"fields", FieldsJson(change)},
+              {"unknownGroupingID", change.unknownGroupingID},
+              {"duplicateViewMoreURL", change.duplicateViewMoreURL},
+              {"seenGuid", ToStd(change.seen.AsUTF8String())},
+              {"ratedGuid", ToStd(change.rated.AsUTF8String())}};
 }
 
 Json ItemJson(const FeatureListItem& item) {
   Json changes = Json::array();
-  for (const auto& change : item.GetAllChanges()) changes.push_back(ChangeJson(*change));
+  for (const ChangeLine& change : zelmwhatsnew::authoring::ChangeLinesOf(item)) {
+    changes.push_back(ChangeJson(change));
+  }
   return Json{{"key", ToStd(item.GetFeatureJiraIDKey())},
               {"betaKey", item.GetBetaFeatureInternalKey()},
               {"internalOverride", item.IsItemInternalOverride()},

@@ -72,6 +72,7 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       .add_option("--host", options->profile,
                   "Host profile (JSON) whose beta features the rows are filed into")
       ->type_name("PROFILE.json");
+  AddClientOptions(command);
   command.add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
       ->check(OneOf({"text", "json"}));

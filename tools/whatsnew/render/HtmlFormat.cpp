@@ -6,7 +6,6 @@
 #include <map>
 #include <string_view>
 
-#include "Text.h"
 #include "render/StyleRuns.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
@@ -58,11 +57,23 @@ std::string Em(float value) { return Number(value) + "em"; }
 // tab.
 float TabStopEm() { return static_cast<float>(kTabWidth) * 0.318f; }
 
+// Whether the text begins with the lower-case ASCII prefix, folding only
+// ASCII letters of the text: a scheme is ASCII, whatever the address holds.
+bool StartsWithAsciiIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerPrefix[i]) return false;
+  }
+  return true;
+}
+
 // Only web addresses become links; a target with any other scheme (or a
 // control character, which no address holds) is shown as text.
 bool IsWebAddress(std::string_view target) {
-  return (zelmwhatsnew::StartsWithAsciiIgnoringCase(target, "http://") ||
-          zelmwhatsnew::StartsWithAsciiIgnoringCase(target, "https://")) &&
+  return (StartsWithAsciiIgnoringCase(target, "http://") ||
+          StartsWithAsciiIgnoringCase(target, "https://")) &&
          !HasControls(target);
 }
 
@@ -248,6 +259,8 @@ std::size_t PageSizeEstimate(const RenderPage& page) {
 }
 
 }  // namespace
+
+std::string PreviewStyleSheet(std::size_t panels) { return StyleSheet(panels); }
 
 std::string RenderHtml(const RenderPage& page) {
   const bool several = page.panels.size() > 1;

@@ -1,6 +1,7 @@
 // The html format of whatsnew render: a page that previews the panel.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "render/Page.h"
@@ -14,5 +15,11 @@ namespace whatsnew::render {
 // an <a> with that href instead. Several panels get a persona switcher made
 // of radio buttons and CSS.
 std::string RenderHtml(const RenderPage& page);
+
+// The preview's style sheet: the page, the panel card and one rule per style
+// class, sized with the layout constants that the library exports for the
+// host's view, in CSS pixels; with panels > 0, also the rules of a persona
+// switcher over that many panels. Other pages of the program reuse it.
+std::string PreviewStyleSheet(std::size_t panels);
 
 }  // namespace whatsnew::render

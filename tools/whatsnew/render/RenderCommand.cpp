@@ -11,6 +11,7 @@
 #include <set>
 
 #include "common/Error.h"
+#include "common/Files.h"
 #include "common/Output.h"
 #include "common/Usage.h"
 #include "common/Utf8.h"
@@ -43,12 +44,6 @@ constexpr const char* kRenderFooter =
     "In --format json the style runs are [start, length, \"target\"], start and length\n"
     "counted in UTF-8 bytes of \"text\".";
 
-RenderResult Render(const HostOptions& host, const RenderOptions& options,
-                    std::set<std::string>& rated) {
-  HostSession session(host);
-  return RenderSession(session, options, rated);
-}
-
 // NO_COLOR set to any text, or a terminal that says it cannot draw, turns
 // the escapes off unless they are asked for.
 bool WantsColor(ColorMode mode) {
@@ -72,20 +67,28 @@ std::string PersonaLabel(std::string name) {
 }
 
 // One panel per profile, each rendered from a freshly configured host; the
-// label is the profile's file name.
-std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std::string>& rated) {
-  std::vector<RenderPanel> panels;
-  panels.reserve(std::max<std::size_t>(options.profiles.size(), 1));
-  if (options.profiles.empty()) {
-    RenderResult result = Render(options.host, options, rated);
-    panels.push_back({PersonaLabel("default host"), std::move(result)});
+// label is the profile's file name. The profiles are read first, then the
+// file: once, since a stream can be read only once, and the last panel
+// takes its bytes. `store` is set to the store of the last panel, to be
+// committed after the output.
+std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std::string>& rated,
+                                      std::shared_ptr<Store>& store) {
+  HostOptions host = options.host;
+  host.stateAccess = options.readOnly ? StoreAccess::kRead : StoreAccess::kWrite;
+  std::vector<std::pair<std::string, HostProfile>> profiles;  // label, profile
+  if (options.profiles.empty()) profiles.emplace_back("default host", DefaultProfile());
+  for (const std::string& path : options.profiles) {
+    profiles.emplace_back(std::filesystem::path(path).filename().string(), LoadProfile(path));
   }
-  for (const std::string& profile : options.profiles) {
-    HostOptions host = options.host;
-    host.profile = profile;
-    RenderResult result = Render(host, options, rated);
-    panels.push_back(
-        {PersonaLabel(std::filesystem::path(profile).filename().string()), std::move(result)});
+  std::vector<std::uint8_t> bytes = ReadFileBytes(options.host.file);
+  std::vector<RenderPanel> panels;
+  panels.reserve(profiles.size());
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const bool last = i + 1 == profiles.size();
+    HostSession session(host, profiles[i].second, last ? std::move(bytes) : bytes);
+    RenderResult result = RenderSession(session, options, rated);
+    panels.push_back({PersonaLabel(profiles[i].first), std::move(result)});
+    store = session.SharedStore();
   }
   return panels;
 }
@@ -121,10 +124,14 @@ RenderResult RenderSession(HostSession& session, const RenderOptions& options,
   result.isAnythingNew = list.IsAnythingNew(flags);
   result.isAnythingNeedingRating = list.IsAnythingNeedingRating();
   auto shown = options.shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
-  const zelm::UTF16String text = list.GetFormattedTextForDisplay(
+  zelm::UTF16String text = list.GetFormattedTextForDisplay(
       flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
-  result.text = ToStd(text);
   if (shown) result.shownItems = std::move(*shown);
+  // The list is not needed again: its memory serves the text's UTF-8, so
+  // that the two are not held at once.
+  session.ReleaseList();
+  result.text = ToStd(text);
+  text = zelm::UTF16String();
   result.store = session.GetStore().Entries();
   return result;
 }
@@ -135,6 +142,10 @@ void SetUpRenderCommand(CLI::App& command, Run& run) {
   auto options = std::make_shared<RenderOptions>();
   auto flags = std::make_shared<std::string>("0");
   AddFileAndState(command, options->host);
+  command.add_flag("--read-only", options->readOnly,
+                   "Read the --state store and never write it: what its user would see, left "
+                   "unseen");
+  AddClientOptions(command);
   command
       .add_option("--host", options->profiles,
                   "Host profile (JSON) to configure the platform; --format html takes several "
@@ -199,10 +210,18 @@ int RunRender(const RenderOptions& options) {
     // Each persona would see what the one before it recorded.
     throw Error("--state takes a single --host");
   }
+  if (options.readOnly && !options.host.state) throw Error("--read-only needs --state");
   std::set<std::string> rated;
-  RenderPage page{options.host.file, RenderPanels(options, rated), WantsColor(options.color)};
-  std::cout << format.render(page);
-  FinishOutput();  // a failed write is the one message, without the notes
+  std::shared_ptr<Store> store;
+  {
+    const RenderPage page{options.host.file, RenderPanels(options, rated, store),
+                          WantsColor(options.color)};
+    std::cout << format.render(page);
+    FinishOutput();  // a failed write is the one message, without the notes
+  }
+  // Only what was written out is recorded as seen: a failure, or a signal,
+  // before this line leaves the store as it was.
+  store->Commit();
   NoteSurprises(options, rated);
   return 0;
 }

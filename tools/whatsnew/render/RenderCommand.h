@@ -20,7 +20,8 @@ namespace whatsnew::render {
 enum class ColorMode { kAuto, kAlways, kNever };
 
 struct RenderOptions {
-  HostOptions host;                   // host.profile is unused: see profiles
+  HostOptions host;                   // host.profile and host.stateAccess are unused
+  bool readOnly = false;              // --read-only: the store is read, never written
   std::vector<std::string> profiles;  // --host, in order; formats with panels take several
   std::uint8_t flags = 0;
   std::string separator;          // UTF-8
@@ -30,7 +31,8 @@ struct RenderOptions {
   ColorMode color = ColorMode::kAuto;
 };
 
-// render FILE [--host PROFILE.json]... [--state STORE.sqlite] [--flags N]
+// render FILE [--host PROFILE.json]... [--state STORE.sqlite [--read-only]]
+// [--client-version VERSION] [--platform NAME] [--flags N]
 // [--separator TEXT] [--rate KEY]... [--shown-items] [--format FORMAT]
 // [--color WHEN].
 void SetUpRenderCommand(CLI::App& command, Run& run);
@@ -38,14 +40,17 @@ void SetUpRenderCommand(CLI::App& command, Run& run);
 // One render of the session's list: MarkItemHasBeenRated for each key of
 // options.rate (adding to `rated` those that name an item), then
 // IsAnythingNew, IsAnythingNeedingRating and the display with the options'
-// flags and separator, and the store after it.
+// flags and separator, and the store after it. The session's list is
+// released after the display (see HostSession::ReleaseList).
 RenderResult RenderSession(HostSession& session, const RenderOptions& options,
                            std::set<std::string>& rated);
 
 // Display flags written as decimal or 0x-hex, 0 to 255; nothing otherwise.
 std::optional<std::uint8_t> ParseFlags(std::string_view text);
 
-// Runs the render and prints it; returns the exit status.
+// Runs the render and prints it; returns the exit status. The store is
+// written only once the output has been written and flushed without error
+// (see Store.h).
 int RunRender(const RenderOptions& options);
 
 }  // namespace whatsnew::render

@@ -1,4 +1,4 @@
-// The text format of whatsnew render: the display text as it stands.
+// The text format of whatsnew render: the display text, safe for a terminal.
 #pragma once
 
 #include <string>
@@ -7,7 +7,9 @@
 
 namespace whatsnew::render {
 
-// The display text, UTF-8.
+// The display text, UTF-8, with every control character other than tab and
+// line feed (C0, DEL and C1) replaced by U+FFFD, so that text from the file
+// cannot drive the terminal it is shown on; the json format keeps it exact.
 std::string RenderText(const RenderResult& result);
 
 }  // namespace whatsnew::render

@@ -69,7 +69,11 @@ using ShownItems = std::shared_ptr<ItemMap>;
 // core library's debug database, so that one store is always read and
 // written whole. The client version is taken once, at construction; the
 // beta feature registry, the user's rights, the logging state, the client
-// platform and the settings in the debug database are asked at each use.
+// platform and the settings in the debug database are asked at each use. A
+// host without platform libraries of its own sets all of them through the
+// stand-ins' configuration calls (namespace zelm::config in
+// zelmcore/HostConfig.h and zelmappsupport/HostConfig.h, and
+// Localizer::SetTranslations, DebugDatabase::SetEntry).
 //
 // Exceptions: the library reports failures only by exceptions. Those of the
 // get function propagate out of the constructors (and GetWhatsNew) and out of
@@ -117,8 +121,11 @@ class FeatureListData {
   // display's newly seen identities count as seen only from here on. A get
   // that throws leaves the values read before it in place.
   ZELMWHATSNEW_EXPORT void RefreshInternalSeenState();
-  // Records the item's rated identity and writes the seen list. Section keys
-  // and keys without an item are ignored and write nothing. The identity is
+  // Records the item's rated identity and writes the seen list. key is the
+  // item's key exactly as the registry's issue key gives it (the
+  // GetFeatureJiraIDKey() of a shown item, such as "ZELM-2101"), not its beta
+  // feature key; section keys and keys without an item, another letter case
+  // included, are ignored and write nothing. The identity is
   // recorded before the write: when the set function throws, this object
   // counts the item as rated and the store does not.
   ZELMWHATSNEW_EXPORT void MarkItemHasBeenRated(const UTF8String& key);
@@ -126,7 +133,8 @@ class FeatureListData {
   // Whether any item would be shown for the flags. Both questions see the
   // seen state as of the last refresh (construction counts as one), plus the
   // ratings marked since; what a display recorded counts only after the next
-  // refresh.
+  // refresh, so after a display IsAnythingNew stays true until
+  // RefreshInternalSeenState: a badge refreshes before it asks again.
   ZELMWHATSNEW_EXPORT bool IsAnythingNew(const Flags& flags) const;
   // IsAnythingNew in the rating mode with the relevance and platform filters.
   ZELMWHATSNEW_EXPORT bool IsAnythingNeedingRating() const;
@@ -134,7 +142,10 @@ class FeatureListData {
   // Renders the list, fills styleMap (emptied first) with the runs of the
   // text and, when shownItems holds a map, copies of the shown items; records
   // what was shown and writes the seen state to the store at the end. Every
-  // description line opens with two U+FEFF (six UTF-8 bytes) before its tab.
+  // description line opens with two U+FEFF (ZERO WIDTH NO-BREAK SPACE; six
+  // UTF-8 bytes, two UTF-16 units) before its tab: they draw nothing and mark
+  // the line as a description, for a view that lays descriptions out apart
+  // from change lines; the runs count them.
   // The three writes (seen list, last version, version list) come after
   // everything else: when the set function throws, styleMap, shownItems and
   // the newly seen identities are filled, the writes before it stand, and no

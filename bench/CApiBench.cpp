@@ -1,0 +1,192 @@
+// A host's display through the C interface against the same display through
+// the C++ interface: the normal panel of 10,000 rows, 50 features, an
+// external user who has seen nothing. Each call renders the text, records
+// what it showed and writes the store; a host then reads the text and the
+// runs. scripts/bench.sh sets the Python package's display of the same list
+// (bench/capi_python_bench.py) beside them.
+//
+//   zelmwhatsnew_capi_bench [benchmark flags]
+//   zelmwhatsnew_capi_bench --write-inputs FOLDER ROWS FEATURES
+//
+// --write-inputs writes the list's What's New text (WhatsNew.csv) and the
+// host profile of its registry (host.json) for the Python benchmark.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Generator.h"
+#include "Scenarios.h"
+#include "Store.h"
+#include "zelmappsupport/BetaFeatures.h"
+#include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/authoring/DisplayMap.h"
+#include "zelmwhatsnew/c.h"
+
+namespace {
+
+using zelm::UTF16String;
+using zelm::UTF8String;
+
+std::size_t Rows(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+std::size_t Features(const benchmark::State& state) {
+  return static_cast<std::size_t>(state.range(1));
+}
+
+// The C++ interface: the text and the style map; with shownItems the shown
+// items, and with displayMap the items' spans, as the C interface gives them.
+void BM_DisplayCpp(benchmark::State& state, bool shownItems, bool displayMap) {
+  zelmbench::ConfigureHost(Features(state), zelmbench::Viewer::kExternal);
+  const zelmbench::MemoryStore store;
+  zelmwhatsnew::FeatureListData list(zelmbench::Text(Rows(state), Features(state)), store.Get(),
+                                     store.Set());
+  const UTF16String separator(zelmbench::kSeparator);
+  const zelmwhatsnew::Flags flags(zelmbench::kHostPanelFlags);
+  for (auto _ : state) {
+    zelmwhatsnew::StyleMap styles;
+    auto shown = shownItems ? std::make_shared<zelmwhatsnew::ItemMap>() : nullptr;
+    zelmwhatsnew::authoring::DisplayMap map;
+    const UTF16String text = list.GetFormattedTextForDisplay(flags, separator, styles, shown,
+                                                             displayMap ? &map : nullptr);
+    benchmark::DoNotOptimize(text.data());
+    benchmark::DoNotOptimize(styles.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+[[noreturn]] void Fail(const char* call) {
+  std::fprintf(stderr, "%s: %s\n", call, zwn_last_error());
+  std::exit(1);
+}
+
+// The C interface, reading the text in one encoding and the runs in one
+// unit: UTF-16 text and runs in UTF-8 bytes are what the C++ interface gives.
+void BM_DisplayC(benchmark::State& state, bool utf16Text, zwn_unit unit) {
+  zelmbench::ConfigureHost(Features(state), zelmbench::Viewer::kExternal);
+  const UTF8String& text = zelmbench::Text(Rows(state), Features(state));
+  zwn_memory_store* memory = nullptr;
+  zwn_store store{};
+  zwn_list* list = nullptr;
+  if (zwn_memory_store_new(&memory) != ZWN_OK ||
+      zwn_memory_store_as_store(memory, &store) != ZWN_OK ||
+      zwn_list_load(text.data(), text.size(), &store, &list) != ZWN_OK) {
+    Fail("loading");
+  }
+  const std::string separator = "\u2014\u2014\u2014";
+  for (auto _ : state) {
+    zwn_display* display = nullptr;
+    if (zwn_list_display(list, zelmbench::kHostPanelFlags, separator.data(), separator.size(),
+                         &display) != ZWN_OK) {
+      Fail("zwn_list_display");
+    }
+    std::size_t length = 0;
+    const void* shown = nullptr;
+    const zwn_status status =
+        utf16Text
+            ? zwn_display_text_utf16(display, reinterpret_cast<const uint16_t**>(&shown), &length)
+            : zwn_display_text_utf8(display, reinterpret_cast<const char**>(&shown), &length);
+    const zwn_run* runs = nullptr;
+    std::size_t count = 0;
+    if (status != ZWN_OK || zwn_display_runs(display, unit, &runs, &count) != ZWN_OK) {
+      Fail("reading the display");
+    }
+    benchmark::DoNotOptimize(shown);
+    benchmark::DoNotOptimize(runs);
+    zwn_display_free(display);
+  }
+  zwn_list_free(list);
+  zwn_memory_store_free(memory);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs, false, false)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs_items, true, false)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisplayCpp, text_runs_items_map, true, true)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisplayC, text16_runs8, true, ZWN_UNIT_UTF8)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisplayC, text8_runs8, false, ZWN_UNIT_UTF8)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DisplayC, text16_runs16, true, ZWN_UNIT_UTF16)
+    ->ArgNames({"rows", "features"})
+    ->Args({10000, 50})
+    ->Unit(benchmark::kMillisecond);
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+std::string Json(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Json(const UTF16String& text) {
+  const UTF8String utf8 = zelm::UTF16to8(text);
+  return Json(std::string_view(utf8.data(), utf8.size()));
+}
+
+// The host profile of the installed registry and client, in the keys of
+// the whatsnew program's profiles.
+std::string Profile() {
+  std::string out = "{\"client\": {\"version\": \"25.3\", \"build\": \"120\"},\n \"betaFeatures\": {";
+  bool first = true;
+  for (const auto& [key, feature] : zelm::feature::GetConstBetaFeatureMap()) {
+    out += std::string(first ? "\n  " : ",\n  ") + Json(key) + ": {\"jiraId\": " +
+           Json(feature.GetJIRAID()) + ", \"name\": " + Json(feature.GetDisplayName()) +
+           ", \"description\": " + Json(feature.GetDisplayDescription()) +
+           ", \"visibility\": " + std::to_string(feature.GetVisibility()) +
+           ", \"stage\": " + std::to_string(feature.GetStage()) + ", \"enabled\": " +
+           (zelm::feature::IsFeatureEnabled(key.c_str()) ? "true" : "false") +
+           ", \"available\": " +
+           (zelm::feature::IsAvailableForUserEnablement(key.c_str()) ? "true" : "false") + "}";
+    first = false;
+  }
+  return out + "}}\n";
+}
+
+int WriteInputs(const std::string& folder, std::size_t rows, std::size_t features) {
+  zelmbench::ConfigureHost(features, zelmbench::Viewer::kExternal);
+  const UTF8String& text = zelmbench::Text(rows, features);
+  std::ofstream csv(folder + "/WhatsNew.csv", std::ios::binary);
+  csv.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream profile(folder + "/host.json", std::ios::binary);
+  profile << Profile();
+  return csv.flush() && profile.flush() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--write-inputs") == 0) {
+    return WriteInputs(argv[2], std::stoul(argv[3]), std::stoul(argv[4]));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,65 @@
+"""Run offsets count code points, so they index the Python str of the text,
+with characters outside the basic plane and combining marks."""
+
+import pytest
+
+import zelmwhatsnew as zwn
+
+from conftest import whats_new
+
+CASES = {
+    "emoji": ("\U0001F600 Smiles \U0001F680", "Emoji \U0001F30D\U0001F30E everywhere"),
+    "combining": ("Cafe\u0301 e\u0301dition", "Re\u0301sume\u0301 of the \u0938\u094D\u0924 week"),
+    "flags and joiners": ("\U0001F1E9\U0001F1EA Teams \U0001F469\u200D\U0001F4BB",
+                          "Zwei \U0001F1EB\U0001F1F7 und \u00fc"),
+}
+
+
+@pytest.mark.parametrize("name, message", CASES.values(), ids=list(CASES))
+def test_every_run_indexes_the_text(name, message):
+    zwn.config.set_internal_features_allowed(True)
+    zwn.config.register_beta_feature("Smiles", "ZELM-1", name, "About " + name,
+                                     enabled=True, available=True)
+    text = whats_new(("25.2.0.0", "ZELM-1", "ZELM-11", message,
+                      {"url": "https://example.com/\U0001F600", "sha": "abcdef1234"}),
+                     ("25.2.0.0", "MISC", "ZELM-12", message + " " + name, {"platform": "Win"}))
+    with zwn.List.load(text, store={}) as panel:
+        shown = panel.display(separator="\U0001F4A0")
+    pieces = {}
+    for run in shown.runs:
+        assert 0 <= run.start <= run.start + run.length <= len(shown.text)
+        pieces.setdefault(run.style, []).append(shown.text[run.start:run.start + run.length])
+    assert pieces[zwn.Style.ITEM_NAME][0] == name
+    assert pieces[zwn.Style.ITEM_DESCRIPTION][0] == "About " + name
+    assert message in pieces[zwn.Style.CHANGE_TEXT]
+    assert "View more" in pieces[zwn.Style.LINK]
+    assert "\U0001F4A0" in "".join(pieces[zwn.Style.SEPARATOR])
+    # Beyond the first emoji, code points and UTF-16 units part ways.
+    assert len(shown.text.encode("utf-16-le")) // 2 > len(shown.text)
+
+
+def test_the_description_line_opens_with_two_zero_width_no_break_spaces():
+    zwn.config.register_beta_feature("Smiles", "ZELM-1", "\U0001F600", "D",
+                                     enabled=True, available=True)
+    with zwn.List.load(whats_new(("25.2.0.0", "ZELM-1", "ZELM-11", "M")), store={}) as panel:
+        shown = panel.display()
+    (description,) = [run for run in shown.runs if run.style == zwn.Style.ITEM_DESCRIPTION]
+    assert shown.text[description.start - 3:description.start] == "\ufeff\ufeff\t"
+
+
+def test_runs_and_items_tell_which_item_holds_each_run():
+    zwn.config.register_beta_feature("Smiles", "ZELM-1", "\U0001F600 Smiles", "About",
+                                     enabled=True, available=True)
+    text = whats_new(("25.2.0.0", "ZELM-1", "ZELM-11", "M\u00e9 \U0001F680"),
+                     ("25.2.0.0", "MISC", "ZELM-12", "N"))
+    with zwn.List.load(text, store={}) as panel:
+        shown = panel.display(separator="--")
+    spans = {item.key: (item.start, item.start + item.length) for item in shown.items}
+    assert shown.text[slice(*spans["ZELM-1"])].startswith("\U0001F600 Smiles")
+    assert shown.text[slice(*spans["MISC"])].startswith("Miscellaneous")
+    for run in shown.runs:
+        if run.style in (zwn.Style.MESSAGE, zwn.Style.SEPARATOR):
+            assert run.item_key == ""
+        else:
+            first, end = spans[run.item_key]
+            assert first <= run.start and run.start + run.length <= end

@@ -1,0 +1,148 @@
+"""The shared library and the prototypes of its C interface (zelmwhatsnew/c.h)."""
+
+import ctypes
+import ctypes.util
+import os
+import subprocess
+
+MAJOR_VERSION = 1
+_SONAME = f"libzelmwhatsnew.so.{MAJOR_VERSION}"
+
+
+def _candidates():
+    """Where the library may be, in the order tried.
+
+    ZELMWHATSNEW_LIBRARY names the library file (a build tree's, say); then
+    the libdir of the installed pkg-config file zelmwhatsnew.pc (which
+    PKG_CONFIG_PATH may point to); then the system's library search path.
+    """
+    named = os.environ.get("ZELMWHATSNEW_LIBRARY")
+    if named:
+        yield named
+        return
+    try:
+        libdir = subprocess.run(
+            ["pkg-config", "--variable=libdir", "zelmwhatsnew"],
+            capture_output=True, text=True, check=True).stdout.strip()
+        if libdir:
+            yield os.path.join(libdir, _SONAME)
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    found = ctypes.util.find_library("zelmwhatsnew")
+    if found:
+        yield found
+    yield _SONAME
+
+
+def _load():
+    tried = []
+    for candidate in _candidates():
+        try:
+            library = ctypes.CDLL(candidate)
+        except OSError as error:
+            tried.append(f"{candidate}: {error}")
+            continue
+        library.zwn_version_number.restype = ctypes.c_int
+        library.zwn_version_number.argtypes = []
+        major = library.zwn_version_number() // 10000
+        if major != MAJOR_VERSION:
+            tried.append(f"{candidate}: version {major}, not {MAJOR_VERSION}")
+            continue
+        return library
+    raise ImportError("zelmwhatsnew: cannot load the shared library " + _SONAME +
+                      " (set ZELMWHATSNEW_LIBRARY to its path, or PKG_CONFIG_PATH to the "
+                      "folder of zelmwhatsnew.pc):\n  " + "\n  ".join(tried))
+
+
+lib = _load()
+
+c_char_p = ctypes.c_char_p
+c_size_t = ctypes.c_size_t
+c_int = ctypes.c_int
+c_uint = ctypes.c_uint
+c_void_p = ctypes.c_void_p
+status_t = ctypes.c_int
+P = ctypes.POINTER
+
+# Out-parameters for strings are char** read as void*, so that a text holding
+# NUL bytes is read with its length.
+c_char_pp = P(ctypes.c_void_p)
+
+
+class Store(ctypes.Structure):
+    pass
+
+
+GET_FN = ctypes.CFUNCTYPE(status_t, c_void_p, ctypes.c_void_p, c_size_t, c_char_pp, P(c_size_t))
+SET_FN = ctypes.CFUNCTYPE(status_t, c_void_p, ctypes.c_void_p, c_size_t, ctypes.c_void_p,
+                          c_size_t)
+Store._fields_ = [("get", GET_FN), ("set", SET_FN), ("context", c_void_p)]
+
+
+class Translation(ctypes.Structure):
+    _fields_ = [("key", c_char_p), ("key_length", c_size_t),
+                ("text", c_char_p), ("text_length", c_size_t)]
+
+
+class Run(ctypes.Structure):
+    _fields_ = [("style", ctypes.c_int32), ("start", c_size_t), ("length", c_size_t),
+                ("target", c_void_p), ("target_length", c_size_t),
+                ("item_key", c_void_p), ("item_key_length", c_size_t)]
+
+
+_PROTOTYPES = {
+    "zwn_version_string": (c_char_p, []),
+    "zwn_last_error": (c_char_p, []),
+    "zwn_text_data": (c_void_p, [c_void_p, P(c_size_t)]),
+    "zwn_text_free": (None, [c_void_p]),
+    "zwn_config_set_client_version": (status_t, [c_char_p, c_size_t]),
+    "zwn_config_set_client_build_number": (status_t, [c_char_p, c_size_t]),
+    "zwn_config_set_client_platform": (status_t, [c_char_p, c_size_t]),
+    "zwn_config_set_internal_features_allowed": (status_t, [c_int]),
+    "zwn_config_set_usage_logging": (status_t, [c_int]),
+    "zwn_config_set_terminating": (status_t, [c_int]),
+    "zwn_config_register_beta_feature": (
+        status_t, [c_char_p, c_size_t, c_char_p, c_size_t, c_char_p, c_size_t, c_char_p, c_size_t,
+                   c_int, c_int, c_int, c_int]),
+    "zwn_config_set_feature_enabled": (status_t, [c_char_p, c_size_t, c_int]),
+    "zwn_config_set_feature_available": (status_t, [c_char_p, c_size_t, c_int]),
+    "zwn_config_clear_beta_features": (status_t, []),
+    "zwn_config_set_entry": (status_t, [c_char_p, c_size_t, c_char_p, c_size_t]),
+    "zwn_config_get_entry": (status_t, [c_char_p, c_size_t, P(c_void_p)]),
+    "zwn_config_set_translations": (status_t, [P(Translation), c_size_t]),
+    "zwn_config_reset": (status_t, []),
+    "zwn_memory_store_new": (status_t, [P(c_void_p)]),
+    "zwn_memory_store_free": (None, [c_void_p]),
+    "zwn_memory_store_as_store": (status_t, [c_void_p, P(Store)]),
+    "zwn_memory_store_set": (status_t, [c_void_p, c_char_p, c_size_t, c_char_p, c_size_t]),
+    "zwn_memory_store_get": (status_t, [c_void_p, c_char_p, c_size_t, c_char_pp, P(c_size_t)]),
+    "zwn_memory_store_count": (c_size_t, [c_void_p]),
+    "zwn_memory_store_entry": (status_t, [c_void_p, c_size_t, c_char_pp, P(c_size_t), c_char_pp,
+                                          P(c_size_t)]),
+    "zwn_memory_store_clear": (status_t, [c_void_p]),
+    "zwn_list_load": (status_t, [c_char_p, c_size_t, P(Store), P(c_void_p)]),
+    "zwn_list_load_file": (status_t, [c_char_p, c_size_t, P(Store), P(c_void_p)]),
+    "zwn_list_free": (None, [c_void_p]),
+    "zwn_list_refresh": (status_t, [c_void_p]),
+    "zwn_list_is_anything_new": (status_t, [c_void_p, c_uint, P(c_int)]),
+    "zwn_list_is_anything_needing_rating": (status_t, [c_void_p, P(c_int)]),
+    "zwn_list_mark_rated": (status_t, [c_void_p, c_char_p, c_size_t]),
+    "zwn_list_display": (status_t, [c_void_p, c_uint, c_char_p, c_size_t, P(c_void_p)]),
+    "zwn_display_free": (None, [c_void_p]),
+    "zwn_display_text_utf8": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
+    "zwn_display_text_utf16": (status_t, [c_void_p, P(c_void_p), P(c_size_t)]),
+    "zwn_display_runs": (status_t, [c_void_p, c_int, P(P(Run)), P(c_size_t)]),
+    "zwn_display_strings": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
+    "zwn_display_item_count": (c_size_t, [c_void_p]),
+    "zwn_display_item": (status_t, [c_void_p, c_size_t, c_int, c_char_pp, P(c_size_t)]),
+    "zwn_display_item_span": (status_t, [c_void_p, c_size_t, c_int, P(c_size_t), P(c_size_t)]),
+    "zwn_validate_file": (status_t, [c_char_p, c_size_t, P(c_void_p)]),
+    "zwn_font_size": (status_t, [c_int, P(ctypes.c_float)]),
+    "zwn_tab_width": (c_int, []),
+    "zwn_right_margin": (c_int, []),
+}
+
+for _name, (_restype, _argtypes) in _PROTOTYPES.items():
+    _function = getattr(lib, _name)
+    _function.restype = _restype
+    _function.argtypes = _argtypes

@@ -1,0 +1,70 @@
+"""A host of zelmwhatsnew written in Python, over the package in bindings/python.
+
+It configures the host, loads a What's New file, shows the panel with item
+names in brackets and each link followed by its target in angle brackets,
+and keeps the user's seen state in a JSON file, so that a second run shows
+nothing new.
+
+    python3 main.py WhatsNew.csv STATE.json
+"""
+
+import json
+import pathlib
+import sys
+
+import zelmwhatsnew as zwn
+
+
+def configure_host():
+    """What a real host takes from its build information and its beta
+    feature service: the client, three features and the user's rights."""
+    zwn.config.set_client(version="25.2", build="45", platform="Windows")
+    zwn.config.register_beta_feature("AutoTagging", "ZELM-2101", "Smart auto-tagging",
+                                     "Photos are tagged as you import them.",
+                                     enabled=True, available=True)
+    zwn.config.register_beta_feature("PanelLayouts", "ZELM-2550", "Flexible panel layouts",
+                                     "Arrange the panels your way.", enabled=True, available=True)
+    zwn.config.register_beta_feature("CloudSync", "ZELM-2210", "Cloud library sync",
+                                     "One library on all your devices.", available=True)
+    zwn.config.set_internal_features_allowed(False)
+
+
+def with_styles(shown):
+    """The text with marks at the runs: offsets are str indices."""
+    marks = []  # (position, closing before opening, order, text)
+    for run in shown.runs:
+        if not run.length:
+            continue
+        end = run.start + run.length
+        if run.style == zwn.Style.ITEM_NAME:
+            marks += [(run.start, 1, len(marks), "["), (end, 0, len(marks) + 1, "]")]
+        elif run.target:
+            marks.append((end, 0, len(marks), f" <{run.target}>"))
+    pieces, copied = [], 0
+    for position, _, _, mark in sorted(marks):
+        pieces += [shown.text[copied:position], mark]
+        copied = position
+    return "".join(pieces) + shown.text[copied:]
+
+
+def main(csv, state_file):
+    configure_host()
+    state_path = pathlib.Path(state_file)
+    store = json.loads(state_path.read_text()) if state_path.exists() else {}
+    panel_flags = zwn.Flags.NEW_CHANGES_ONLY | zwn.Flags.PLATFORM_FILTER
+
+    with zwn.List.load_file(csv, store=store) as panel:
+        print("Anything new:", "yes" if panel.is_anything_new(panel_flags) else "no")
+        print(with_styles(panel.display(panel_flags)), end="")
+        # What the display showed counts as seen from the next refresh on: a
+        # badge asks again after one.
+        panel.refresh()
+        print("Anything new after the display:",
+              "yes" if panel.is_anything_new(panel_flags) else "no")
+    state_path.write_text(json.dumps(store, indent=1))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: main.py WHATSNEW.csv STATE.json")
+    main(sys.argv[1], sys.argv[2])

@@ -1,0 +1,91 @@
+// Helpers of the C interface's tests: owning handles, the results of a
+// display read out into plain values, and the same display through the C++
+// interface for comparison.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelmwhatsnew/c.h"
+
+namespace capitest {
+
+struct ListFree {
+  void operator()(zwn_list* list) const { zwn_list_free(list); }
+};
+struct DisplayFree {
+  void operator()(zwn_display* display) const { zwn_display_free(display); }
+};
+struct MemoryStoreFree {
+  void operator()(zwn_memory_store* store) const { zwn_memory_store_free(store); }
+};
+struct TextFree {
+  void operator()(zwn_text* text) const { zwn_text_free(text); }
+};
+using List = std::unique_ptr<zwn_list, ListFree>;
+using Display = std::unique_ptr<zwn_display, DisplayFree>;
+using MemoryStore = std::unique_ptr<zwn_memory_store, MemoryStoreFree>;
+using Text = std::unique_ptr<zwn_text, TextFree>;
+
+// A run with its strings copied.
+struct Run {
+  int style;
+  std::size_t start;
+  std::size_t length;
+  std::string target;
+  std::string itemKey;
+  bool operator==(const Run&) const = default;
+};
+
+// What a display gives, read out through every accessor.
+struct Shown {
+  std::string text;
+  std::u16string text16;
+  std::vector<Run> runs;  // in UTF-8 bytes
+  std::vector<std::string> itemKeys;
+  std::vector<std::pair<std::size_t, std::size_t>> itemSpans;  // in UTF-8 bytes
+};
+
+MemoryStore NewMemoryStore();
+zwn_store StoreOf(zwn_memory_store* store);
+List Load(std::string_view text, const zwn_store* store);
+Display Show(zwn_list* list, unsigned flags, std::string_view separator = {});
+std::vector<Run> RunsOf(zwn_display* display, zwn_unit unit);
+std::string TextOf(zwn_display* display);
+std::u16string Text16Of(zwn_display* display);
+std::string ItemField(const zwn_display* display, std::size_t index, zwn_item_field field);
+std::pair<std::size_t, std::size_t> ItemSpan(zwn_display* display, std::size_t index,
+                                             zwn_unit unit);
+Shown ReadOut(zwn_display* display);
+std::map<std::string, std::string> EntriesOf(const zwn_memory_store* store);
+
+// The same display through the C++ interface, its runs sorted as the C
+// interface promises (by start, then style, then recording order), each with
+// the key of the item of the display map whose span holds it, with a store
+// of its own.
+struct CppDisplay {
+  std::map<std::string, std::string> store;
+  std::vector<Shown> shown;  // one per display
+};
+// Loads text against a store seeded with these entries and displays it for
+// each of flagsList in turn, with a refresh before each display after the
+// first; CDisplays does the same through the C interface.
+CppDisplay CppDisplays(const std::string& text, const std::vector<unsigned>& flagsList,
+                       const std::string& separator,
+                       const std::map<std::string, std::string>& seeded);
+CppDisplay CDisplays(const std::string& text, const std::vector<unsigned>& flagsList,
+                     const std::string& separator,
+                     const std::map<std::string, std::string>& seeded);
+
+// Configures the host through the C interface from a host profile of the
+// whatsnew program (the keys client, internalFeaturesAllowed, usageLogging,
+// terminating, betaFeatures, debugDatabase, translations and links) and
+// returns the profile's initial store.
+std::map<std::string, std::string> ApplyProfile(const std::string& json);
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace capitest

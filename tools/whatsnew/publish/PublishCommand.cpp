@@ -1,0 +1,182 @@
+#include "publish/PublishCommand.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "common/Error.h"
+#include "common/Output.h"
+#include "common/Usage.h"
+#include "publish/AtomFormat.h"
+#include "publish/ExternalPanel.h"
+#include "publish/HtmlFormat.h"
+#include "publish/JsonFormat.h"
+#include "publish/MarkdownFormat.h"
+#include "publish/Releases.h"
+#include "publish/WebText.h"
+
+namespace whatsnew::publish {
+namespace {
+
+struct PublishFormat {
+  std::string_view name;
+  std::string (*render)(const ReleaseNotes& notes);
+  bool isFeed;  // needs --base-url for its ids, and a date
+};
+
+constexpr PublishFormat kFormats[] = {
+    {"markdown", RenderMarkdown, false},
+    {"html", RenderHtmlPage, false},
+    {"atom", RenderAtom, true},
+    {"json", RenderJson, false},
+};
+
+const PublishFormat& FindFormat(std::string_view name) {
+  for (const PublishFormat& format : kFormats) {
+    if (format.name == name) return format;
+  }
+  throw Error("unknown format " + std::string(name));
+}
+
+std::optional<std::size_t> ParseParts(std::string_view text) {
+  std::size_t parts = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parts);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || parts == 0) {
+    return std::nullopt;
+  }
+  return parts;
+}
+
+CLI::Validator Check(std::string (*problem)(const std::string& value)) {
+  return CLI::Validator(problem, "");
+}
+
+std::string SinceProblem(const std::string& value) {
+  return IsNumericVersion(value)
+             ? std::string()
+             : "expected a version of numbers and full stops, such as 25.1, not '" + value + "'";
+}
+
+std::string PartsProblem(const std::string& value) {
+  return ParseParts(value) ? std::string()
+                           : "expected a whole number of parts from 1 up, not '" + value + "'";
+}
+
+std::string UrlProblem(const std::string& value) {
+  return BaseUrlProblem(value).value_or(std::string());
+}
+
+std::optional<std::string> SourceDateEpoch() {
+  const char* value = std::getenv("SOURCE_DATE_EPOCH");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// What the author may not have meant, said after the output.
+void NoteSurprises(const PublishOptions& options, const ReleaseNotes& notes) {
+  if (!options.profile) {
+    Note(
+        "no --host profile was given, so the registry of beta features is empty and the rows "
+        "of features go to the internal section, hidden from external users");
+  }
+  if (notes.releases.empty()) {
+    Note(options.since ? "nothing to publish: no line that external users see is of a release "
+                         "after " +
+                             *options.since
+                       : "nothing to publish: external users see no line of " + options.file);
+  }
+}
+
+}  // namespace
+
+void SetUpPublishCommand(CLI::App& command, Run& run) {
+  command.description(
+      "Print the release notes of FILE as an external user of the host's registry sees them");
+  auto options = std::make_shared<PublishOptions>();
+  auto parts = std::make_shared<std::string>("2");
+  command.add_option("FILE", options->file, "The What's New file (CSV)")
+      ->required()
+      ->check(FileName());
+  command
+      .add_option("--host", options->profile,
+                  "Host profile (JSON) to configure the platform; its internal-features right "
+                  "and its store are not used")
+      ->type_name("PROFILE.json")
+      ->check(FileName());
+  std::vector<std::string> formats;
+  for (const PublishFormat& format : kFormats) formats.emplace_back(format.name);
+  command.add_option("--format", options->format, "Output format (default markdown)")
+      ->type_name("FORMAT")
+      ->check(OneOf(formats));
+  command
+      .add_option("--since", options->since,
+                  "Keep only the releases after this version, such as 25.1")
+      ->type_name("VERSION")
+      ->check(Check(SinceProblem));
+  command
+      .add_option("--group-parts", *parts,
+                  "Parts of the App Version that make a release (default 2: 25.2.0.8 is "
+                  "release 25.2)")
+      ->type_name("N")
+      ->check(Check(PartsProblem));
+  command.add_option("--title", options->title, "Title of the notes (default \"Release notes\")")
+      ->type_name("TEXT");
+  command
+      .add_option("--base-url", options->baseUrl,
+                  "https address the notes are published at; the ids of the atom feed's "
+                  "entries are made of it")
+      ->type_name("URL")
+      ->check(Check(UrlProblem));
+  command.footer(
+      "The feed's updated dates are SOURCE_DATE_EPOCH (seconds since 1970) when it is set,\n"
+      "else 1970-01-01T00:00:00Z: never the clock.");
+  command.callback([&run, options, parts] {
+    options->groupParts = *ParseParts(*parts);
+    run = [options] { return RunPublish(*options); };
+  });
+}
+
+std::optional<std::string> BaseUrlProblem(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.substr(0, kScheme.size()) != kScheme || url.size() == kScheme.size() ||
+      url[kScheme.size()] == '/') {
+    return "expected an https address such as https://example.com/notes, not '" + std::string(url) +
+           "'";
+  }
+  if (url.find_first_of(" \t\n") != std::string_view::npos || WebText(url) != url) {
+    return "expected an address without blanks or control characters";
+  }
+  if (url.find('#') != std::string_view::npos) {
+    return "expected an address without a fragment (#...): the releases are its fragments";
+  }
+  return std::nullopt;
+}
+
+ReleaseNotes CollectReleaseNotes(const PublishOptions& options) {
+  ReleaseNotes notes;
+  notes.title = WebText(options.title);
+  notes.baseUrl = options.baseUrl;
+  HostSession session = LoadForExternalUser(options.file, options.profile);
+  notes.releases = GroupByRelease(ReadExternalPanel(session.List()),
+                                  GroupOptions{options.groupParts, options.since});
+  return notes;
+}
+
+int RunPublish(const PublishOptions& options) {
+  const PublishFormat& format = FindFormat(options.format);
+  if (format.isFeed && !options.baseUrl) {
+    throw Error("--format " + std::string(format.name) +
+                " needs --base-url: the feed and its entries take their ids from it");
+  }
+  const std::string updated = format.isFeed ? FeedDate(SourceDateEpoch()) : std::string();
+  ReleaseNotes notes = CollectReleaseNotes(options);
+  notes.updated = updated;
+  std::cout << format.render(notes);
+  FinishOutput();  // a failed write is the one message, without the notes
+  NoteSurprises(options, notes);
+  return 0;
+}
+
+}  // namespace whatsnew::publish

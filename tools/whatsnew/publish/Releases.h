@@ -1,0 +1,52 @@
+// Versions as releases: the cut of an App Version to its first parts, the
+// order of versions, and the grouping of the panel's lines by release.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "publish/ReleaseNotes.h"
+
+namespace whatsnew::publish {
+
+// The parts of a version are the texts between full stops (a run of full
+// stops is one separator) once blanks and tabs around the version are
+// removed. The release of a version is its first `parts` parts joined by
+// full stops: 25.2.0.8 and 25.2.0.19 are both release 25.2 for two parts.
+// A version of fewer parts is its own release; one without parts gives "".
+std::string ReleaseOf(std::string_view version, std::size_t parts);
+
+// The order of versions, part by part: a part of digits counts as its number
+// (of any length), a missing part as 0, so 25.2 and 25.2.0 are equal; a part
+// of other text comes after every number, and such parts compare as bytes.
+// Negative, 0 or positive as a comes before, with or after b.
+int CompareVersions(std::string_view a, std::string_view b);
+
+// Whether the text is one or more numbers separated by single full stops,
+// such as 25.1: what --since takes.
+bool IsNumericVersion(std::string_view text);
+
+// The fragment that names a release on a page: "release-" and the version,
+// each byte other than ASCII letters, digits, '.' and '-' written as '_' and
+// two upper-case hex digits (so no two versions share one); "other-changes"
+// for the release of the lines without a version.
+std::string AnchorOf(std::string_view version);
+
+struct GroupOptions {
+  std::size_t parts = 2;             // of the App Version that make the release
+  std::optional<std::string> since;  // keep only the releases after this version
+};
+
+// The lines of the items, by the release of their App Version: newest
+// release first (CompareVersions; equal versions written differently by
+// their text), the lines without a version last. Inside a release, the items
+// stand in the order given, each with the lines of that release in their
+// order, and an item appears in every release it has lines in. Items
+// without lines belong to no release. With `since`, only the releases after
+// it are kept, and the lines without a version are left out.
+std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions& options);
+
+}  // namespace whatsnew::publish
