@@ -25,7 +25,9 @@
 #include "common/Host.h"
 #include "common/Profile.h"
 #include "diff/DiffReport.h"
+#include "diff/Gate.h"
 #include "diff/Pairing.h"
+#include "diff/SimulatedUser.h"
 #include "lint/Lint.h"
 #include "lint/LintReport.h"
 #include "render/Formats.h"
@@ -113,17 +115,22 @@ void Render(std::string_view text, const HostProfile& profile, std::uint8_t flag
 void DiffWithItself(std::string_view text, const HostProfile& profile) {
   namespace diff = whatsnew::diff;
   HostSession before(profile, kFile, BytesOf(text));
+  const auto seen = before.GetStore().Entries();
   HostSession after(profile, kFile, BytesOf(text));
-  const diff::Report report = diff::Compare(diff::Locate("old.csv", text, before.List()),
-                                            diff::Locate("new.csv", text, after.List()));
+  const diff::Report report = diff::Compare(diff::MakeSide("old.csv", text, before.List()),
+                                            diff::MakeSide("new.csv", text, after.List()));
   ZELM_FUZZ_CHECK(report.unchanged == report.before.lines.size());
   ZELM_FUZZ_CHECK(report.unchanged == report.after.lines.size());
   ZELM_FUZZ_CHECK(report.changed.empty() && report.added.empty() && report.removed.empty());
   ZELM_FUZZ_CHECK(report.items.empty() && report.addedItems.empty() && report.removedItems.empty());
-  // What decides diff's status: 0 when no identity changes.
   ZELM_FUZZ_CHECK(!report.IdentitiesChange());
-  diff::ReportText(report);
-  diff::ReportJson(report);
+  // What decides diff's status: 0 when the user is shown nothing again.
+  const diff::Simulation user =
+      diff::SimulateUser(report, diff::TouchedItems(report), profile, profile, seen);
+  const diff::Verdict verdict = diff::Judge(report, user, diff::FailOn::kReshown);
+  ZELM_FUZZ_CHECK(verdict.Status(report) == 0);
+  diff::ReportText(report, verdict);
+  diff::ReportJson(report, verdict);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@
 # whatsnew diff is timed as a program: a generated file of 10,000 and of
 # 100,000 change rows against its copy with an author's edits (see
 # bench/DiffFiles.cpp), the CPU time of the best run, beside whatsnew
-# validate of the same file, which loads it once.
+# validate of the same file, which loads it once; and a file of 1,000,000
+# rows against itself, held to 1.5 times its two loads (twice validate).
 #
 # The program on a large file: a generated file of 1,000,000 change rows and
 # 500 features, for an external user's host (see bench/LargeFile.cpp), with
@@ -149,7 +150,7 @@ done
   "$build/bench/zelmwhatsnew_memory_probe" 100000 10000
 } >"$results/memory.jsonl"
 
-for rows in 10000 100000; do
+for rows in 10000 100000 1000000; do
   mkdir -p "$results/diff.$rows"
   "$build/bench/zelmwhatsnew_diff_files" "$rows" "$results/diff.$rows"
 done
@@ -172,6 +173,11 @@ for rows in (10000, 100000):
     diff = best_cpu_ms(["diff", f"{folder}/old.csv", f"{folder}/new.csv", "--host", f"{folder}/host.json"])
     validate = best_cpu_ms(["validate", f"{folder}/old.csv"])
     print(f"{rows} {diff:.0f} {validate:.0f}")
+folder = f"{results}/diff.1000000"
+same = best_cpu_ms(["diff", f"{folder}/old.csv", f"{folder}/old.csv", "--host", f"{folder}/host.json"])
+validate = best_cpu_ms(["validate", f"{folder}/old.csv"])
+with open(f"{results}/diff-self.txt", "w") as out:
+    print(f"1000000 {same:.0f} {validate:.0f}", file=out)
 PYTHON
 
 python3 - "$results" <<'PYTHON'
@@ -249,6 +255,10 @@ for rows, (d, v) in sorted(diff.items()):
     print(f"  {rows} rows: diff {d:.0f}, validate {v:.0f} (one load), diff / validate {d / v:.2f}")
 print(f"  growth 100k/10k rows: diff {diff[100000][0] / diff[10000][0]:.2f}, "
       f"validate {diff[100000][1] / diff[10000][1]:.2f}")
+rows, same, validate = (float(x) for x in (results / "diff-self.txt").read_text().split())
+ratio = same / (2 * validate)
+print(f"  {rows:,.0f} rows against itself: diff {same:.0f}, validate {validate:.0f}, "
+      f"diff / two loads {ratio:.2f} <= 1.5  {'ok' if ratio <= 1.5 else 'MISSED'}")
 
 print("\nMemory of a load (bytes; text and registry excluded)")
 for m in memory:

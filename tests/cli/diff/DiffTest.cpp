@@ -36,13 +36,13 @@ std::string LineText(const json& line) {
   return line.at("item").get<std::string>() + ":" + std::to_string(line.at("line").get<int>());
 }
 
-// "OLDITEM:LINE -> NEWITEM:LINE by HOW [FIELD ...] seen|rated" per changed line.
+// "OLDITEM:LINE -> NEWITEM:LINE by HOW [KEY ...] seen|rated" per changed line.
 std::vector<std::string> Changed(const json& report) {
   std::vector<std::string> out;
   for (const json& pair : report.at("changed")) {
     std::string text = LineText(pair.at("old")) + " -> " + LineText(pair.at("new")) + " by " +
                        pair.at("pairedBy").get<std::string>();
-    for (const json& field : pair.at("fields")) text += " " + field.get<std::string>();
+    for (const json& field : pair.at("fields")) text += " " + field.at("key").get<std::string>();
     if (pair.at("seenChanges")) text += " seen";
     if (pair.at("ratedChanges")) text += " rated";
     out.push_back(text);
@@ -123,7 +123,7 @@ TEST_F(DiffTest, EachEditAndWhatItDoesToUsers) {
       {"line replaced",
        "edited.csv",
        "host.json",
-       1,
+       0,
        4,
        {},
        {"MISC:7"},
@@ -165,7 +165,7 @@ TEST_F(DiffTest, EachEditAndWhatItDoesToUsers) {
         RunJson({"diff", Fixture("old.csv"), Fixture(c.newFile), "--host", Fixture("host.json"),
                  "--new-host", Fixture(c.newHost), "--format", "json"},
                 c.status);
-    EXPECT_EQ(report.at("identitiesChange"), c.status == 1);
+    EXPECT_EQ(report.at("identitiesChange"), !c.items.empty());
     EXPECT_EQ(report.at("unchanged"), c.unchanged);
     EXPECT_EQ(Changed(report), c.changed);
     EXPECT_EQ(Lines(report.at("added")), c.added);
@@ -186,12 +186,218 @@ TEST_F(DiffTest, TextReportNamesLinesFieldsAndEffects) {
                 "added, 0 removed\n"
                 "changed " +
                 old + ":6 -> " + typo +
-                ":6 in BUGFIX, paired by similar message: message differs; shown as new again "
-                "to users who saw line 6 of " +
+                ":6 in BUGFIX, paired by similar message: Public/Internal message differs; shown "
+                "as new again to users who saw line 6 of " +
                 old +
                 "\n"
+                "  Public/Internal message: \"Fixed a crash when closing a libary.\" -> \"Fixed "
+                "a crash when closing a library.\"\n"
                 "item BUGFIX: seen identity changes (change lines): shown as new again to users "
-                "who saw it\n");
+                "who saw it\n"
+                "seen again: " +
+                typo + ":6 in BUGFIX, shown before as " + old +
+                ":6\n"
+                "seen again: the heading of BUGFIX, with no line new to the user under it\n"
+                "gate: status 1 (--fail-on reshown); an external user who saw all of " +
+                old + " sees in " + typo +
+                ": 1 change line again, 1 heading again, 0 ratings asked again; 0 new change "
+                "lines\n");
+}
+
+// The user of the profile, who saw everything of OLD and rated all that
+// OLD asked, is shown NEW with only new changes: the status is 1 when they
+// see a line or a heading again or are asked for a rating again.
+TEST_F(DiffTest, GateFailsWhenNewShowsTheUserSomethingAgain) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* oldFile;
+    const char* newFile;
+    const char* host;
+    std::vector<std::string> options;
+    int status;
+    Strings lines;  // "OLDITEM:LINE -> NEWITEM:LINE" seen again
+    Strings headings;
+    Strings ratings;
+    int newLines;
+  } cases[] = {
+      {"added line", "old.csv", "added.csv", "host.json", {}, 0, {}, {}, {}, 1},
+      {"typo fix",
+       "old.csv",
+       "typo.csv",
+       "host.json",
+       {},
+       1,
+       {"BUGFIX:6 -> BUGFIX:6"},
+       {"BUGFIX"},
+       {},
+       0},
+      {"removed line re-shows its feature's heading",
+       "old.csv",
+       "removed.csv",
+       "host.json",
+       {},
+       1,
+       {},
+       {"ZELM-100"},
+       {},
+       0},
+      {"rating text edit", "old.csv", "rating.csv", "host.json", {}, 1, {}, {}, {"ZELM-100"}, 0},
+      {"line replaced by another in its section",
+       "old.csv",
+       "edited.csv",
+       "host.json",
+       {},
+       0,
+       {},
+       {},
+       {},
+       1},
+      {"line moved to another item",
+       "old.csv",
+       "moved.csv",
+       "host.json",
+       {},
+       1,
+       {"MISC:5 -> BUGFIX:5"},
+       {"BUGFIX"},
+       {},
+       0},
+      {"added line, --fail-on any",
+       "old.csv",
+       "added.csv",
+       "host.json",
+       {"--fail-on", "any"},
+       1,
+       {},
+       {},
+       {},
+       1},
+      {"reordered file, --fail-on any",
+       "old.csv",
+       "reordered.csv",
+       "host.json",
+       {"--fail-on", "any"},
+       0,
+       {},
+       {},
+       {},
+       0},
+      {"typo fix, --fail-on never",
+       "old.csv",
+       "typo.csv",
+       "host.json",
+       {"--fail-on", "never"},
+       0,
+       {"BUGFIX:6 -> BUGFIX:6"},
+       {"BUGFIX"},
+       {},
+       0},
+      {"typos under INTERNAL and on Mac, external user on Windows",
+       "audience-old.csv",
+       "audience-new.csv",
+       "host.json",
+       {},
+       0,
+       {},
+       {},
+       {},
+       0},
+      {"the same, internal user",
+       "audience-old.csv",
+       "audience-new.csv",
+       "host-internal.json",
+       {},
+       1,
+       {"INTERNAL:8 -> INTERNAL:8"},
+       {"INTERNAL"},
+       {},
+       0},
+      {"the same, user on Mac",
+       "audience-old.csv",
+       "audience-new.csv",
+       "host-mac.json",
+       {},
+       1,
+       {"MISC:9 -> MISC:9"},
+       {"MISC"},
+       {},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"diff",   Fixture(c.oldFile), Fixture(c.newFile),
+                                  "--host", Fixture(c.host),    "--format",
+                                  "json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const json gate = RunJson(args, c.status).at("gate");
+    EXPECT_EQ(gate.at("status"), c.status);
+    Strings lines;
+    for (const json& line : gate.at("linesSeenAgain")) {
+      lines.push_back(LineText(line.at("old")) + " -> " + LineText(line.at("new")));
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(gate.at("headingsSeenAgain").get<Strings>(), c.headings);
+    EXPECT_EQ(gate.at("ratingsAskedAgain").get<Strings>(), c.ratings);
+    EXPECT_EQ(gate.at("newLinesShown"), c.newLines);
+  }
+}
+
+// The report says who an edit reaches: internal users only under an
+// internal section, the users of one platform for a line that names it.
+TEST_F(DiffTest, ReportSaysWhoIsAffected) {
+  const Outcome outcome = Run({"diff", Fixture("audience-old.csv"), Fixture("audience-new.csv"),
+                               "--host", Fixture("host.json")});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const std::string old = Fixture("audience-old.csv");
+  for (const std::string& effect :
+       {"in INTERNAL, paired by similar message: Public/Internal message differs; shown as new "
+        "again to internal users who saw line 8 of " +
+            old + "\n",
+        "in MISC, paired by similar message: Public/Internal message differs; shown as new again "
+        "to users on macOS who saw line 9 of " +
+            old + "\n",
+        std::string("item INTERNAL: seen identity changes (change lines): shown as new again to "
+                    "internal users who saw it\n"),
+        std::string("gate: status 0 (--fail-on reshown); an external user who saw all of ")}) {
+    EXPECT_NE(outcome.out.find(effect), std::string::npos) << effect << "\n" << outcome.out;
+  }
+
+  const json added = RunJson({"diff", Fixture("old.csv"), Fixture("audience-old.csv"), "--host",
+                              Fixture("host.json"), "--format", "json"},
+                             0)
+                         .at("added");
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].at("effect"), "shown as new to internal users only");
+  EXPECT_EQ(added[0].at("audience"), json::parse(R"({"users": "internal", "platform": ""})"));
+  EXPECT_EQ(added[1].at("effect"), "shown as new to every user on macOS");
+  EXPECT_EQ(added[1].at("audience"), json::parse(R"({"users": "external", "platform": "macOS"})"));
+  EXPECT_EQ(added[1].at("message"), "Menus use the system fnt.");
+}
+
+// The JSON report names each changed column by its header title beside its
+// field key, with the text of both files as written.
+TEST_F(DiffTest, JsonReportShowsOldAndNewTextsByColumnTitle) {
+  const json report =
+      RunJson({"diff", Fixture("old.csv"), Fixture("rekeyed.csv"), "--host", Fixture("host.json"),
+               "--new-host", Fixture("rekeyed.json"), "--format", "json"},
+              1);
+  EXPECT_EQ(report.at("formatVersion"), 1);
+  const json& fields = report.at("changed").at(0).at("fields");
+  EXPECT_EQ(fields,
+            json::parse(R"j([{"column": "Grouping ID (Jira Epic / BUGFIX / INTERNAL / MISC)",
+      "key": "kJIRAEpicID", "old": "ZELM-100", "new": "ZELM-110"}])j"));
+  EXPECT_EQ(report.at("items").at(0).at("fields"),
+            json::parse(R"([{"field": "key", "old": "ZELM-100", "new": "ZELM-110"}])"));
+  const json typo = RunJson({"diff", Fixture("old.csv"), Fixture("typo.csv"), "--host",
+                             Fixture("host.json"), "--format", "json"},
+                            1);
+  EXPECT_EQ(typo.at("changed").at(0).at("fields").at(0).at("old"),
+            "Fixed a crash when closing a libary.");
+  EXPECT_EQ(typo.at("changed").at(0).at("fields").at(0).at("new"),
+            "Fixed a crash when closing a library.");
+  EXPECT_EQ(typo.at("gate").at("failOn"), "reshown");
+  EXPECT_EQ(typo.at("gate").at("user"), "external");
 }
 
 TEST_F(DiffTest, IdentitiesAreTheOnesTheLibraryLoads) {
@@ -222,6 +428,7 @@ TEST_F(DiffTest, StoreOfAUserWhoSawOld) {
   const json review = RunJson({"diff", "--from-state", store, Fixture("typo.csv"), "--host",
                                Fixture("host.json"), "--format", "json"},
                               1);
+  EXPECT_EQ(review.at("formatVersion"), 1);
   EXPECT_EQ(Lines(review.at("newLines")), std::vector<std::string>{"BUGFIX:6"});
   EXPECT_EQ(review.at("newItems"), json::array({"BUGFIX"}));
   EXPECT_EQ(review.at("unrated"), json::array({"ZELM-100"}));
@@ -253,6 +460,9 @@ TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
       {"bad profile",
        {Fixture("old.csv"), Fixture("old.csv"), "--host", Fixture("old.csv")},
        "old.csv"},
+      {"unknown --fail-on",
+       {Fixture("old.csv"), Fixture("typo.csv"), "--fail-on", "sometimes"},
+       "'sometimes' is not one of reshown, any, never"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "common/Error.h"
@@ -10,14 +11,20 @@
 #include "common/Output.h"
 #include "common/Usage.h"
 #include "diff/DiffReport.h"
+#include "diff/Gate.h"
+#include "diff/SimulatedUser.h"
 
 namespace whatsnew::diff {
 namespace {
 
-constexpr int kExitIdentitiesChange = 1;
+constexpr int kExitSomethingNew = 1;
 
-// A loaded file and the host session that owns its list.
+// A loaded file: the host session that owns its list, the file's bytes and
+// the profile it was loaded under, which the side's views and the
+// simulated user use.
 struct LoadedSide {
+  HostProfile profile;
+  std::string text;
   std::unique_ptr<HostSession> session;
   Side side;
 };
@@ -25,11 +32,11 @@ struct LoadedSide {
 LoadedSide Load(const HostOptions& host) {
   LoadedSide loaded;
   // Read once, so that a stream can be one of the files.
-  const HostProfile profile = host.profile ? LoadProfile(*host.profile) : DefaultProfile();
+  loaded.profile = host.profile ? LoadProfile(*host.profile) : DefaultProfile();
   std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
-  const std::string text(bytes.begin(), bytes.end());
-  loaded.session = std::make_unique<HostSession>(host, profile, std::move(bytes));
-  loaded.side = Locate(host.file, text, loaded.session->List());
+  loaded.text.assign(bytes.begin(), bytes.end());
+  loaded.session = std::make_unique<HostSession>(host, loaded.profile, std::move(bytes));
+  loaded.side = MakeSide(host.file, loaded.text, loaded.session->List());
   return loaded;
 }
 
@@ -48,19 +55,26 @@ void CheckUsage(const DiffOptions& options) {
 }
 
 // A report that could not be written throws Error with the reason, before
-// the status tells of identities that change.
+// the status gives the gate's verdict.
 void Write(const std::string& text) {
   std::cout << text;
   FinishOutput();
 }
 
+// The simulated user starts from the store that OLD's profile gives, taken
+// before anything is displayed; each file's list is loaded, paired and
+// reported once, and the user is shown what the edit touches.
 int CompareFiles(const DiffOptions& options) {
   LoadedSide before = Load({options.files[0], options.profile, std::nullopt});
+  std::map<std::string, std::string> seen = before.session->GetStore().Entries();
   LoadedSide after = Load(
       {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt});
   const Report report = Compare(std::move(before.side), std::move(after.side));
-  Write(options.format == "json" ? ReportJson(report) : ReportText(report));
-  return report.IdentitiesChange() ? kExitIdentitiesChange : 0;
+  const Simulation user =
+      SimulateUser(report, TouchedItems(report), before.profile, after.profile, std::move(seen));
+  const Verdict verdict = Judge(report, user, options.failOn);
+  Write(options.format == "json" ? ReportJson(report, verdict) : ReportText(report, verdict));
+  return verdict.Status(report);
 }
 
 int ReviewStore(const DiffOptions& options) {
@@ -71,7 +85,7 @@ int ReviewStore(const DiffOptions& options) {
                                  : ReviewText(*options.state, review));
   const bool anythingNew =
       !review.newLines.empty() || !review.newItems.empty() || !review.unrated.empty();
-  return anythingNew ? kExitIdentitiesChange : 0;
+  return anythingNew && options.failOn != FailOn::kNever ? kExitSomethingNew : 0;
 }
 
 }  // namespace
@@ -79,8 +93,8 @@ int ReviewStore(const DiffOptions& options) {
 void SetUpDiffCommand(CLI::App& command, Run& run) {
   command.description(
       "Tell what NEW changes for the users who saw OLD: change lines and items shown as new "
-      "again, ratings asked again; status 1 when any identity changes. With --from-state, "
-      "what of NEW a user's store has not seen");
+      "again, ratings asked again; status 1 when a user who saw all of OLD is shown something "
+      "again (see --fail-on). With --from-state, what of NEW a user's store has not seen");
   auto options = std::make_shared<DiffOptions>();
   command.add_option("FILES", options->files, "OLD.csv NEW.csv, or NEW.csv with --from-state")
       ->required()
@@ -97,7 +111,17 @@ void SetUpDiffCommand(CLI::App& command, Run& run) {
   command.add_option("--format", options->format, "Output format (default text)")
       ->type_name("FORMAT")
       ->check(OneOf({"text", "json"}));
-  command.callback([&run, options] { run = [options] { return RunDiff(*options); }; });
+  auto failOn = std::make_shared<std::string>("reshown");
+  command
+      .add_option("--fail-on", *failOn,
+                  "Status 1 when NEW shows a user who saw all of OLD something again (reshown, "
+                  "the default), when any identity changes (any), or never")
+      ->type_name("WHEN")
+      ->check(OneOf({"reshown", "any", "never"}));
+  command.callback([&run, options, failOn] {
+    options->failOn = *FailOnNamed(*failOn);
+    run = [options] { return RunDiff(*options); };
+  });
 }
 
 int RunDiff(const DiffOptions& options) {

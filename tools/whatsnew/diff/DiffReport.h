@@ -3,24 +3,31 @@
 
 #include <string>
 
+#include "diff/Gate.h"
 #include "diff/Pairing.h"
 
 namespace whatsnew::diff {
 
-// One line of counts, then one line per changed, added and removed change
-// line (by line in NEW, then in OLD) and per changed, added and removed item
-// (by key), each with its effect on users.
-std::string ReportText(const Report& report);
-// {"old", "new", "identitiesChange", "unchanged", "changed", "added",
-// "removed", "items", "addedItems", "removedItems"} on one line; the
-// README shows the members.
-std::string ReportJson(const Report& report);
+// The version of the layout of the JSON reports, raised when a member
+// changes its meaning or goes away.
+inline constexpr int kFormatVersion = 1;
+
+// One line of counts; one line per changed, added and removed change line
+// (by line in NEW, then in OLD), each with who it affects, followed by the
+// texts of its columns that differ (or its message); one line per changed,
+// added and removed item (by key); then what the simulated user sees again
+// and the gate's verdict.
+std::string ReportText(const Report& report, const Verdict& verdict);
+// {"formatVersion", "old", "new", "identitiesChange", "unchanged",
+// "changed", "added", "removed", "items", "addedItems", "removedItems",
+// "gate"} on one line; the README shows the members.
+std::string ReportJson(const Report& report, const Verdict& verdict);
 
 // One line of counts, then the lines and items new for the user, the items
 // with a rating request the user has not rated, and the stored identities that match nothing.
 std::string ReviewText(const std::string& store, const StateReview& review);
-// {"store", "new", "newLines", "newItems", "unrated", "storedIdentities",
-// "deadIdentities"} on one line.
+// {"formatVersion", "store", "new", "newLines", "newItems", "unrated",
+// "storedIdentities", "deadIdentities"} on one line.
 std::string ReviewJson(const std::string& store, const StateReview& review);
 
 }  // namespace whatsnew::diff

@@ -1,82 +1,89 @@
 #include "diff/Pairing.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <type_traits>
 
-#include "ChangeRows.h"
-#include "FeatureListDetail.h"
-#include "Text.h"
-#include "common/Error.h"
 #include "common/Utf8.h"
 #include "diff/Similarity.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace whatsnew::diff {
 namespace {
 
-namespace ff = zelmwhatsnew::file_format;
-using zelmwhatsnew::FeatureListDetail;
 using zelmwhatsnew::FeatureListItem;
+using zelmwhatsnew::Guid;
 
-using zelmwhatsnew::View;
+std::string_view Message(const ChangeLine& line) { return line.Field(Column::kDescription); }
+std::string_view IssueKey(const ChangeLine& line) { return line.Field(Column::kIssueKey); }
 
-const zelm::UTF8String& Field(const Line& line, const std::string& key) {
-  return line.change->GetFields().at(key);
-}
-const zelm::UTF8String& Message(const Line& line) {
-  return Field(line, FeatureListDetail::kKeyDescription);
-}
-const zelm::UTF8String& IssueKey(const Line& line) {
-  return Field(line, FeatureListDetail::kKeyJIRAStoryBugTaskID);
-}
-
-// The fields in column order.
-const std::array<const std::string*, 10>& FieldKeys() {
-  static const std::array<const std::string*, 10> keys = {
-      &FeatureListDetail::kKeyVersionAdded,
-      &FeatureListDetail::kKeyJIRAEpicID,
-      &FeatureListDetail::kKeyJIRAStoryBugTaskID,
-      &FeatureListDetail::kKeySalienceOptional,
-      &FeatureListDetail::kKeyRequestFeedbackOptional,
-      &FeatureListDetail::kKeyRelevantFirstVersionOptional,
-      &FeatureListDetail::kKeyRelevantPlatformOptional,
-      &FeatureListDetail::kKeyViewMoreURL,
-      &FeatureListDetail::kKeySHANum,
-      &FeatureListDetail::kKeyDescription};
-  return keys;
+// The indices of the lines in the order of their file lines, in linear
+// time: a file line is the number of a row of the file, so there are no
+// more of them than rows.
+std::vector<std::size_t> InFileOrder(const std::vector<ChangeLine>& lines) {
+  std::uint32_t last = 0;
+  for (const ChangeLine& line : lines) last = std::max(last, line.fileLine);
+  std::vector<std::size_t> next(std::size_t{last} + 2, 0);
+  for (const ChangeLine& line : lines) ++next[std::size_t{line.fileLine} + 1];
+  for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
+  std::vector<std::size_t> order(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) order[next[lines[i].fileLine]++] = i;
+  return order;
 }
 
-// Calls filed(line, item) for each change row of the text, in file order,
-// with the item of the list that the loader files it under (null for a row
-// it drops). Rows qualify and are filed as the loader does it.
-template <typename Filed>
-void ForEachChangeRow(std::string_view text, const zelmwhatsnew::FeatureListData& list,
-                      const Filed& filed) {
-  const auto& items = list.GetFeatureItems();
-  auto lookup = [&items](const zelm::UTF8String& key) -> const FeatureListItem* {
-    const auto found = items.find(key);
-    return found == items.end() ? nullptr : found->second.get();
-  };
-  const zelm::UTF8String data(text);
-  const ff::Tokenizer rows(data, ff::RowSeparator());
-  std::vector<zelm::UTF8String> fields;
-  std::size_t line = 0;
-  ff::RowKinds kinds;
-  for (const zelm::UTF8String& row : rows) {
-    ++line;
-    ff::SplitFields(row, fields);
-    if (kinds.Next(fields) == ff::RowKind::kChange)
-      filed(line, ff::FileChangeRow(fields, lookup).item);
+// The lines of OLD by seen identity, for the first stage of the pairing:
+// each identity's lines are taken in file order. An open-addressing table
+// of line indices, since there is a line of OLD for nearly every entry.
+class IdentityTable {
+ public:
+  explicit IdentityTable(const Side& side) : side_(side), next_(side.lines.size(), Side::kNoLine) {
+    std::size_t size = 2;
+    while (size < 2 * side.lines.size()) size *= 2;
+    mask_ = size - 1;
+    first_.assign(size, Side::kNoLine);
+    head_.assign(size, Side::kNoLine);
+    // From the last line up, so that each chain runs in file order.
+    for (auto i = side.inFileOrder.rbegin(); i != side.inFileOrder.rend(); ++i) {
+      const std::size_t slot = SlotOf(side.lines[*i].seen);
+      if (first_[slot] == Side::kNoLine) first_[slot] = *i;
+      next_[*i] = head_[slot];
+      head_[slot] = *i;
+    }
   }
-}
+
+  // The first line of OLD with the identity that no earlier Take took, or
+  // kNoLine.
+  std::size_t Take(const zelmwhatsnew::Guid& seen) {
+    const std::size_t slot = SlotOf(seen);
+    const std::size_t line = head_[slot];
+    if (line != Side::kNoLine) head_[slot] = next_[line];
+    return line;
+  }
+
+ private:
+  // The slot of the identity: where its first line is, or the empty slot
+  // where it would be.
+  std::size_t SlotOf(const zelmwhatsnew::Guid& seen) const {
+    std::size_t slot = std::hash<zelmwhatsnew::Guid>{}(seen)&mask_;
+    while (first_[slot] != Side::kNoLine && side_.lines[first_[slot]].seen != seen) {
+      slot = (slot + 1) & mask_;
+    }
+    return slot;
+  }
+
+  const Side& side_;
+  std::size_t mask_ = 0;
+  std::vector<std::size_t> first_;  // by slot: the identity's first line
+  std::vector<std::size_t> head_;   // by slot: its first line not yet taken
+  std::vector<std::size_t> next_;   // by line: the next line of its identity
+};
 
 // Pairs the unpaired lines of OLD and NEW in stages, each by a key that
 // both lines must share.
 class Pairer {
  public:
   Pairer(const Side& before, const Side& after,
-         const std::unordered_map<std::string, std::string>& itemInAfter)
+         const std::unordered_map<std::string_view, std::string_view>& itemInAfter)
       : before_(before),
         after_(after),
         itemInAfter_(itemInAfter),
@@ -85,46 +92,61 @@ class Pairer {
         how_(after.lines.size(), PairedBy::kIdentity) {}
 
   void PairAll() {
-    Stage(PairedBy::kIdentity, [](const Line& line, const std::string&) {
-      return std::optional<zelmwhatsnew::Guid>(line.seen);
+    PairByIdentity();
+    Stage(PairedBy::kItemAndKey, [](const ChangeLine& line, std::string_view item) {
+      return NonEmpty(IssueKey(line), item);
     });
-    Stage(PairedBy::kItemAndKey, [](const Line& line, const std::string& item) {
-      return NonEmpty(IssueKey(line), item + '\n');
+    Stage(PairedBy::kMessage, [](const ChangeLine& line, std::string_view) {
+      return NonEmpty(Message(line), std::nullopt);
     });
-    Stage(PairedBy::kMessage,
-          [](const Line& line, const std::string&) { return NonEmpty(Message(line), ""); });
     // Under another item only a similar message makes the same issue key a
     // pair: one issue often has several lines.
     Stage(
         PairedBy::kIssueKey,
-        [](const Line& line, const std::string&) { return NonEmpty(IssueKey(line), ""); },
+        [](const ChangeLine& line, std::string_view) {
+          return NonEmpty(IssueKey(line), std::nullopt);
+        },
         kSimilarEnough);
     Stage(
         PairedBy::kSimilarMessage,
-        [](const Line&, const std::string& item) { return std::optional<std::string>(item); },
+        [](const ChangeLine&, std::string_view item) {
+          return std::optional<std::string>(std::string(item));
+        },
         kSimilarEnough);
   }
 
-  std::vector<LinePair> Pairs() const {
+  // The pairs, by the line in NEW.
+  std::vector<LinePair> Pairs(bool changed) const {
     std::vector<LinePair> pairs;
-    for (std::size_t j = 0; j < after_.lines.size(); ++j) {
-      if (partnerOfAfter_[j] == kNone) continue;
-      pairs.push_back({&before_.lines[partnerOfAfter_[j]], &after_.lines[j], how_[j]});
+    for (const std::size_t j : after_.inFileOrder) {
+      const std::size_t i = partnerOfAfter_[j];
+      if (i == kNone || Same(before_.lines[i], after_.lines[j]) == changed) continue;
+      pairs.push_back({&before_.lines[i], &after_.lines[j], how_[j], {}});
     }
     return pairs;
   }
-  std::vector<const Line*> Unpaired(bool before) const {
+  std::size_t UnchangedPairs() const {
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < after_.lines.size(); ++j) {
+      const std::size_t i = partnerOfAfter_[j];
+      if (i != kNone && Same(before_.lines[i], after_.lines[j])) ++count;
+    }
+    return count;
+  }
+  // The lines without a partner, by line.
+  std::vector<const ChangeLine*> Unpaired(bool before) const {
     const Side& side = before ? before_ : after_;
     const std::vector<std::size_t>& partners = before ? partnerOfBefore_ : partnerOfAfter_;
-    std::vector<const Line*> lines;
-    for (std::size_t i = 0; i < partners.size(); ++i) {
+    std::vector<const ChangeLine*> lines;
+    for (const std::size_t i : side.inFileOrder) {
       if (partners[i] == kNone) lines.push_back(&side.lines[i]);
     }
     return lines;
   }
+  std::vector<std::size_t> TakePartnersOfAfter() { return std::move(partnerOfAfter_); }
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNone = Side::kNoLine;
   // How many unpaired lines of OLD a line of NEW is weighed against, and how
   // many entries of a bucket are looked at to find them: a bound on the work
   // per line, whatever the size of the bucket.
@@ -132,21 +154,45 @@ class Pairer {
   static constexpr std::size_t kScanned = 4 * kCandidates;
   static constexpr double kSimilarEnough = 0.5;
 
-  static std::optional<std::string> NonEmpty(const zelm::UTF8String& text,
-                                             const std::string& prefix) {
+  // The pair keeps both identities.
+  static bool Same(const ChangeLine& before, const ChangeLine& after) {
+    return before.seen == after.seen && before.rated == after.rated;
+  }
+
+  void Pair(std::size_t i, std::size_t j, PairedBy how) {
+    partnerOfBefore_[i] = j;
+    partnerOfAfter_[j] = i;
+    how_[j] = how;
+  }
+
+  // Each line of NEW takes the first unpaired line of OLD with its seen
+  // identity.
+  void PairByIdentity() {
+    IdentityTable table(before_);
+    for (const std::size_t j : after_.inFileOrder) {
+      const std::size_t i = table.Take(after_.lines[j].seen);
+      if (i != kNone) Pair(i, j, PairedBy::kIdentity);
+    }
+  }
+
+  // The text as a bucket key, behind the item's key and a line feed when
+  // there is an item; none for an empty text.
+  static std::optional<std::string> NonEmpty(std::string_view text,
+                                             std::optional<std::string_view> item) {
     if (text.empty()) return std::nullopt;
-    return prefix + ToStd(text);
+    std::string key;
+    if (item) {
+      key.reserve(item->size() + 1 + text.size());
+      key.append(*item).push_back('\n');
+    }
+    key.append(text);
+    return key;
   }
 
-  const std::string& ItemInAfter(const Line& line) const {
-    const auto found = itemInAfter_.find(line.item);
-    return found == itemInAfter_.end() ? line.item : found->second;
+  std::string_view ItemInAfter(const ChangeLine& line) const {
+    const auto found = itemInAfter_.find(ItemOf(line));
+    return found == itemInAfter_.end() ? ItemOf(line) : found->second;
   }
-
-  struct Bucket {
-    std::vector<std::size_t> lines;  // of OLD, in file order
-    std::size_t first = 0;           // FirstUnpaired: the lines before it are paired
-  };
 
   // key(line, item in NEW) gives the line's bucket, or none to leave it out.
   // Among the candidates of its bucket, a line of NEW takes the one under
@@ -155,51 +201,36 @@ class Pairer {
   template <typename Key>
   void Stage(PairedBy how, const Key& key, double minimum = -1) {
     using BucketKey =
-        typename std::invoke_result_t<Key, const Line&, const std::string&>::value_type;
-    std::unordered_map<BucketKey, Bucket> buckets;
-    for (std::size_t i = 0; i < before_.lines.size(); ++i) {
+        typename std::invoke_result_t<Key, const ChangeLine&, std::string_view>::value_type;
+    std::unordered_map<BucketKey, std::vector<std::size_t>> buckets;  // lines of OLD, by line
+    for (const std::size_t i : before_.inFileOrder) {
       if (partnerOfBefore_[i] != kNone) continue;
-      const Line& line = before_.lines[i];
-      if (auto bucket = key(line, ItemInAfter(line))) buckets[*bucket].lines.push_back(i);
+      const ChangeLine& line = before_.lines[i];
+      if (auto bucket = key(line, ItemInAfter(line))) buckets[*bucket].push_back(i);
     }
     if (buckets.empty()) return;
-    for (std::size_t j = 0; j < after_.lines.size(); ++j) {
+    for (const std::size_t j : after_.inFileOrder) {
       if (partnerOfAfter_[j] != kNone) continue;
-      const Line& line = after_.lines[j];
-      const auto bucket = key(line, line.item);
+      const ChangeLine& line = after_.lines[j];
+      const auto bucket = key(line, ItemOf(line));
       if (!bucket) continue;
       const auto found = buckets.find(*bucket);
       if (found == buckets.end()) continue;
-      const std::size_t chosen = Choose(found->second, line, how != PairedBy::kIdentity, minimum);
-      if (chosen == kNone) continue;
-      partnerOfBefore_[chosen] = j;
-      partnerOfAfter_[j] = chosen;
-      how_[j] = how;
+      const std::size_t chosen = MostSimilarNear(found->second, line, minimum);
+      if (chosen != kNone) Pair(chosen, j, how);
     }
-  }
-
-  std::size_t Choose(Bucket& bucket, const Line& line, bool weigh, double minimum) {
-    return weigh ? MostSimilarNear(bucket, line, minimum) : FirstUnpaired(bucket);
-  }
-
-  std::size_t FirstUnpaired(Bucket& bucket) const {
-    while (bucket.first < bucket.lines.size() &&
-           partnerOfBefore_[bucket.lines[bucket.first]] != kNone) {
-      ++bucket.first;
-    }
-    return bucket.first < bucket.lines.size() ? bucket.lines[bucket.first] : kNone;
   }
 
   // Edits are mostly local: the candidates are the unpaired lines of the
   // bucket nearest to the line's place in the file, taken from both sides in
   // turn; the nearer wins a tie. The line's byte pairs are made once, when
   // the first candidate is weighed.
-  std::size_t MostSimilarNear(const Bucket& bucket, const Line& line, double minimum) {
-    const std::vector<std::size_t>& lines = bucket.lines;
+  std::size_t MostSimilarNear(const std::vector<std::size_t>& lines, const ChangeLine& line,
+                              double minimum) {
     std::size_t above =
-        static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), line.line,
-                                                  [this](std::size_t index, std::size_t number) {
-                                                    return before_.lines[index].line < number;
+        static_cast<std::size_t>(std::lower_bound(lines.begin(), lines.end(), line.fileLine,
+                                                  [this](std::size_t index, std::uint32_t number) {
+                                                    return before_.lines[index].fileLine < number;
                                                   }) -
                                  lines.begin());
     std::size_t below = above;
@@ -214,14 +245,14 @@ class Pairer {
       if (partnerOfBefore_[candidate] != kNone) continue;
       ++weighed;
       if (!linePairsMade) {
-        linePairs_.Assign(View(Message(line)));
+        linePairs_.Assign(Message(line));
         linePairsMade = true;
       }
-      const Line& old = before_.lines[candidate];
-      candidatePairs_.Assign(View(Message(old)));
+      const ChangeLine& old = before_.lines[candidate];
+      candidatePairs_.Assign(Message(old));
       const double similarity = Similarity(candidatePairs_, linePairs_);
       if (similarity < minimum) continue;
-      const double score = similarity + (ItemInAfter(old) == line.item ? 2 : 0);
+      const double score = similarity + (ItemInAfter(old) == ItemOf(line) ? 2 : 0);
       if (score > bestScore) {
         best = candidate;
         bestScore = score;
@@ -232,7 +263,7 @@ class Pairer {
 
   const Side& before_;
   const Side& after_;
-  const std::unordered_map<std::string, std::string>& itemInAfter_;
+  const std::unordered_map<std::string_view, std::string_view>& itemInAfter_;
   std::vector<std::size_t> partnerOfBefore_;
   std::vector<std::size_t> partnerOfAfter_;
   std::vector<PairedBy> how_;
@@ -243,26 +274,25 @@ class Pairer {
 // The seen identities of the item's change lines with a message, or the
 // rated identities of those with a rating request, in the item's order: what
 // the item's own identities are made of.
-std::vector<zelmwhatsnew::Guid> Parts(const Side& side, const std::string& key, bool rated) {
-  std::vector<zelmwhatsnew::Guid> parts;
+std::vector<Guid> Parts(const Side& side, std::string_view key, bool rated) {
+  std::vector<Guid> parts;
   const auto found = side.linesOfItem.find(key);
   if (found == side.linesOfItem.end()) return parts;
-  for (std::size_t index : found->second) {
-    const Line& line = side.lines[index];
-    const std::string& field =
-        rated ? FeatureListDetail::kKeyRequestFeedbackOptional : FeatureListDetail::kKeyDescription;
-    if (!Field(line, field).empty()) parts.push_back(rated ? line.rated : line.seen);
+  const Column column = rated ? Column::kRequestFeedback : Column::kDescription;
+  const Side::Range range = found->second;
+  for (std::size_t index = range.first; index < range.first + range.count; ++index) {
+    const ChangeLine& line = side.lines[index];
+    if (!line.Field(column).empty()) parts.push_back(rated ? line.rated : line.seen);
   }
   return parts;
 }
 
 // "change lines" when the parts differ, "order of change lines" when only
 // their order does.
-void AddPartsReason(const std::vector<zelmwhatsnew::Guid>& before,
-                    const std::vector<zelmwhatsnew::Guid>& after, const std::string& what,
-                    std::vector<std::string>& reasons) {
+void AddPartsReason(const std::vector<Guid>& before, const std::vector<Guid>& after,
+                    const std::string& what, std::vector<std::string>& reasons) {
   if (before == after) return;
-  std::unordered_map<zelmwhatsnew::Guid, std::ptrdiff_t> counts;
+  std::unordered_map<Guid, std::ptrdiff_t> counts;
   for (const auto& guid : before) ++counts[guid];
   for (const auto& guid : after) --counts[guid];
   const bool reordered = std::all_of(counts.begin(), counts.end(),
@@ -270,33 +300,53 @@ void AddPartsReason(const std::vector<zelmwhatsnew::Guid>& before,
   reasons.push_back(reordered ? "order of " + what : what);
 }
 
-ItemChange CompareItem(const Side& before, const Side& after, const std::string& beforeKey,
-                       const std::string& key) {
-  ItemChange change{key, beforeKey, before.items.at(beforeKey), after.items.at(key), {}, {}};
+// The item's own fields that enter its seen identity, named as the reasons
+// name them; the beta feature key enters its rated identity too.
+std::vector<ItemFieldChange> DifferingFields(const FeatureListItem& old,
+                                             const FeatureListItem& now) {
+  const std::pair<std::string_view, std::string (*)(const FeatureListItem&)> fields[] = {
+      {"key", [](const FeatureListItem& item) { return ToStd(item.GetFeatureJiraIDKey()); }},
+      {"beta feature key",
+       [](const FeatureListItem& item) { return item.GetBetaFeatureInternalKey(); }},
+      {"name", [](const FeatureListItem& item) { return ToStd(item.GetFeatureName()); }},
+      {"description",
+       [](const FeatureListItem& item) { return ToStd(item.GetFeatureDescription()); }},
+      {"view-more address",
+       [](const FeatureListItem& item) { return ToStd(item.GetFeatureViewMoreURL()); }},
+      {"preferences page",
+       [](const FeatureListItem& item) { return ToStd(item.GetFeaturePrefsUI()); }},
+  };
+  std::vector<ItemFieldChange> changes;
+  for (const auto& [field, value] : fields) {
+    std::string before = value(old);
+    std::string after = value(now);
+    if (before != after) changes.push_back({field, std::move(before), std::move(after)});
+  }
+  return changes;
+}
+
+ItemChange CompareItem(const Side& before, const Side& after, std::string_view beforeKey,
+                       std::string_view key) {
+  ItemChange change{key, beforeKey, before.items.at(beforeKey), after.items.at(key), {}, {}, {}};
   const FeatureListItem& old = *change.before;
   const FeatureListItem& now = *change.after;
-  if (old.GetItemSeenGuid() != now.GetItemSeenGuid()) {
+  const bool seenChanges = old.GetItemSeenGuid() != now.GetItemSeenGuid();
+  const bool ratedChanges = old.GetItemRatedGuid() != now.GetItemRatedGuid();
+  if (!seenChanges && !ratedChanges) return change;
+  change.fields = DifferingFields(old, now);
+  const auto differs = [&change](std::string_view field) {
+    return std::any_of(change.fields.begin(), change.fields.end(),
+                       [field](const ItemFieldChange& each) { return each.field == field; });
+  };
+  if (seenChanges) {
     auto& reasons = change.seenReasons;
-    if (beforeKey != key) reasons.push_back("key");
-    if (old.GetBetaFeatureInternalKey() != now.GetBetaFeatureInternalKey()) {
-      reasons.push_back("beta feature key");
-    }
-    if (old.GetFeatureName() != now.GetFeatureName()) reasons.push_back("name");
-    if (old.GetFeatureDescription() != now.GetFeatureDescription()) {
-      reasons.push_back("description");
-    }
-    if (old.GetFeatureViewMoreURL() != now.GetFeatureViewMoreURL()) {
-      reasons.push_back("view-more address");
-    }
-    if (old.GetFeaturePrefsUI() != now.GetFeaturePrefsUI()) reasons.push_back("preferences page");
+    for (const ItemFieldChange& field : change.fields) reasons.emplace_back(field.field);
     AddPartsReason(Parts(before, beforeKey, false), Parts(after, key, false), "change lines",
                    reasons);
   }
-  if (old.GetItemRatedGuid() != now.GetItemRatedGuid()) {
+  if (ratedChanges) {
     auto& reasons = change.ratedReasons;
-    if (old.GetBetaFeatureInternalKey() != now.GetBetaFeatureInternalKey()) {
-      reasons.push_back("beta feature key");
-    }
+    if (differs("beta feature key")) reasons.push_back("beta feature key");
     AddPartsReason(Parts(before, beforeKey, true), Parts(after, key, true), "rating requests",
                    reasons);
   }
@@ -305,17 +355,19 @@ ItemChange CompareItem(const Side& before, const Side& after, const std::string&
 
 // Items of both files by key; an item whose key differs is paired by its
 // beta feature key, as when the registry gives a feature another issue key.
-std::unordered_map<std::string, std::string> PairItems(const Side& before, const Side& after) {
-  std::unordered_map<std::string, std::string> itemInAfter;
-  std::unordered_map<std::string, std::string> afterByBetaKey;
+std::unordered_map<std::string_view, std::string_view> PairItems(const Side& before,
+                                                                 const Side& after) {
+  std::unordered_map<std::string_view, std::string_view> itemInAfter;
+  std::unordered_map<std::string, std::string_view> afterByBetaKey;
   for (const auto& [key, item] : after.items) {
     if (before.items.count(key) == 0 && !item->GetBetaFeatureInternalKey().empty()) {
       afterByBetaKey.emplace(item->GetBetaFeatureInternalKey(), key);
     }
   }
   for (const auto& [key, item] : before.items) {
-    if (after.items.count(key) != 0) {
-      itemInAfter.emplace(key, key);
+    const auto same = after.items.find(key);
+    if (same != after.items.end()) {
+      itemInAfter.emplace(key, same->first);
       continue;
     }
     const auto found = afterByBetaKey.find(item->GetBetaFeatureInternalKey());
@@ -327,10 +379,44 @@ std::unordered_map<std::string, std::string> PairItems(const Side& before, const
   return itemInAfter;
 }
 
-void CompareItems(Report& report, const std::unordered_map<std::string, std::string>& itemInAfter) {
-  std::unordered_map<std::string, bool> pairedInAfter;
+// Reads the fields of the lines' rows into side.written.
+void KeepRows(Side& side, const std::vector<const ChangeLine*>& lines) {
+  for (const ChangeLine* line : lines) {
+    if (line->fileLine == 0 || line->fileLine > side.rows.size()) continue;
+    side.written.emplace(line->fileLine,
+                         zelmwhatsnew::authoring::SplitFields(side.rows[line->fileLine - 1]));
+  }
+}
+
+// Splits the rows of both files, when anything changes, and keeps the
+// written fields of the lines that the report names and the columns in
+// which each changed pair differs.
+void KeepWrittenRows(Report& report) {
+  if (!report.IdentitiesChange()) return;
+  report.before.rows = zelmwhatsnew::authoring::SplitRows(report.before.text);
+  report.after.rows = zelmwhatsnew::authoring::SplitRows(report.after.text);
+  std::vector<const ChangeLine*> before = report.removed;
+  std::vector<const ChangeLine*> after = report.added;
+  for (const LinePair& pair : report.changed) {
+    before.push_back(pair.before);
+    after.push_back(pair.after);
+  }
+  KeepRows(report.before, before);
+  KeepRows(report.after, after);
+  for (LinePair& pair : report.changed) {
+    for (const auto& info : zelmwhatsnew::authoring::kColumns) {
+      if (pair.before->Field(info.column) == pair.after->Field(info.column)) continue;
+      pair.columns.push_back({info.column,
+                              std::string(Written(report.before, *pair.before, info.column)),
+                              std::string(Written(report.after, *pair.after, info.column))});
+    }
+  }
+}
+
+void CompareItems(Report& report,
+                  const std::unordered_map<std::string_view, std::string_view>& itemInAfter) {
   for (const auto& [beforeKey, key] : itemInAfter) {
-    pairedInAfter[key] = true;
+    report.itemInBefore.emplace(key, beforeKey);
     ItemChange change = CompareItem(report.before, report.after, beforeKey, key);
     if (!change.seenReasons.empty() || !change.ratedReasons.empty()) {
       report.items.push_back(std::move(change));
@@ -340,7 +426,7 @@ void CompareItems(Report& report, const std::unordered_map<std::string, std::str
     if (itemInAfter.count(entry.first) == 0) report.removedItems.push_back(entry.first);
   }
   for (const auto& entry : report.after.items) {
-    if (pairedInAfter.count(entry.first) == 0) report.addedItems.push_back(entry.first);
+    if (report.itemInBefore.count(entry.first) == 0) report.addedItems.push_back(entry.first);
   }
   std::sort(report.items.begin(), report.items.end(),
             [](const ItemChange& a, const ItemChange& b) { return a.key < b.key; });
@@ -350,27 +436,28 @@ void CompareItems(Report& report, const std::unordered_map<std::string, std::str
 
 }  // namespace
 
-Side Locate(std::string name, std::string_view text, const zelmwhatsnew::FeatureListData& list) {
+std::size_t Side::IndexOf(std::string_view item, std::size_t index) const {
+  const auto found = linesOfItem.find(item);
+  if (found == linesOfItem.end() || index >= found->second.count) return kNoLine;
+  return found->second.first + index;
+}
+
+Side MakeSide(std::string name, std::string_view text, const zelmwhatsnew::FeatureListData& list) {
   Side side;
   side.name = std::move(name);
-  std::size_t lines = 0;
-  for (const auto& entry : list.GetFeatureItems()) lines += entry.second->GetAllChanges().size();
-  side.lines.reserve(lines);
-  for (const auto& [key, item] : list.GetFeatureItems()) side.items.emplace(ToStd(key), item.get());
-  ForEachChangeRow(text, list, [&side](std::size_t row, const FeatureListItem* item) {
-    if (item == nullptr) return;  // dropped by the loader too
-    const std::string key = ToStd(item->GetFeatureJiraIDKey());
-    std::vector<std::size_t>& filed = side.linesOfItem[key];
-    const auto& changes = item->GetAllChanges();
-    if (filed.size() >= changes.size()) {
-      throw Error(side.name + ":" + std::to_string(row) +
-                  ": the loaded list holds no change line for this row");
+  side.text = text;
+  for (const auto& [key, item] : list.GetFeatureItems()) side.items.emplace(key, item.get());
+  // Item by item, so that the lines of an item stand together.
+  side.lines = zelmwhatsnew::authoring::ChangeLinesOf(list);
+  Side::Range* range = nullptr;
+  for (std::size_t i = 0; i < side.lines.size(); ++i) {
+    if (range == nullptr || side.lines[i].index == 0) {
+      range = &side.linesOfItem[side.items.find(ItemOf(side.lines[i]))->first];
+      range->first = i;
     }
-    const FeatureListDetail& change = *changes[filed.size()];
-    filed.push_back(side.lines.size());
-    side.lines.push_back(
-        {row, key, &change, change.GetChangeSeenGuid(), change.GetChangeRatedGuid()});
-  });
+    ++range->count;
+  }
+  side.inFileOrder = InFileOrder(side.lines);
   return side;
 }
 
@@ -386,26 +473,24 @@ Report Compare(Side before, Side after) {
   const auto itemInAfter = PairItems(report.before, report.after);
   Pairer pairer(report.before, report.after, itemInAfter);
   pairer.PairAll();
-  for (const LinePair& pair : pairer.Pairs()) {
-    const bool same =
-        pair.before->seen == pair.after->seen && pair.before->rated == pair.after->rated;
-    if (same) {
-      ++report.unchanged;
-    } else {
-      report.changed.push_back(pair);
-    }
-  }
+  report.unchanged = pairer.UnchangedPairs();
+  report.changed = pairer.Pairs(true);
   report.added = pairer.Unpaired(false);
   report.removed = pairer.Unpaired(true);
+  report.partnerOfAfter = pairer.TakePartnersOfAfter();
   CompareItems(report, itemInAfter);
+  KeepWrittenRows(report);
   return report;
 }
 
-bool ItemHasLineWith(const Side& side, const std::string& key, const std::string& field) {
+bool ItemHasLineWith(const Side& side, std::string_view key, Column column) {
   const auto found = side.linesOfItem.find(key);
   if (found == side.linesOfItem.end()) return false;
-  return std::any_of(found->second.begin(), found->second.end(),
-                     [&](std::size_t index) { return !Field(side.lines[index], field).empty(); });
+  const Side::Range range = found->second;
+  for (std::size_t index = range.first; index < range.first + range.count; ++index) {
+    if (!side.lines[index].Field(column).empty()) return true;
+  }
+  return false;
 }
 
 StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
@@ -413,19 +498,18 @@ StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
   review.after = std::move(after);
   const Side& side = review.after;
   zelmwhatsnew::GuidSet known;
-  for (const Line& line : side.lines) {
+  for (const std::size_t index : side.inFileOrder) {
+    const ChangeLine& line = side.lines[index];
     known.insert(line.seen);
     if (!Message(line).empty() && seen.count(line.seen) == 0) review.newLines.push_back(&line);
   }
   for (const auto& [key, item] : side.items) {
     known.insert(item->GetItemSeenGuid());
     known.insert(item->GetItemRatedGuid());
-    if (ItemHasLineWith(side, key, FeatureListDetail::kKeyDescription) &&
-        !item->ItemHasBeenSeen(seen)) {
+    if (ItemHasLineWith(side, key, Column::kDescription) && !item->ItemHasBeenSeen(seen)) {
       review.newItems.push_back(key);
     }
-    if (ItemHasLineWith(side, key, FeatureListDetail::kKeyRequestFeedbackOptional) &&
-        !item->ItemHasBeenRated(seen)) {
+    if (ItemHasLineWith(side, key, Column::kRequestFeedback) && !item->ItemHasBeenRated(seen)) {
       review.unrated.push_back(key);
     }
   }
@@ -439,12 +523,11 @@ StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
   return review;
 }
 
-std::vector<std::string> DifferingFields(const Line& before, const Line& after) {
-  std::vector<std::string> fields;
-  for (const std::string* key : FieldKeys()) {
-    if (Field(before, *key) != Field(after, *key)) fields.push_back(*key);
-  }
-  return fields;
+std::string_view Written(const Side& side, const ChangeLine& line, Column column) {
+  const auto found = side.written.find(line.fileLine);
+  const auto index = static_cast<std::size_t>(column);
+  if (found == side.written.end() || index >= found->second.size()) return line.Field(column);
+  return found->second[index];
 }
 
 }  // namespace whatsnew::diff
