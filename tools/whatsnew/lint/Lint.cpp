@@ -1,6 +1,8 @@
 #include "lint/Lint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <tuple>
 
 #include "lint/Rows.h"
@@ -15,14 +17,44 @@ namespace {
 namespace au = zelmwhatsnew::authoring;
 using Disabled = std::unordered_set<std::string>;
 
-// A problem with the place of its rule in the table, for the order of one
-// line, and the host it was found for.
+// A problem as a run finds it: its rule by its place in the table, which
+// orders the problems of one line, and the host it was found for.
 struct Ranked {
-  std::size_t rank;
-  std::size_t host;
-  Problem problem;
+  std::size_t line;
+  std::size_t column;
+  std::uint16_t rank;
+  std::uint16_t host;
+  std::string message;
 };
 using RankedProblems = std::vector<Ranked>;
+
+bool Before(const Ranked& a, const Ranked& b) {
+  return std::tie(a.line, a.rank) < std::tie(b.line, b.rank);
+}
+
+// Merges the problems that follow `middle`, themselves in order, into those
+// before it; on one line and rank, those before stay first.
+void MergeInto(RankedProblems& ordered, RankedProblems&& more) {
+  const auto middle = static_cast<std::ptrdiff_t>(ordered.size());
+  ordered.insert(ordered.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
+  std::inplace_merge(ordered.begin(), ordered.begin() + middle, ordered.end(), Before);
+}
+
+// What one run over a text finds: the problems of each row on its own line,
+// which come in order (rows by line, each row's rules in table order), and
+// the others (a quote that a later row closes, the file rules'), which the
+// run sorts in at its end.
+struct Found {
+  RankedProblems inOrder;
+  RankedProblems late;
+
+  RankedProblems Ordered() {
+    std::stable_sort(late.begin(), late.end(), Before);
+    MergeInto(inOrder, std::move(late));
+    return std::move(inOrder);
+  }
+};
 
 // The rules of one run over a text.
 struct RuleSet {
@@ -41,15 +73,18 @@ RuleSet Select(const Disabled& disabled, bool onceRules, bool perHostRules) {
   return set;
 }
 
-std::size_t RankOf(const Rule& rule) { return static_cast<std::size_t>(&rule - Rules().data()); }
+std::uint16_t RankOf(const Rule& rule) {
+  return static_cast<std::uint16_t>(&rule - Rules().data());
+}
 
-void Report(const Rule& rule, Findings& findings, std::size_t line, std::size_t host,
-            RankedProblems& out) {
+// Files the findings of the rule, made on the line (0 for the whole file),
+// as problems.
+void Report(const Rule& rule, Findings& findings, std::size_t line, std::size_t host, Found& out) {
   for (Finding& finding : findings) {
-    const std::size_t at = finding.line != 0 ? finding.line : line;
-    out.push_back({RankOf(rule),
-                   host,
-                   {at, finding.column, rule.name, rule.severity, std::move(finding.message), {}}});
+    const std::size_t at = finding.line != 0 ? finding.line : line != 0 ? line : 1;
+    (at == line ? out.inOrder : out.late)
+        .push_back({at, finding.column, RankOf(rule), static_cast<std::uint16_t>(host),
+                    std::move(finding.message)});
   }
   findings.clear();
 }
@@ -98,7 +133,7 @@ class RegistryOfKeys {
 class RowScanner : public au::RowVisitor {
  public:
   RowScanner(const RuleSet& rules, const HostFacts& host, std::size_t hostIndex,
-             const ItemIndex& items, ListMarks& marks, RankedProblems& out)
+             const ItemIndex& items, ListMarks& marks, Found& out)
       : rules_(rules), hostIndex_(hostIndex), items_(items), marks_(marks), out_(out) {
     facts_.host = &host;
     facts_.itemsFromRegistry = host.items.has_value();
@@ -108,7 +143,7 @@ class RowScanner : public au::RowVisitor {
     Describe(row);
     for (const Rule* rule : rules_.rows) {
       rule->checkRow(facts_, findings_);
-      Report(*rule, findings_, row.line, hostIndex_, out_);
+      if (!findings_.empty()) Report(*rule, findings_, row.line, hostIndex_, out_);
     }
     if (row.kind == RowKind::kChangesSince) {
       changesSince_ = ChangesSinceRow{std::string(facts_.Text(Column::kVersionAdded)), row.line};
@@ -159,7 +194,7 @@ class RowScanner : public au::RowVisitor {
   std::size_t hostIndex_;
   const ItemIndex& items_;
   ListMarks& marks_;
-  RankedProblems& out_;
+  Found& out_;
   RowFacts facts_;
   Findings findings_;
   QuoteTracker quotes_;
@@ -169,8 +204,8 @@ class RowScanner : public au::RowVisitor {
 
 // Loads the text as a list of the host's items, reads its rows through the
 // rules and then runs the file rules.
-void RunRules(const zelm::UTF8String& text, const HostFacts& host, std::size_t hostIndex,
-              const RuleSet& rules, bool findDuplicates, RankedProblems& out) {
+RankedProblems RunRules(const zelm::UTF8String& text, const HostFacts& host, std::size_t hostIndex,
+                        const RuleSet& rules, bool findDuplicates) {
   const ItemKeys keys = host.items ? *host.items : KeysNamedByFile(text);
   const RegistryOfKeys registry(keys);
   const zelmwhatsnew::FeatureListData list(
@@ -178,71 +213,68 @@ void RunRules(const zelm::UTF8String& text, const HostFacts& host, std::size_t h
       [](const zelm::UTF8String&, const zelm::UTF8String&) {});
   ListMarks marks(list, findDuplicates);
   const ItemIndex items(list);
-  RowScanner scanner(rules, host, hostIndex, items, marks, out);
+  Found found;
+  RowScanner scanner(rules, host, hostIndex, items, marks, found);
   au::ReadRows(text, list, scanner);
   const FileFacts file{text, scanner.Summary()};
   Findings findings;
   for (const Rule* rule : rules.files) {
     rule->checkFile(file, findings);
-    Report(*rule, findings, 1, hostIndex, out);
+    Report(*rule, findings, 0, hostIndex, found);
   }
+  return found.Ordered();
 }
 
 // The problems of a rule that reads the text alone, or none.
 RankedProblems RunAloneRules(std::string_view text, const Disabled& disabled) {
-  RankedProblems out;
+  Found found;
   const FileFacts file{text, {}};
   Findings findings;
   for (const Rule& rule : Rules()) {
     if (!rule.alone || disabled.count(std::string(rule.name)) != 0) continue;
     rule.checkFile(file, findings);
-    Report(rule, findings, 1, 0, out);
-    if (!out.empty()) break;
+    Report(rule, findings, 0, 0, found);
+    if (!found.late.empty()) break;
   }
-  return out;
+  return found.Ordered();
 }
 
-// By line, and on one line in the order of the rule table; each rank's
-// problems in the order they were found, host by host.
-void SortByLine(RankedProblems& ranked) {
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    return std::tie(a.problem.line, a.rank) < std::tie(b.problem.line, b.rank);
-  });
+Problem ProblemOf(Ranked& ranked) {
+  const Rule& rule = Rules()[ranked.rank];
+  return {ranked.line, ranked.column, rule.name, rule.severity, std::move(ranked.message), {}};
 }
 
 std::vector<Problem> ProblemsOf(RankedProblems& ranked) {
   std::vector<Problem> problems;
   problems.reserve(ranked.size());
-  for (Ranked& entry : ranked) problems.push_back(std::move(entry.problem));
+  for (Ranked& entry : ranked) problems.push_back(ProblemOf(entry));
   return problems;
 }
 
-bool SameProblem(const Problem& a, const Problem& b) {
-  return a.column == b.column && a.message == b.message;
-}
-
 // Problems of several hosts that are the same once, naming the hosts that
-// have them unless all do. Ranked holds them sorted by line.
+// have them unless all do. Ranked holds them in order.
 std::vector<Problem> MergeHosts(RankedProblems& ranked, std::span<const HostFacts> hosts) {
   struct Merged {
-    std::size_t rank;
+    std::uint16_t rank;
     Problem problem;
     std::vector<std::size_t> hosts;
   };
   std::vector<Merged> merged;
   std::size_t group = 0;  // the first of this line and rank
   for (Ranked& entry : ranked) {
-    if (merged.empty() || merged.back().problem.line != entry.problem.line ||
+    if (merged.empty() || merged.back().problem.line != entry.line ||
         merged.back().rank != entry.rank) {
       group = merged.size();
     }
-    const auto same =
-        std::find_if(merged.begin() + static_cast<std::ptrdiff_t>(group), merged.end(),
-                     [&entry](const Merged& m) { return SameProblem(m.problem, entry.problem); });
+    const auto same = std::find_if(merged.begin() + static_cast<std::ptrdiff_t>(group),
+                                   merged.end(), [&entry](const Merged& m) {
+                                     return m.problem.column == entry.column &&
+                                            m.problem.message == entry.message;
+                                   });
     if (same != merged.end()) {
       same->hosts.push_back(entry.host);
     } else {
-      merged.push_back({entry.rank, std::move(entry.problem), {entry.host}});
+      merged.push_back({entry.rank, ProblemOf(entry), {entry.host}});
     }
   }
   std::vector<Problem> problems;
@@ -283,12 +315,11 @@ std::vector<Problem> LintForHosts(const zelm::UTF8String& text, std::span<const 
   const HostFacts none;
   if (hosts.empty()) hosts = std::span<const HostFacts>(&none, 1);
   const bool findDuplicates = disabled.count("duplicate-row") == 0;
-  RunRules(text, hosts[0], 0, Select(disabled, true, true), findDuplicates, ranked);
+  ranked = RunRules(text, hosts[0], 0, Select(disabled, true, true), findDuplicates);
   const RuleSet hostRules = Select(disabled, false, true);
   for (std::size_t host = 1; host < hosts.size(); ++host) {
-    RunRules(text, hosts[host], host, hostRules, false, ranked);
+    MergeInto(ranked, RunRules(text, hosts[host], host, hostRules, false));
   }
-  SortByLine(ranked);
   return hosts.size() == 1 ? ProblemsOf(ranked) : MergeHosts(ranked, hosts);
 }
 

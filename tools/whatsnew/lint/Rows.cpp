@@ -1,6 +1,7 @@
 #include "lint/Rows.h"
 
 #include <algorithm>
+#include <array>
 
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 
@@ -42,31 +43,55 @@ std::vector<std::string_view> KeysOf(const zelmwhatsnew::FeatureListData& list) 
 
 std::string_view ColumnTitle(Column column) { return au::InfoOf(column).shortTitle; }
 
+namespace {
+
+// What a byte is to the layout of a line.
+enum ByteClass : std::uint8_t { kPlain, kComma, kQuote, kHigh, kControl };
+
+constexpr auto kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (std::size_t byte = 0; byte < 0x20; ++byte) classes[byte] = kControl;
+  classes['\t'] = classes['\r'] = kPlain;
+  classes[0x7F] = kControl;
+  for (std::size_t byte = 0x80; byte < 0x100; ++byte) classes[byte] = kHigh;
+  classes[','] = kComma;
+  classes['"'] = kQuote;
+  return classes;
+}();
+
+}  // namespace
+
 void LayOut(std::string_view line, LineLayout& layout) {
   layout.fieldStarts.assign(1, 0);
   layout.doubledQuote.reset();
   layout.openQuote.reset();
   layout.quotes = 0;
-  bool quoting = false, high = false, controls = false;
+  layout.highBytes = layout.controls = false;
+  bool quoting = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte == ',') {
-      if (!quoting) layout.fieldStarts.push_back(i + 1);
-    } else if (byte == '"') {
-      if (quoting && i + 1 < line.size() && line[i + 1] == '"' && !layout.doubledQuote) {
-        layout.doubledQuote = i;
-      }
-      quoting = !quoting;
-      ++layout.quotes;
-      if (quoting) layout.openQuote = i;
-    } else {
-      high = high || byte >= 0x80;
-      controls = controls || (byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F;
+    switch (kByteClasses[static_cast<unsigned char>(line[i])]) {
+      case kPlain:
+        break;
+      case kComma:
+        if (!quoting) layout.fieldStarts.push_back(i + 1);
+        break;
+      case kQuote:
+        if (quoting && i + 1 < line.size() && line[i + 1] == '"' && !layout.doubledQuote) {
+          layout.doubledQuote = i;
+        }
+        quoting = !quoting;
+        ++layout.quotes;
+        if (quoting) layout.openQuote = i;
+        break;
+      case kHigh:
+        layout.highBytes = true;
+        break;
+      case kControl:
+        layout.controls = true;
+        break;
     }
   }
   if (!quoting) layout.openQuote.reset();
-  layout.highBytes = high;
-  layout.controls = controls;
 }
 
 // The loader keeps an item's first usable address and marks every later
