@@ -16,7 +16,13 @@ endif()
 function(zelm_fuzz_sources target name)
   target_sources(${target} PRIVATE ${ZELM_FUZZ_DIR}/${name}Fuzzer.cpp)
   target_include_directories(${target} PRIVATE ${ZELM_FUZZ_DIR})
-  target_link_libraries(${target} PRIVATE zelmwhatsnew_internal zelm_warnings)
+  # The program's folders link the shared library, as the program does; the
+  # other targets look inside the library's objects.
+  if(name STREQUAL "Program")
+    target_link_libraries(${target} PRIVATE zelm_warnings)
+  else()
+    target_link_libraries(${target} PRIVATE zelmwhatsnew_internal zelm_warnings)
+  endif()
   if(name STREQUAL "Profile")
     # The whatsnew program's profile reader, linked from its own sources.
     find_package(nlohmann_json 3.10 REQUIRED)
