@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "CliSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -32,27 +32,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// Writes the bytes into the FIFO once a reader has opened it; gives up after
-// 20 seconds, so that a program that never reads cannot hang the test.
-std::thread FeedFifo(const fs::path& fifo, std::string bytes) {
-  return std::thread([fifo, bytes = std::move(bytes)] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int fd = -1;
-    while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);
-    for (std::size_t at = 0; at < bytes.size();) {
-      const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
-      if (wrote <= 0) break;
-      at += static_cast<std::size_t>(wrote);
-    }
-    ::close(fd);
-  });
-}
-
 class InputsAndMessagesTest : public zelmtest::ProgramTest {
  protected:
   InputsAndMessagesTest() : ProgramTest("inputs") {}
@@ -62,7 +41,7 @@ class InputsAndMessagesTest : public zelmtest::ProgramTest {
     const fs::path fifo = folder_ / "stdin.fifo";
     fs::remove(fifo);
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer = FeedFifo(fifo, ReadAll(file));
+    std::thread writer = zelmtest::FeedFifo(fifo, ReadAll(file));
     Launch launch;
     launch.input = fifo.string();
     const Outcome outcome = Run(args, launch);

@@ -1,6 +1,5 @@
 // `whatsnew validate` (the ValidateWhatsNew command) and render on paths
 // that are no regular files: folders, FIFOs and files the user may not read.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "DurabilitySupport.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -37,27 +37,6 @@ void ExpectFailedRead(const Outcome& outcome, const fs::path& path, int result,
             "whatsnew: validate: " + path.string() + ": cannot read: " + reason + "\n");
 }
 
-// Writes the bytes into the FIFO once a reader has opened it, giving up
-// after 20 seconds, so that a program that never reads cannot hang the test.
-std::thread FeedFifo(const fs::path& fifo, std::string bytes) {
-  return std::thread([fifo, bytes = std::move(bytes)] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int fd = -1;
-    while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);
-    for (std::size_t at = 0; at < bytes.size();) {
-      const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
-      if (wrote <= 0) break;
-      at += static_cast<std::size_t>(wrote);
-    }
-    ::close(fd);
-  });
-}
-
 TEST_F(ValidateOddFileTest, FolderFailsAtOnce) {
   const fs::path folder = Path("notes.csv");
   fs::create_directory(folder);
@@ -69,7 +48,7 @@ TEST_F(ValidateOddFileTest, FolderFailsAtOnce) {
 TEST_F(ValidateOddFileTest, FifoIsReadToItsEnd) {
   const fs::path fifo = Path("fifo.csv");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  std::thread writer = FeedFifo(fifo, ManyRowsFile(3));
+  std::thread writer = zelmtest::FeedFifo(fifo, ManyRowsFile(3));
   const Outcome outcome = Validate(fifo);
   writer.join();
   EXPECT_FALSE(outcome.timedOut);
@@ -117,8 +96,8 @@ TEST_F(OddInputFileTest, RenderReadsFifosAsInputs) {
   const fs::path profileFifo = Path("profile.fifo");
   ASSERT_EQ(::mkfifo(fileFifo.c_str(), 0644), 0);
   ASSERT_EQ(::mkfifo(profileFifo.c_str(), 0644), 0);
-  std::thread fileWriter = FeedFifo(fileFifo, file);
-  std::thread profileWriter = FeedFifo(profileFifo, profile);
+  std::thread fileWriter = zelmtest::FeedFifo(fileFifo, file);
+  std::thread profileWriter = zelmtest::FeedFifo(profileFifo, profile);
   const Outcome outcome = Run({"render", fileFifo.string(), "--host", profileFifo.string()}, {},
                               std::chrono::seconds(20));
   fileWriter.join();

@@ -1,10 +1,12 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zelmcore/Strings.h"
@@ -49,6 +51,11 @@ zelm::UTF8String WhatsNewText(std::initializer_list<Row> rows,
 
 // Text of a fixture file under tests/fixtures.
 std::string ReadFixture(const std::string& name);
+
+// Writes the bytes into the FIFO once a reader has opened it; gives up after
+// 20 seconds, so that a program that never reads cannot hang the test. Join
+// the thread after the reader is done.
+std::thread FeedFifo(const std::filesystem::path& fifo, std::string bytes);
 
 // UTF-16 and UTF-8 conversions for assertions.
 std::string ToStd(const zelm::UTF8String& text);
