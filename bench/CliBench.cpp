@@ -19,11 +19,7 @@
 // share is program_ms - library_ms. Then one object per format of
 // `whatsnew publish` on the same file: {"command": "publish", program_ms,
 // render_text_ms (the render of --format text)}.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -41,12 +37,11 @@
 
 #include "Generator.h"
 #include "Scenarios.h"
+#include "Spawn.h"
 #include "Store.h"
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmcore/HostConfig.h"
 #include "zelmwhatsnew/FeatureListData.h"
-
-extern char** environ;
 
 namespace {
 
@@ -108,22 +103,7 @@ int MeasureLibrary(const fs::path& file, std::size_t features, const fs::path& t
 // Runs the program with standard output to `output` and returns its CPU
 // time, user and system; throws when it fails.
 double RunProgram(const std::vector<std::string>& arguments, const fs::path& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(arguments[0] + " render failed");
-  }
+  const rusage usage = zelmbench::RunProgram(arguments, output.string());
   return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
 }
 

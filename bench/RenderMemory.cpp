@@ -11,69 +11,36 @@
 // /dev/null, so that only the program's own memory counts. Prints one JSON
 // object per format: rows, features, file_bytes, peak_rss_bytes and
 // peak_per_row.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Generator.h"
-#include "zelmappsupport/BetaFeatures.h"
-
-extern char** environ;
+#include "Scenarios.h"
+#include "Spawn.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The internal persona's profile over the installed registry.
+// The internal persona's profile over the installed registry, with the
+// features that are off shown as well.
 std::string InternalProfileJson() {
-  nlohmann::ordered_json registry = nlohmann::ordered_json::object();
-  for (const auto& [key, feature] : zelm::feature::GetConstBetaFeatureMap()) {
-    registry[key] = {{"jiraId", feature.GetJIRAID()},
-                     {"name", zelm::UTF16to8(feature.GetDisplayName()).c_str()},
-                     {"description", zelm::UTF16to8(feature.GetDisplayDescription()).c_str()},
-                     {"visibility", static_cast<int>(feature.GetVisibility())},
-                     {"stage", static_cast<int>(feature.GetStage())},
-                     {"enabled", zelm::feature::IsFeatureEnabled(key.c_str())},
-                     {"available", zelm::feature::IsAvailableForUserEnablement(key.c_str())}};
-  }
-  const nlohmann::ordered_json profile = {
-      {"client", {{"version", "25.3"}, {"build", "120"}, {"platform", "Windows"}}},
-      {"internalFeaturesAllowed", true},
-      {"debugDatabase",
-       {{"zelmappsupport.betafeature.SimulateShowingAllOffFeaturesInWhatsNew", "true"}}},
-      {"betaFeatures", registry}};
+  nlohmann::ordered_json profile = nlohmann::ordered_json::parse(zelmbench::HostProfileJson(true));
+  profile["debugDatabase"] = {
+      {"zelmappsupport.betafeature.SimulateShowingAllOffFeaturesInWhatsNew", "true"}};
   return profile.dump();
 }
 
 // The largest resident set of the program's run, in bytes; throws when it
 // fails.
 std::size_t PeakResidentBytes(const std::vector<std::string>& arguments) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(arguments[0] + " render failed");
-  }
+  const rusage usage = zelmbench::RunProgram(arguments, "/dev/null", true);
   return static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // ru_maxrss counts KiB
 }
 
