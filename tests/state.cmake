@@ -6,6 +6,7 @@ zelm_add_test(state_tests
           ${CMAKE_CURRENT_SOURCE_DIR}/state/TemplatesTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/IdentityTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenStateTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/PendingStoreTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenIndexTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/ChangeFilterTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/VisibilityTest.cpp
