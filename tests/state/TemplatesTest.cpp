@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Templates.h"
 #include "TestSupport.h"
+#include "display/Templates.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/DebugDatabase.h"
 #include "zelmcore/Localizer.h"
