@@ -20,13 +20,16 @@ set(ZELM_NODE_PACKAGE ${ZELM_NODE_WORK}/node_modules/zelmwhatsnew)
 set(ZELM_NODE_ENVIRONMENT
   "ZELMWHATSNEW_LIBRARY=$<TARGET_FILE:zelmwhatsnew>"
   "ZELM_EXAMPLES_DIR=${PROJECT_SOURCE_DIR}/examples")
+# The browser test runs the instrumented program too: only node gets the runtime.
+set(ZELM_NODE_BROWSER_ENVIRONMENT ${ZELM_NODE_ENVIRONMENT})
 if(ZELM_SANITIZE)
   # node is not instrumented: the sanitizers' runtime comes first, and
-  # node's own leaks at exit are not the library's.
+  # node's own leaks at exit are not the library's. The tests of the
+  # library's failures stay out (see FAILS_IN_LIBRARY in test/support.js).
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
                   OUTPUT_VARIABLE ZELM_NODE_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
   list(APPEND ZELM_NODE_ENVIRONMENT "LD_PRELOAD=${ZELM_NODE_ASAN_RUNTIME}"
-       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "ZELM_NODE_SANITIZED=1")
 endif()
 
 add_test(NAME node.package_setup
@@ -67,9 +70,10 @@ if(TARGET whatsnew)
                    --whatsnew $<TARGET_FILE:whatsnew>
                    --examples ${PROJECT_SOURCE_DIR}/examples
                    --profile ${ZELM_FIXTURES_DIR}/browser/node-host.json
-                   --out ${CMAKE_CURRENT_BINARY_DIR}/browser)
+                   --out ${CMAKE_CURRENT_BINARY_DIR}/browser --preload "${ZELM_NODE_ASAN_RUNTIME}")
   set_tests_properties(browser.node_host_panel_in_chromium PROPERTIES
-                       ENVIRONMENT "${ZELM_NODE_ENVIRONMENT}" FIXTURES_REQUIRED zelm_node_package
+                       ENVIRONMENT "${ZELM_NODE_BROWSER_ENVIRONMENT}"
+                       FIXTURES_REQUIRED zelm_node_package
                        TIMEOUT 300)
 endif()
 

@@ -53,9 +53,12 @@ h2 { font-size: 14px; color: #555; margin: 0 0 8px; }
 """
 
 
-def run_host(node, host, csv, state, fragment=None):
+def run_host(node, host, csv, state, preload, fragment=None):
     command = [node, host, csv, state] + ([fragment] if fragment else [])
-    result = subprocess.run(command, capture_output=True, check=False)
+    environment = dict(os.environ)
+    if preload:
+        environment.update(LD_PRELOAD=preload, ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
+    result = subprocess.run(command, capture_output=True, check=False, env=environment)
     check(result.returncode == 0, "%s failed: %s" % (" ".join(command),
                                                      result.stderr.decode(errors="replace")))
     return result.stdout.decode("utf-8")
@@ -69,6 +72,8 @@ def main():
     parser.add_argument("--examples", required=True, help="the examples folder")
     parser.add_argument("--profile", required=True, help="the host profile of the example host")
     parser.add_argument("--out", required=True, help="folder for the pages and the screenshot")
+    parser.add_argument("--preload", default="",
+                        help="the sanitizers' runtime that node needs for a sanitized library")
     args = parser.parse_args()
     out = os.path.join(args.out, "node-host")
     os.makedirs(out, exist_ok=True)
@@ -79,10 +84,10 @@ def main():
     if os.path.exists(state):
         os.remove(state)
     fragment_file = os.path.join(out, "panel-fragment.html")
-    run_host(args.node, args.host, csv, state, fragment_file)
+    run_host(args.node, args.host, csv, state, args.preload, fragment_file)
     with open(fragment_file, encoding="utf-8") as fragment:
         fragment_html = fragment.read()
-    second = run_host(args.node, args.host, csv, state)
+    second = run_host(args.node, args.host, csv, state, args.preload)
     check("Anything new: no" in second, "the second run shows something new:\n" + second)
 
     host = ["--host", args.profile, "--flags", PANEL_FLAGS]

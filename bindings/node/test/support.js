@@ -49,3 +49,16 @@ export function whatsNew(rows, changesSince = '25.1') {
 export function pieceOf(text, { start, length }) {
   return text.slice(start, start + length);
 }
+
+/**
+ * The options of a test that makes the library fail. The library reports a
+ * failure by a C++ exception that it catches itself, and koffi runs every
+ * call on a stack of its own, which AddressSanitizer does not know: it
+ * cannot clean up after the unwinding there and reports false stack
+ * overflows. So in a sanitized tree (ZELM_NODE_SANITIZED) these tests are
+ * skipped; the C interface's failures run under the sanitizers in the C
+ * tests.
+ */
+export const FAILS_IN_LIBRARY = process.env.ZELM_NODE_SANITIZED
+  ? { skip: 'a failure of the library, on koffi\'s call stack, under AddressSanitizer' }
+  : {};
