@@ -14,7 +14,7 @@ export const MAJOR_VERSION = 1;
 
 const FILE_NAMES = {
   darwin: `libzelmwhatsnew.${MAJOR_VERSION}.dylib`,
-  win32: 'libzelmwhatsnew.dll',
+  win32: 'zelmwhatsnew.dll',
 };
 export const FILE_NAME = FILE_NAMES[process.platform] ?? `libzelmwhatsnew.so.${MAJOR_VERSION}`;
 
