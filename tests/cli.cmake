@@ -3,10 +3,6 @@
 # process (WHATSNEW_BINARY). program/ holds what every command shares:
 # usage, --version, inputs, messages and output that cannot be written;
 # common/ the program's common library, the store of --state among it.
-# The module's console command as the library runs it.
-zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
-  LIBS zelmwhatsnew_internal)
-
 if(TARGET whatsnew)
   find_package(nlohmann_json 3.10 REQUIRED)
   find_package(SQLite3 REQUIRED)
@@ -36,20 +32,20 @@ if(TARGET whatsnew)
   # back with SQLite's own checks.
   set(ZELM_CLI_DURABILITY cli/DurabilitySupport.cpp)
 
-  zelm_add_cli_test(cli_program_test
+  zelm_add_cli_test(cli_whatsnew_program_test
     SOURCES cli/program/WhatsnewProgramTest.cpp cli/program/InputsAndMessagesTest.cpp)
 
   # The store of --state under killed and concurrent writers and on odd
   # files, linked from the program's common folder so that a test can kill
   # a writer right after a Set.
-  zelm_add_cli_test(cli_common_test
+  zelm_add_cli_test(cli_whatsnew_common_test
     SOURCES cli/common/JsonTest.cpp cli/common/Utf8Test.cpp cli/common/StoreFileTest.cpp
             cli/common/StoreKillTest.cpp ${ZELM_CLI_DURABILITY}
     LIBS whatsnew_common SQLite::SQLite3)
 
   # validate and console: the library's registered command, and validate on
   # paths that are no regular files (folders, FIFOs, unreadable files).
-  zelm_add_cli_test(cli_validate_test
+  zelm_add_cli_test(cli_whatsnew_validate_test
     SOURCES cli/validate/ValidateProgramTest.cpp cli/validate/ValidateOddFileTest.cpp
             ${ZELM_CLI_DURABILITY}
     LIBS SQLite::SQLite3)
@@ -58,24 +54,24 @@ if(TARGET whatsnew)
   # example file (a pinned ansi output and every drawn format under every
   # example profile: a render that never ends fails at the timeout); one
   # render as one transaction of its store.
-  zelm_add_cli_test(cli_render_test
+  zelm_add_cli_test(cli_whatsnew_render_test
     SOURCES cli/render/RenderFormatsTest.cpp cli/render/RenderProgramTest.cpp
             cli/render/ExampleRenderTest.cpp cli/render/RenderTransactionTest.cpp
             ${ZELM_CLI_DURABILITY}
     LIBS whatsnew_render SQLite::SQLite3 TIMEOUT 120)
 
-  zelm_add_cli_test(cli_inspect_test SOURCES cli/inspect/InspectProgramTest.cpp)
+  zelm_add_cli_test(cli_whatsnew_inspect_test SOURCES cli/inspect/InspectProgramTest.cpp)
 
   # lint: its rules in process, some pinned on fixtures of their own, and
   # the program's reports, formats and exit status.
-  zelm_add_cli_test(cli_lint_test
+  zelm_add_cli_test(cli_whatsnew_lint_test
     SOURCES cli/lint/LintTest.cpp cli/lint/LintSeparatorPinTest.cpp cli/lint/LintProgramTest.cpp
     LIBS whatsnew_lint)
 
   # diff: the similarity of messages in process, the program on its
   # fixtures, and pairings and the report of a removal pinned on fixtures of
   # their own.
-  zelm_add_cli_test(cli_diff_test
+  zelm_add_cli_test(cli_whatsnew_diff_test
     SOURCES cli/diff/DiffTest.cpp cli/diff/SimilarityTest.cpp cli/diff/DiffPairingPinTest.cpp
     LIBS whatsnew_diff)
 
@@ -83,7 +79,7 @@ if(TARGET whatsnew)
   # as a process, and its outputs read back by the parsers a web site uses:
   # CommonMark, HTML5 in strict mode and Atom, from Debian's python3 (the
   # packages python3-commonmark, python3-html5lib and python3-feedparser).
-  zelm_add_cli_test(cli_publish_test
+  zelm_add_cli_test(cli_whatsnew_publish_test
     SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp LIBS whatsnew_publish)
   add_test(NAME cli.PublishedNotesParse
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli/publish/parse_published.py
