@@ -11,6 +11,10 @@
 // meets them interleaved in a single pass. Nothing is freed before the
 // whole arena is, in one step.
 //
+// The lanes' chunks come from blocks the arena takes from the general heap,
+// each half as large again as the one before, so that a list of a few rows
+// holds one block and one of a million rows a few dozen.
+//
 // Ownership: every change line is a shared_ptr whose control block lies in
 // the arena and holds, in its allocator, a shared_ptr to the arena. The
 // arena lives as long as any of its change lines does, wherever a host keeps
@@ -19,13 +23,17 @@
 
 #include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <utility>
 
 namespace zelmwhatsnew {
 
 class ChangeArena {
  public:
+  ChangeArena() = default;
+  ChangeArena(const ChangeArena&) = delete;
+  ChangeArena& operator=(const ChangeArena&) = delete;
+  ~ChangeArena();
+
   // Where one item's change lines go while the list is built: a run of
   // memory that moves on to a larger chunk when it is full.
   class Lane {
@@ -88,7 +96,20 @@ class ChangeArena {
   static constexpr std::size_t kLargestChunk = 64 * 1024;
   static constexpr std::size_t kFirstBlock = 256 * 1024;
 
-  std::pmr::monotonic_buffer_resource blocks_{kFirstBlock, std::pmr::new_delete_resource()};
+  // A block begins with its link to the block taken before it.
+  struct Block {
+    Block* previous;
+  };
+
+  // A chunk of at least bytes, aligned for any type, from the current
+  // block or, when the rest of it is too small, from a new one; that rest
+  // stays unused.
+  char* TakeChunk(std::size_t bytes);
+
+  Block* last_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t next_block_ = kFirstBlock;
 };
 
 }  // namespace zelmwhatsnew

@@ -115,7 +115,9 @@ void FeatureListDetail::CopyIn(const ValueViews& values, char* memory) {
 void FeatureListDetail::OwnCopyOf(const ValueViews& values) {
   const std::size_t size = Measure(values);
   if (size == 0) return;
-  owned_ = std::make_unique_for_overwrite<char[]>(size);
+  // Left uninitialized, as CopyIn fills it whole (the standard library of
+  // the macOS toolchain lacks make_unique_for_overwrite before libc++ 16).
+  owned_.reset(new char[size]);
   CopyIn(values, owned_.get());
   bytes_ = owned_.get();
 }
