@@ -1,7 +1,4 @@
-# The module's console command, and the whatsnew program run as a process.
-zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
-  LIBS zelmwhatsnew_internal)
-
+# The whatsnew program run as a process.
 if(TARGET whatsnew)
   find_package(nlohmann_json 3.10 REQUIRED)
   zelm_add_test(cli_whatsnew_program_test
