@@ -2,6 +2,8 @@
 // the validation command.
 #include "capi/CApiList.h"
 
+#include <utf8.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -44,6 +46,22 @@ UTF8String ReadWhatsNewFile(std::string_view path) {
   return UTF8String(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+}  // namespace
+
+std::string_view PathOf(const char* path, std::size_t length) {
+  const std::string_view name = InText(path, length, "path");
+  if (name.empty()) Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
+  // The core library names files in UTF-16: other bytes would become
+  // U+FFFD and name another file.
+  if (!utf8::is_valid(name.begin(), name.end())) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "the path " + Quoted(name) + " is not UTF-8; read the file and load its bytes");
+  }
+  return name;
+}
+
+namespace {
+
 zwn_list* NewList(const UTF8String& text, const zwn_store* store) {
   StoreFunctions functions = StoreFunctionsOf(store);
   return new zwn_list{FeatureListData(text, std::move(functions.get), std::move(functions.set))};
@@ -84,9 +102,7 @@ zwn_status zwn_list_load_file(const char* path, std::size_t path_length, const z
                               zwn_list** list) {
   return capi::Guarded([&] {
     zwn_list*& out = capi::OutHandle(list, "list");
-    const std::string_view name = capi::InText(path, path_length, "path");
-    if (name.empty()) capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
-    out = capi::NewList(capi::ReadWhatsNewFile(name), store);
+    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store);
   });
 }
 
@@ -131,9 +147,8 @@ zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_
 zwn_status zwn_validate_file(const char* path, std::size_t path_length, zwn_text** line) {
   return capi::Guarded([&] {
     zwn_text*& out = capi::OutHandle(line, "line");
-    const zelm::UTF16String arguments = capi::InUTF16(path, path_length, "path");
     // The command answers an empty argument with its help.
-    if (arguments.empty()) capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
+    const zelm::UTF16String arguments = zelm::UTF8to16(capi::PathOf(path, path_length));
     const zelm::UTF16String command = u"ValidateWhatsNew";
     zelm::UTF16String written;
     zelm::UTF16OutputStream output([&written](const zelm::UTF16String& text) { written += text; });
