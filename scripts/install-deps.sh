@@ -4,7 +4,9 @@
 # html panel; python3-pytest for the Python package's tests, abigail-tools for the ABI
 # check of the C interface; Debian's python3 with the CommonMark, HTML5 and feed parsers
 # that read back what whatsnew publish writes; libc++ for the build with the
-# standard library of the macOS toolchain).
+# standard library of the macOS toolchain; nodejs and npm for the Node package, whose
+# npm dependencies, koffi and typescript, go into npm's cache from the registry, for
+# the tests to install offline).
 # Idempotent: packages already present are left alone. Run as root.
 set -euo pipefail
 
@@ -17,6 +19,7 @@ packages=(
   python3 python3-pytest abigail-tools sqlite3
   chromium fonts-dejavu-core fonts-noto-color-emoji
   python3-commonmark python3-html5lib python3-feedparser
+  nodejs
 )
 
 missing=()
@@ -32,3 +35,23 @@ if ((${#missing[@]})); then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# Debian's nodejs comes without npm; a nodejs of another source may bring its own.
+if ! command -v npm >/dev/null; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: run as root to install: npm" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends npm
+fi
+
+# The Node package's dependencies, exactly as its lock file has them, into
+# npm's cache (the tests' npm ci and the offline install of npm pack read
+# them there); the folder they install into is thrown away.
+node_deps=$(mktemp -d)
+cp "$(dirname "$0")/../bindings/node/package.json" "$(dirname "$0")/../bindings/node/package-lock.json" \
+  "$node_deps/"
+(cd "$node_deps" && npm ci --no-audit --no-fund --loglevel=error)
+rm -rf "$node_deps"

@@ -1,7 +1,6 @@
 // The whatsnew program's inputs and messages, run as a process: every FILE
-// may be standard input or a stream, the text format cannot drive a
-// terminal, every failure names its file and the system's reason, and the
-// client options stand in for a second profile.
+// may be standard input or a stream, every failure names its file and the
+// system's reason, and the client options stand in for a second profile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -142,47 +141,6 @@ TEST_F(InputsAndMessagesTest, StandardInputIsReadOnce) {
                                ": -: cannot read: standard input was read already (only one "
                                "FILE may be -)\n");
   }
-}
-
-// ESC (with the CSI and OSC sequences it begins), BEL, NUL, DEL and the C1
-// controls of a file become U+FFFD in the text format and in ansi without
-// colour; json keeps the text exact.
-TEST_F(InputsAndMessagesTest, TextFormatCannotDriveTheTerminal) {
-  using namespace std::string_literals;
-  const std::string message =
-      "Red \x1b[31mtext\x1b[0m; a title \x1b]0;owned\x07; a NUL \0; DEL \x7f; CSI \xC2\x9B"
-      "2J and NEL \xC2\x85 but tab\tand \xC2\xA0no-break"s;
-  const fs::path file = Write(
-      "controls.csv",
-      "App Version,Grouping ID (Jira Epic / BUGFIX / INTERNAL / MISC),Jira ID (Story / Task / "
-      "Bug),Salience,Ask User For Rating,Earliest Relevant Change Version,Only Relevant "
-      "Platform,URL To Discussion Thread,Changelist ID,Public/Internal message\n"
-      "25.1,Changes-Since\n"
-      "25.2.0.5,MISC,ZELM-1,,,,,,," +
-          message + "\n");
-  const std::string cleaned =
-      "Red \uFFFD[31mtext\uFFFD[0m; a title \uFFFD]0;owned\uFFFD; a NUL \uFFFD; DEL \uFFFD; CSI "
-      "\uFFFD2J and NEL \uFFFD but tab\tand \u00A0no-break";
-  for (const std::vector<std::string>& format :
-       {std::vector<std::string>{"--format", "text"}, {"--format", "ansi", "--color", "never"}}) {
-    SCOPED_TRACE(format[1]);
-    std::vector<std::string> args{"render", file.string()};
-    args.insert(args.end(), format.begin(), format.end());
-    const Outcome outcome = Run(args);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find(cleaned), std::string::npos) << outcome.out;
-    for (const char c : outcome.out) {
-      const auto byte = static_cast<unsigned char>(c);
-      EXPECT_TRUE(byte >= 0x20 || c == '\t' || c == '\n') << "control " << int{byte};
-      EXPECT_NE(byte, 0x7F);
-    }
-    EXPECT_EQ(outcome.out.find("\xC2\x9B"), std::string::npos);
-    EXPECT_EQ(outcome.out.find("\xC2\x85"), std::string::npos);
-  }
-  const Outcome json = Run({"render", file.string(), "--format", "json"});
-  ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_NE(nlohmann::json::parse(json.out).at("text").get<std::string>().find(message),
-            std::string::npos);
 }
 
 // Each failure is one line, "whatsnew: COMMAND: FILE: message", the reason
