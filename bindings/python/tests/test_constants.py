@@ -53,6 +53,10 @@ ENUM_COPIES = {
 }
 # The enums the package uses without an enum of its own (tested below).
 ENUMS_WITHOUT_COPY = {"zwn_unit", "zwn_item_field"}
+# The parts of the C interface that the package does not offer (yet): the
+# run columns' roles and flags. Offering one means moving it to the tables
+# above.
+NOT_IN_PACKAGE = {"zwn_role", "ZWN_RUN_TARGET_IS_URL"}
 
 # The string macros and the names the package gives them.
 STRING_COPIES = {
@@ -83,9 +87,9 @@ def c_string(name):
 
 
 def test_every_enum_and_macro_of_the_header_has_a_counterpart():
-    assert set(ENUMS) == set(ENUM_COPIES) | ENUMS_WITHOUT_COPY
+    assert set(ENUMS) - NOT_IN_PACKAGE == set(ENUM_COPIES) | ENUMS_WITHOUT_COPY
     flags = {name for name in DEFINES if name.startswith("ZWN_FLAG_")}
-    uncovered = set(DEFINES) - flags - set(STRING_COPIES) - C_ONLY_MACROS - {
+    uncovered = set(DEFINES) - flags - set(STRING_COPIES) - C_ONLY_MACROS - NOT_IN_PACKAGE - {
         "ZWN_VERSION_MAJOR", "ZWN_VERSION_STRING"}
     assert not uncovered, f"macros of c.h this test does not know: {sorted(uncovered)}"
 
