@@ -83,13 +83,20 @@ export declare class ShownItem {
   readonly length: number;
 }
 
-/** What a display showed, as copies: nothing of the library. */
+/**
+ * What a display showed, as copies: nothing of the library. The runs are
+ * copied in bulk and made into Run objects when first asked for.
+ */
 export declare class Display {
   private constructor();
   readonly text: string;
   /** Sorted by start. */
   readonly runs: readonly Run[];
+  /** The number of runs, without making them. */
+  readonly runCount: number;
   readonly items: readonly ShownItem[];
+  /** Plain data (text, runs, items), as JSON.stringify or an IPC message takes it. */
+  toJSON(): { text: string; runs: readonly Run[]; items: readonly ShownItem[] };
 }
 
 /** Texts the library takes: a string, or its UTF-8 bytes. */

@@ -74,7 +74,8 @@ export class ShownItem {
 
 // The zwn_run array is read as raw bytes, a chunk of runs at a time, and its
 // fields picked out of 32-bit words at the offsets the C layout gives them
-// (koffi lays a struct out as the C compiler does).
+// (koffi lays a struct out as the C compiler does), into one typed array a
+// field: the display's runs as columns.
 const RUN_BYTES = koffi.sizeof(RunStruct);
 const SIZE_BYTES = koffi.sizeof('size_t');
 const POINTER_BYTES = koffi.sizeof('void *');
@@ -86,53 +87,86 @@ const RUNS_PER_CHUNK = Math.max(1, Math.floor((8 << 20) / RUN_BYTES));
 const LOW = endianness() === 'LE' ? 0 : 1;
 const TWO_TO_32 = 2 ** 32;
 
-function wordsReader(bytes) {
-  const words = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
-  const signed = new Int32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
-  const wide = (at, size) =>
-    size === 4 ? words[at] : words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
-  return { words, signed, wide };
+// The bytes at address, copied into memory of JavaScript's own.
+function copyOf(address, offset, length) {
+  return koffi.decode(address, offset, 'uint8_t', length);
 }
 
-function runsOf(handle) {
+function columnsOf(handle) {
   const address = [null];
   const count = [0];
   check(native.zwn_display_runs(handle, UNIT_UTF16, address, count));
   const total = Number(count[0]);
-  if (total === 0) return [];
+  const columns = {
+    count: total,
+    style: new Int32Array(total),
+    start: new Float64Array(total),
+    length: new Float64Array(total),
+    targetOffset: new Float64Array(total),
+    targetLength: new Float64Array(total),
+    itemKeyOffset: new Float64Array(total),
+    itemKeyLength: new Float64Array(total),
+    strings: new Uint8Array(0),
+  };
+  if (total === 0) return columns;
   const block = [null];
   const blockSize = [0];
   check(native.zwn_display_strings(handle, block, blockSize));
-  const strings = blockSize[0] ? koffi.decode(block[0], 'uint8_t', Number(blockSize[0])) : new Uint8Array(0);
+  if (blockSize[0]) columns.strings = copyOf(block[0], 0, Number(blockSize[0]));
   const base = Number(block[0] ?? 0n);
+  const wide =
+    SIZE_BYTES === 4
+      ? (words, at) => words[at]
+      : (words, at) => words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
+  const pointer =
+    POINTER_BYTES === 4
+      ? (words, at) => words[at]
+      : (words, at) => words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
+  for (let first = 0; first < total; first += RUNS_PER_CHUNK) {
+    const chunk = Math.min(RUNS_PER_CHUNK, total - first);
+    const raw = copyOf(address[0], first * RUN_BYTES, chunk * RUN_BYTES);
+    const words = new Uint32Array(raw.buffer, raw.byteOffset, raw.byteLength / 4);
+    const signed = new Int32Array(raw.buffer, raw.byteOffset, raw.byteLength / 4);
+    for (let index = first, at = 0; index < first + chunk; ++index, at += RUN_WORDS) {
+      columns.style[index] = signed[at + STYLE];
+      columns.start[index] = wide(words, at + START);
+      columns.length[index] = wide(words, at + LENGTH);
+      const targetLength = wide(words, at + TARGET_LENGTH);
+      if (targetLength) {
+        columns.targetOffset[index] = pointer(words, at + TARGET) - base;
+        columns.targetLength[index] = targetLength;
+      }
+      const keyLength = wide(words, at + KEY_LENGTH);
+      if (keyLength) {
+        columns.itemKeyOffset[index] = pointer(words, at + KEY) - base;
+        columns.itemKeyLength[index] = keyLength;
+      }
+    }
+  }
+  return columns;
+}
+
+// The Run objects of the columns; each string of the block is decoded once.
+function runsOf(columns) {
+  const { count, style, start, length, targetOffset, targetLength, itemKeyOffset, itemKeyLength,
+    strings } = columns;
   const decoder = new TextDecoder();
   const decoded = new Map();
-  const stringAt = (pointer, length) => {
-    if (length === 0) return '';
-    const offset = pointer - base;
-    const cacheKey = offset + length * TWO_TO_32;
-    let found = decoded.get(cacheKey);
+  const stringAt = (offset, size) => {
+    if (size === 0) return '';
+    const key = offset + size * TWO_TO_32;
+    let found = decoded.get(key);
     if (found === undefined) {
-      found = decoder.decode(strings.subarray(offset, offset + length));
-      decoded.set(cacheKey, found);
+      found = decoder.decode(strings.subarray(offset, offset + size));
+      decoded.set(key, found);
     }
     return found;
   };
-
-  const runs = new Array(total);
-  for (let first = 0; first < total; first += RUNS_PER_CHUNK) {
-    const chunk = Math.min(RUNS_PER_CHUNK, total - first);
-    const raw = koffi.decode(address[0], first * RUN_BYTES, 'uint8_t', chunk * RUN_BYTES);
-    const { signed, wide } = wordsReader(raw);
-    for (let index = 0, at = 0; index < chunk; ++index, at += RUN_WORDS) {
-      runs[first + index] = new Run(
-        signed[at + STYLE],
-        wide(at + START, SIZE_BYTES),
-        wide(at + LENGTH, SIZE_BYTES),
-        stringAt(wide(at + TARGET, POINTER_BYTES), wide(at + TARGET_LENGTH, SIZE_BYTES)),
-        stringAt(wide(at + KEY, POINTER_BYTES), wide(at + KEY_LENGTH, SIZE_BYTES)),
-      );
-    }
+  const runs = [];
+  for (let index = 0; index < count; ++index) {
+    runs.push(new Run(style[index], start[index], length[index],
+      stringAt(targetOffset[index], targetLength[index]),
+      stringAt(itemKeyOffset[index], itemKeyLength[index])));
   }
   return runs;
 }
@@ -168,18 +202,39 @@ function itemsOf(handle) {
  * What a display showed: text (a string), its runs (an array of Run, sorted
  * by start) with offsets in UTF-16 units, which index text as JavaScript
  * strings do, and the shown items (an array of ShownItem). It holds copies,
- * nothing of the library.
+ * nothing of the library: the runs are copied from the library in bulk, as
+ * columns, and made into Run objects when they are first asked for.
  */
 export class Display {
-  constructor(text, runs, items) {
+  #columns;
+  #runs = null;
+
+  constructor(text, columns, items) {
     this.text = text;
-    this.runs = runs;
+    this.#columns = columns;
     this.items = items;
+  }
+
+  get runs() {
+    if (this.#runs === null) {
+      this.#runs = runsOf(this.#columns);
+      this.#columns = null;
+    }
+    return this.#runs;
+  }
+
+  /** The number of runs, without making them. */
+  get runCount() {
+    return this.#runs === null ? this.#columns.count : this.#runs.length;
+  }
+
+  toJSON() {
+    return { text: this.text, runs: this.runs, items: this.items };
   }
 
   static _take(handle) {
     try {
-      return new Display(textOf(handle), runsOf(handle), itemsOf(handle));
+      return new Display(textOf(handle), columnsOf(handle), itemsOf(handle));
     } finally {
       native.zwn_display_free(handle);
     }
