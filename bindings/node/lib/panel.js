@@ -92,6 +92,21 @@ function copyOf(address, offset, length) {
   return koffi.decode(address, offset, 'uint8_t', length);
 }
 
+// The bytes at address to read at once, before the display is freed: a view
+// of the library's memory where the runtime allows one, else a copy
+// (Electron's does not allow views of memory outside its heap).
+let viewsAllowed = true;
+function bytesAt(address, offset, length) {
+  if (viewsAllowed) {
+    try {
+      return new Uint8Array(koffi.view(address + BigInt(offset), length));
+    } catch {
+      viewsAllowed = false;
+    }
+  }
+  return copyOf(address, offset, length);
+}
+
 function columnsOf(handle) {
   const address = [null];
   const count = [0];
@@ -99,13 +114,15 @@ function columnsOf(handle) {
   const total = Number(count[0]);
   const columns = {
     count: total,
+    // 32 bits hold every offset: the text of a display and the block of its
+    // strings stay far below 4 GiB.
     style: new Int32Array(total),
-    start: new Float64Array(total),
-    length: new Float64Array(total),
-    targetOffset: new Float64Array(total),
-    targetLength: new Float64Array(total),
-    itemKeyOffset: new Float64Array(total),
-    itemKeyLength: new Float64Array(total),
+    start: new Uint32Array(total),
+    length: new Uint32Array(total),
+    targetOffset: new Uint32Array(total),
+    targetLength: new Uint32Array(total),
+    itemKeyOffset: new Uint32Array(total),
+    itemKeyLength: new Uint32Array(total),
     strings: new Uint8Array(0),
   };
   if (total === 0) return columns;
@@ -124,7 +141,7 @@ function columnsOf(handle) {
       : (words, at) => words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
   for (let first = 0; first < total; first += RUNS_PER_CHUNK) {
     const chunk = Math.min(RUNS_PER_CHUNK, total - first);
-    const raw = copyOf(address[0], first * RUN_BYTES, chunk * RUN_BYTES);
+    const raw = bytesAt(address[0], first * RUN_BYTES, chunk * RUN_BYTES);
     const words = new Uint32Array(raw.buffer, raw.byteOffset, raw.byteLength / 4);
     const signed = new Int32Array(raw.buffer, raw.byteOffset, raw.byteLength / 4);
     for (let index = first, at = 0; index < first + chunk; ++index, at += RUN_WORDS) {
