@@ -58,8 +58,8 @@ const failures = {
   'an empty path': [() => WhatsNewList.loadFile(''), Status.INVALID_ARGUMENT],
   'flags outside 0x1F': [() => WhatsNewList.load('').display(0x20), Status.INVALID_ARGUMENT],
   'an unregistered feature': [() => config.setFeatureEnabled('Nothing', true), Status.NOT_FOUND],
-  'a feature key holding a NUL': [
-    () => config.registerBetaFeature({ key: 'A\u0000B', issueKey: 'ZELM-1', name: 'x' }), Status.INVALID_ARGUMENT],
+  'a feature whose key holds a NUL': [
+    () => config.registerBetaFeature({ key: 'A\0B', issueKey: 'ZELM-1', name: 'x' }), Status.INVALID_ARGUMENT],
   'validating an empty path': [() => validateFile(''), Status.INVALID_ARGUMENT],
   'a font that is not there': [() => fontSize(9), Status.INVALID_ARGUMENT],
   'rating no item': [() => WhatsNewList.load('').markRated('ZELM-1'), Status.NOT_FOUND],

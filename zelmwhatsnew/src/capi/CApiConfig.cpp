@@ -14,13 +14,15 @@ namespace zelmwhatsnew::capi {
 
 namespace {
 
-// A registry key. The library asks the registry about a feature by its key
-// as a C string, so a key that holds a NUL would name another feature.
+// A registry key, empty or not. The library asks the registry about a
+// feature's switches by its key as a C string (up to its first NUL), so a
+// key that holds a NUL would be registered under one name and asked about
+// under another: it is refused.
 std::string FeatureKey(const char* key, std::size_t length) {
   const std::string_view text = InText(key, length, "key");
-  if (text.empty()) Fail(ZWN_ERROR_INVALID_ARGUMENT, "the feature key is empty");
   if (text.find('\0') != std::string_view::npos) {
-    Fail(ZWN_ERROR_INVALID_ARGUMENT, "the feature key holds a NUL");
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "the feature key " + Quoted(text) + " holds a NUL, which the registry cannot look up");
   }
   return std::string(text);
 }
@@ -31,32 +33,6 @@ std::string RegisteredFeatureKey(const char* key, std::size_t length) {
     Fail(ZWN_ERROR_NOT_FOUND, "no beta feature is registered under " + Quoted(name));
   }
   return name;
-}
-
-zelm::feature::VisibilityInAllClientApps VisibilityOf(zwn_visibility visibility) {
-  switch (visibility) {
-    case ZWN_VISIBILITY_DEFAULT:
-      return zelm::feature::kVisibilityDefault;
-    case ZWN_VISIBILITY_HIDDEN_BY_DEFAULT:
-      return zelm::feature::kVisibilityHiddenByDefault;
-  }
-  Fail(ZWN_ERROR_INVALID_ARGUMENT,
-       "visibility " + std::to_string(static_cast<int>(visibility)) + " is not a zwn_visibility");
-}
-
-zelm::feature::FeatureStage StageOf(zwn_stage stage) {
-  switch (stage) {
-    case ZWN_STAGE_PUBLIC_BETA:
-      return zelm::feature::kFeatureStagePublicBeta;
-    case ZWN_STAGE_INTERNAL:
-      return zelm::feature::kFeatureStageInternal;
-    case ZWN_STAGE_IN_DEVELOPMENT:
-      return zelm::feature::kFeatureStageInDevelopment;
-    case ZWN_STAGE_RELEASED:
-      return zelm::feature::kFeatureStageReleased;
-  }
-  Fail(ZWN_ERROR_INVALID_ARGUMENT,
-       "stage " + std::to_string(static_cast<int>(stage)) + " is not a zwn_stage");
 }
 
 }  // namespace
@@ -106,7 +82,10 @@ zwn_status zwn_config_register_beta_feature(const char* key, std::size_t key_len
         std::string(capi::InText(issue_key, issue_key_length, "issue_key")),
         capi::InUTF16(name, name_length, "name"),
         capi::InUTF16(description, description_length, "description"),
-        capi::VisibilityOf(visibility), capi::StageOf(stage));
+        // The registry keeps any value, as the C++ interface does; the
+        // library gives meaning to the values that c.h names.
+        static_cast<zelm::feature::VisibilityInAllClientApps>(visibility),
+        static_cast<zelm::feature::FeatureStage>(stage));
     zelm::config::RegisterBetaFeature(featureKey, feature, enabled != 0, available != 0);
   });
 }

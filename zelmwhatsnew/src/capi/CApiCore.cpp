@@ -2,6 +2,9 @@
 // constants.
 #include "capi/CApiCore.h"
 
+#include <utf8.h>
+
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -10,6 +13,37 @@
 namespace zelmwhatsnew::capi {
 
 namespace {
+
+// Appends the byte as \xNN.
+void AppendEscaped(std::string& out, unsigned char byte) {
+  char escaped[5];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+  out += escaped;
+}
+
+// The text as valid UTF-8: each byte that is not part of a valid sequence
+// becomes \xNN. With quoting, the quote, the backslash and the control
+// characters are escaped too, so that the quoted text says exactly which
+// bytes a host gave.
+std::string Escaped(std::string_view text, bool quoting) {
+  std::string out;
+  out.reserve(text.size());
+  auto at = text.begin();
+  while (at != text.end()) {
+    const auto bad = utf8::find_invalid(at, text.end());
+    for (; at != bad; ++at) {
+      const auto byte = static_cast<unsigned char>(*at);
+      if (quoting && (byte < 0x20 || byte == 0x7F)) {
+        AppendEscaped(out, byte);
+      } else {
+        if (quoting && (byte == '"' || byte == '\\')) out += '\\';
+        out += *at;
+      }
+    }
+    if (at != text.end()) AppendEscaped(out, static_cast<unsigned char>(*at++));
+  }
+  return out;
+}
 
 // The calling thread's message. When even the message cannot be kept for
 // want of memory, a fixed text stands in for it.
@@ -35,7 +69,9 @@ zwn_status Succeed() noexcept {
 zwn_status Report(zwn_status status, const char* message) noexcept {
   LastError& error = ThreadError();
   try {
-    error.text.assign(message);
+    // Messages quote what hosts gave through Quoted, which escapes it; a
+    // failure's own text (of a platform library, say) may hold any bytes.
+    error.text = Escaped(message, false);
     error.fixed = nullptr;
   } catch (...) {
     error.fixed = "out of memory (the message of the failure could not be kept)";
@@ -59,14 +95,7 @@ zwn_status ReportCurrentException() noexcept {
   }
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.push_back('"');
-  quoted.append(text);
-  quoted.push_back('"');
-  return quoted;
-}
+std::string Quoted(std::string_view text) { return '"' + Escaped(text, true) + '"'; }
 
 std::string_view InText(const char* data, std::size_t length, const char* name) {
   if (data == nullptr && length != 0) {

@@ -67,7 +67,9 @@ T*& OutHandle(T** out, const char* name) {
   return handle;
 }
 
-// The text in double quotes, for messages.
+// The text in double quotes, for messages, as valid UTF-8: a byte that is
+// not part of a valid sequence, a control character, the quote and the
+// backslash are escaped (\xNN, \", \\).
 std::string Quoted(std::string_view text);
 
 // A string argument: pointer and length, where null means empty with length 0.

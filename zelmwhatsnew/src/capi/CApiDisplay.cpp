@@ -25,7 +25,34 @@ struct ShownItem {
   zelmwhatsnew::authoring::DisplaySpan span;
 };
 
+// A run's style is the C++ interface's StyleID as it stands (ZWN_STYLE_* is
+// what a host compares it with), so each C style is the C++ style of the
+// same name.
+constexpr bool Same(zwn_style c, zelmwhatsnew::StyleID cpp) {
+  return static_cast<int>(c) == static_cast<int>(cpp);
+}
+static_assert(Same(ZWN_STYLE_ITEM_NAME, zelmwhatsnew::kStyleItemName));
+static_assert(Same(ZWN_STYLE_ITEM_DESCRIPTION, zelmwhatsnew::kStyleItemDescription));
+static_assert(Same(ZWN_STYLE_CHANGE_TEXT, zelmwhatsnew::kStyleChangeText));
+static_assert(Same(ZWN_STYLE_MESSAGE, zelmwhatsnew::kStyleMessage));
+static_assert(Same(ZWN_STYLE_ASIDE, zelmwhatsnew::kStyleAside));
+static_assert(Same(ZWN_STYLE_COMMIT_LINK, zelmwhatsnew::kStyleCommitLink));
+static_assert(Same(ZWN_STYLE_LINK, zelmwhatsnew::kStyleLink));
+static_assert(Same(ZWN_STYLE_ISSUE_LINK, zelmwhatsnew::kStyleIssueLink));
+static_assert(Same(ZWN_STYLE_STATUS_LABEL, zelmwhatsnew::kStyleStatusLabel));
+static_assert(Same(ZWN_STYLE_REVIEW_NOTE, zelmwhatsnew::kStyleReviewNote));
+static_assert(Same(ZWN_STYLE_STATUS_LABEL_SECONDARY, zelmwhatsnew::kStyleStatusLabelSecondary));
+static_assert(Same(ZWN_STYLE_SEPARATOR, zelmwhatsnew::kStyleSeparator));
+
+// The units index a display's arrays of runs, the item fields its items'
+// arrays of texts: each enumerator has its own slot, and there is one slot
+// per enumerator.
 constexpr std::size_t kUnits = 3;
+static_assert(ZWN_UNIT_UTF8 == 0 && ZWN_UNIT_UTF16 == 1 && ZWN_UNIT_CODE_POINTS == 2 &&
+              ZWN_UNIT_CODE_POINTS + 1 == kUnits);
+static_assert(ZWN_ITEM_KEY == 0 && ZWN_ITEM_BETA_KEY == 1 && ZWN_ITEM_NAME == 2 &&
+              ZWN_ITEM_DESCRIPTION == 3 && ZWN_ITEM_RATING_QUESTION == 4 &&
+              ZWN_ITEM_RATING_QUESTION + 1 == std::tuple_size_v<decltype(ShownItem::fields)>);
 
 }  // namespace
 
@@ -41,6 +68,23 @@ struct zwn_display {
   std::array<bool, kUnits> converted{};
   std::array<std::vector<zwn_run>, kUnits> unitRuns;
   std::string strings;  // every item key, then every target, each followed by a NUL
+  // What the columns give of each run in the order of the runs, the same in
+  // every unit: the shown item that holds it (-1 for none), its role and
+  // flags. Made with the order.
+  std::vector<std::int32_t> runItems;
+  // The columns of each unit, made on first request. The arrays that do not
+  // depend on the unit are shared by all three.
+  bool hasSharedColumns = false;
+  std::vector<std::int32_t> columnStyle;
+  std::vector<std::int32_t> columnRole;
+  std::vector<std::uint32_t> columnFlags;
+  std::vector<std::uint32_t> columnTargetOffset;
+  std::vector<std::uint32_t> columnTargetLength;
+  std::vector<std::uint32_t> columnKeyOffset;
+  std::vector<std::uint32_t> columnKeyLength;
+  std::array<bool, kUnits> hasColumns{};
+  std::array<std::vector<std::uint32_t>, kUnits> columnStart;
+  std::array<std::vector<std::uint32_t>, kUnits> columnLength;
   // The items' spans in code points, made on first request.
   bool hasItemPoints = false;
   std::vector<std::pair<std::size_t, std::size_t>> itemPoints;
@@ -66,13 +110,15 @@ std::uint64_t KeyOf(const Source& source, std::size_t index) {
   return (static_cast<std::uint64_t>(Clamped(source.next->first.first)) << 8) | index;
 }
 
-// Gives each run the key of the item whose span holds it. The runs are
-// sorted by start and the items' spans are in text order and apart, so one
-// pass over both does.
+// Gives each run the key of the item whose span holds it, and notes the
+// item's index in runItems (-1 for none). The runs are sorted by start and
+// the items' spans are in text order and apart, so one pass over both does.
 void AssignItemKeys(const std::vector<ShownItem>& items, const std::vector<const char*>& keys,
-                    std::vector<zwn_run>& runs) {
+                    std::vector<zwn_run>& runs, std::vector<std::int32_t>& runItems) {
+  runItems.assign(runs.size(), -1);
   std::size_t item = 0;
-  for (zwn_run& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    zwn_run& run = runs[r];
     const auto end = [&items](std::size_t i) {
       return items[i].span.utf8Start + items[i].span.utf8Length;
     };
@@ -81,6 +127,7 @@ void AssignItemKeys(const std::vector<ShownItem>& items, const std::vector<const
     if (run.start >= items[item].span.utf8Start && run.start + run.length <= end(item)) {
       run.item_key = keys[item];
       run.item_key_length = items[item].fields[ZWN_ITEM_KEY].size();
+      runItems[r] = static_cast<std::int32_t>(item);
     }
   }
 }
@@ -146,7 +193,7 @@ void OrderRuns(zwn_display& display) {
   if (!std::is_sorted(out.begin(), out.end(), before)) {
     std::stable_sort(out.begin(), out.end(), before);
   }
-  AssignItemKeys(display.items, keys, out);
+  AssignItemKeys(display.items, keys, out, display.runItems);
 }
 
 // A place in the display text, counted in each unit at once.
@@ -233,6 +280,71 @@ void EnsureOrdered(zwn_display& display) {
     OrderRuns(display);
     display.converted[ZWN_UNIT_UTF8] = true;
   }
+}
+
+void EnsureConverted(zwn_display& display, zwn_unit unit) {
+  EnsureOrdered(display);
+  if (!display.converted[unit]) {
+    ConvertRuns(display, unit);
+    display.converted[unit] = true;
+  }
+}
+
+// A value of a column, which holds 32 bits.
+std::uint32_t Column(std::size_t value) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT, "the display is too large for run columns: a value of " +
+                                         std::to_string(value) + " passes 32 bits");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// The columns that do not depend on the unit, from the runs in UTF-8 bytes.
+void MakeSharedColumns(zwn_display& display) {
+  const std::vector<zwn_run>& runs = display.unitRuns[ZWN_UNIT_UTF8];
+  const std::size_t count = runs.size();
+  // Offsets and lengths of strings lie inside the block.
+  Column(display.strings.size());
+  if (display.items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT, "the display is too large for run columns: " +
+                                         std::to_string(display.items.size()) + " items");
+  }
+  display.columnStyle.resize(count);
+  display.columnRole.assign(count, ZWN_ROLE_UNKNOWN);
+  display.columnFlags.assign(count, 0);
+  display.columnTargetOffset.resize(count);
+  display.columnTargetLength.resize(count);
+  display.columnKeyOffset.resize(count);
+  display.columnKeyLength.resize(count);
+  const char* block = display.strings.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const zwn_run& run = runs[i];
+    display.columnStyle[i] = run.style;
+    display.columnTargetOffset[i] =
+        run.target_length == 0 ? 0 : static_cast<std::uint32_t>(run.target - block);
+    display.columnTargetLength[i] = static_cast<std::uint32_t>(run.target_length);
+    display.columnKeyOffset[i] =
+        run.item_key_length == 0 ? 0 : static_cast<std::uint32_t>(run.item_key - block);
+    display.columnKeyLength[i] = static_cast<std::uint32_t>(run.item_key_length);
+  }
+}
+
+void MakeColumns(zwn_display& display, zwn_unit unit) {
+  const std::vector<zwn_run>& runs = display.unitRuns[unit];
+  std::vector<std::uint32_t>& starts = display.columnStart[unit];
+  std::vector<std::uint32_t>& lengths = display.columnLength[unit];
+  starts.resize(runs.size());
+  lengths.resize(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    starts[i] = Column(runs[i].start + runs[i].length) - static_cast<std::uint32_t>(runs[i].length);
+    lengths[i] = static_cast<std::uint32_t>(runs[i].length);
+  }
+}
+
+// A column for the caller: null when there are no runs.
+template <typename T>
+const T* Out(const std::vector<T>& column) {
+  return column.empty() ? nullptr : column.data();
 }
 
 void CheckItemIndex(const zwn_display& display, std::size_t index) {
@@ -367,13 +479,38 @@ zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const zwn_run**
     size = 0;
     zwn_display& result = capi::Required(display, "display");
     capi::CheckUnit(unit);
-    capi::EnsureOrdered(result);
-    if (!result.converted[unit]) {
-      capi::ConvertRuns(result, unit);
-      result.converted[unit] = true;
-    }
+    capi::EnsureConverted(result, unit);
     out = result.unitRuns[unit].data();
     size = result.unitRuns[unit].size();
+  });
+}
+
+zwn_status zwn_display_run_columns(zwn_display* display, zwn_unit unit, zwn_run_columns* columns) {
+  return capi::Guarded([&] {
+    zwn_run_columns& out = capi::Required(columns, "columns");
+    out = {};
+    zwn_display& result = capi::Required(display, "display");
+    capi::CheckUnit(unit);
+    capi::EnsureConverted(result, unit);
+    if (!result.hasSharedColumns) {
+      capi::MakeSharedColumns(result);
+      result.hasSharedColumns = true;
+    }
+    if (!result.hasColumns[unit]) {
+      capi::MakeColumns(result, unit);
+      result.hasColumns[unit] = true;
+    }
+    out = {result.columnStyle.size(),
+           capi::Out(result.columnStyle),
+           capi::Out(result.columnRole),
+           capi::Out(result.columnFlags),
+           capi::Out(result.columnStart[unit]),
+           capi::Out(result.columnLength[unit]),
+           capi::Out(result.columnTargetOffset),
+           capi::Out(result.columnTargetLength),
+           capi::Out(result.columnKeyOffset),
+           capi::Out(result.columnKeyLength),
+           capi::Out(result.runItems)};
   });
 }
 

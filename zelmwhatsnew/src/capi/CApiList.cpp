@@ -2,6 +2,8 @@
 // the validation command.
 #include "capi/CApiList.h"
 
+#include <utf8.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,6 +21,14 @@ namespace {
 
 constexpr unsigned int kAllFlags = kFlagNewChangesOnly | kFlagPlatformFilter |
                                    kFlagRelevanceFilter | kFlagSalienceFilter | kFlagRatingMode;
+
+// A host's display flags reach the C++ interface bit for bit (FlagsOf), so
+// each C flag is the C++ flag of the same name.
+static_assert(ZWN_FLAG_NEW_CHANGES_ONLY == kFlagNewChangesOnly);
+static_assert(ZWN_FLAG_PLATFORM_FILTER == kFlagPlatformFilter);
+static_assert(ZWN_FLAG_RELEVANCE_FILTER == kFlagRelevanceFilter);
+static_assert(ZWN_FLAG_SALIENCE_FILTER == kFlagSalienceFilter);
+static_assert(ZWN_FLAG_RATING_MODE == kFlagRatingMode);
 
 // The bytes of the file, read through the core library, which never waits
 // for another process (a FIFO fails at once).
@@ -43,6 +53,22 @@ UTF8String ReadWhatsNewFile(std::string_view path) {
   const zelm::RecycledMemory& bytes = read.Get();
   return UTF8String(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
+
+}  // namespace
+
+std::string_view PathOf(const char* path, std::size_t length) {
+  const std::string_view name = InText(path, length, "path");
+  if (name.empty()) Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
+  // The core library names files in UTF-16: other bytes would become
+  // U+FFFD and name another file.
+  if (!utf8::is_valid(name.begin(), name.end())) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "the path " + Quoted(name) + " is not UTF-8; read the file and load its bytes");
+  }
+  return name;
+}
+
+namespace {
 
 zwn_list* NewList(const UTF8String& text, const zwn_store* store) {
   StoreFunctions functions = StoreFunctionsOf(store);
@@ -84,9 +110,7 @@ zwn_status zwn_list_load_file(const char* path, std::size_t path_length, const z
                               zwn_list** list) {
   return capi::Guarded([&] {
     zwn_list*& out = capi::OutHandle(list, "list");
-    const std::string_view name = capi::InText(path, path_length, "path");
-    if (name.empty()) capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
-    out = capi::NewList(capi::ReadWhatsNewFile(name), store);
+    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store);
   });
 }
 
@@ -131,9 +155,8 @@ zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_
 zwn_status zwn_validate_file(const char* path, std::size_t path_length, zwn_text** line) {
   return capi::Guarded([&] {
     zwn_text*& out = capi::OutHandle(line, "line");
-    const zelm::UTF16String arguments = capi::InUTF16(path, path_length, "path");
     // The command answers an empty argument with its help.
-    if (arguments.empty()) capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
+    const zelm::UTF16String arguments = zelm::UTF8to16(capi::PathOf(path, path_length));
     const zelm::UTF16String command = u"ValidateWhatsNew";
     zelm::UTF16String written;
     zelm::UTF16OutputStream output([&written](const zelm::UTF16String& text) { written += text; });
