@@ -54,6 +54,29 @@ export declare const Style: Readonly<{
 export type Style = (typeof Style)[keyof typeof Style];
 
 /**
+ * What part of the panel a run belongs to, whatever its style. A later
+ * library may give values not named here: read them as UNKNOWN.
+ */
+export declare const Role: Readonly<{
+  UNKNOWN: 0;
+  HEADING: 1;
+  NOTHING_NEW: 2;
+  ITEM_NAME: 3;
+  STATUS_LABEL: 4;
+  DESCRIPTION: 5;
+  CHANGE_LINE: 6;
+  LINK: 7;
+  ANNOTATION: 8;
+  SEPARATOR: 9;
+}>;
+
+/** Flags of a run, or-ed together. */
+export declare const RunFlags: Readonly<{
+  /** The target parses as an absolute URL with a host. */
+  TARGET_IS_URL: 0x01;
+}>;
+
+/**
  * A styled run: text.slice(start, start + length) of its display's text,
  * in UTF-16 units. target is the address of a link style, else ""; itemKey
  * the key of the shown item whose span holds the run, else "".
@@ -65,6 +88,10 @@ export declare class Run {
   readonly length: number;
   readonly target: string;
   readonly itemKey: string;
+  /** A Role value (or one a later library adds). */
+  readonly role: number;
+  /** RunFlags, or-ed together. */
+  readonly flags: number;
 }
 
 /** An item a display showed, and where it stands in the text (UTF-16 units). */

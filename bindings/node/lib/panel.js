@@ -1,7 +1,6 @@
 // Lists and their displays.
 
-import { endianness } from 'node:os';
-import { koffi, native, Run as RunStruct } from './native.js';
+import { koffi, native } from './native.js';
 import { Status, WhatsNewError, check, errorOf } from './errors.js';
 import { HostedStore, MemoryStore, storeOf } from './store.js';
 import { bytes } from './text.js';
@@ -37,17 +36,44 @@ const PANEL = Flags.NEW_CHANGES_ONLY | Flags.PLATFORM_FILTER;
 const UNIT_UTF16 = 1;
 
 /**
+ * What part of the panel a run belongs to, whatever its style (zwn_role).
+ * A later library may give values not named here, which a host reads as
+ * UNKNOWN.
+ */
+export const Role = Object.freeze({
+  UNKNOWN: 0,
+  HEADING: 1,
+  NOTHING_NEW: 2,
+  ITEM_NAME: 3,
+  STATUS_LABEL: 4,
+  DESCRIPTION: 5,
+  CHANGE_LINE: 6,
+  LINK: 7,
+  ANNOTATION: 8,
+  SEPARATOR: 9,
+});
+
+/** Flags of a run, or-ed together. */
+export const RunFlags = Object.freeze({
+  /** The target parses as an absolute URL with a host, so `new URL(target)` takes it. */
+  TARGET_IS_URL: 0x01,
+});
+
+/**
  * A styled run: text.slice(start, start + length) of the display's text, in
  * UTF-16 units. target is the address of a link style, else ""; itemKey the
- * key of the shown item whose span holds the run, else "".
+ * key of the shown item whose span holds the run, else ""; role the part of
+ * the panel it belongs to (Role), flags its RunFlags.
  */
 export class Run {
-  constructor(style, start, length, target, itemKey) {
+  constructor(style, start, length, target, itemKey, role, flags) {
     this.style = style;
     this.start = start;
     this.length = length;
     this.target = target;
     this.itemKey = itemKey;
+    this.role = role;
+    this.flags = flags;
   }
 }
 
@@ -72,118 +98,62 @@ export class ShownItem {
   }
 }
 
-// The zwn_run array is read as raw bytes, a chunk of runs at a time, and its
-// fields picked out of 32-bit words at the offsets the C layout gives them
-// (koffi lays a struct out as the C compiler does), into one typed array a
-// field: the display's runs as columns.
-const RUN_BYTES = koffi.sizeof(RunStruct);
-const SIZE_BYTES = koffi.sizeof('size_t');
-const POINTER_BYTES = koffi.sizeof('void *');
-const [STYLE, START, LENGTH, TARGET, TARGET_LENGTH, KEY, KEY_LENGTH] = [
-  'style', 'start', 'length', 'target', 'target_length', 'item_key', 'item_key_length',
-].map((member) => koffi.offsetof(RunStruct, member) / 4);
-const RUN_WORDS = RUN_BYTES / 4;
-const RUNS_PER_CHUNK = Math.max(1, Math.floor((8 << 20) / RUN_BYTES));
-const LOW = endianness() === 'LE' ? 0 : 1;
-const TWO_TO_32 = 2 ** 32;
-
-// The bytes at address, copied into memory of JavaScript's own.
-function copyOf(address, offset, length) {
-  return koffi.decode(address, offset, 'uint8_t', length);
-}
-
-// The bytes at address to read at once, before the display is freed: a view
-// of the library's memory where the runtime allows one, else a copy
-// (Electron's does not allow views of memory outside its heap).
-let viewsAllowed = true;
-function bytesAt(address, offset, length) {
-  if (viewsAllowed) {
-    try {
-      return new Uint8Array(koffi.view(address + BigInt(offset), length));
-    } catch {
-      viewsAllowed = false;
-    }
-  }
-  return copyOf(address, offset, length);
+// The runs come as columns, one array of 32-bit values a field, each copied
+// at once into memory of JavaScript's own: the display is freed before a
+// host asks for its runs.
+function columnOf(address, type, count) {
+  return count === 0 ? new (type === 'int32_t' ? Int32Array : Uint32Array)(0)
+    : koffi.decode(address, type, count);
 }
 
 function columnsOf(handle) {
-  const address = [null];
-  const count = [0];
-  check(native.zwn_display_runs(handle, UNIT_UTF16, address, count));
-  const total = Number(count[0]);
+  const raw = {};
+  check(native.zwn_display_run_columns(handle, UNIT_UTF16, raw));
+  const count = Number(raw.count);
   const columns = {
-    count: total,
-    // 32 bits hold every offset: the text of a display and the block of its
-    // strings stay far below 4 GiB.
-    style: new Int32Array(total),
-    start: new Uint32Array(total),
-    length: new Uint32Array(total),
-    targetOffset: new Uint32Array(total),
-    targetLength: new Uint32Array(total),
-    itemKeyOffset: new Uint32Array(total),
-    itemKeyLength: new Uint32Array(total),
+    count,
+    style: columnOf(raw.style, 'int32_t', count),
+    role: columnOf(raw.role, 'int32_t', count),
+    flags: columnOf(raw.flags, 'uint32_t', count),
+    start: columnOf(raw.start, 'uint32_t', count),
+    length: columnOf(raw.length, 'uint32_t', count),
+    targetOffset: columnOf(raw.target_offset, 'uint32_t', count),
+    targetLength: columnOf(raw.target_length, 'uint32_t', count),
+    // The item key of a run is its shown item's key.
+    item: columnOf(raw.item, 'int32_t', count),
     strings: new Uint8Array(0),
   };
-  if (total === 0) return columns;
-  const block = [null];
-  const blockSize = [0];
-  check(native.zwn_display_strings(handle, block, blockSize));
-  if (blockSize[0]) columns.strings = copyOf(block[0], 0, Number(blockSize[0]));
-  const base = Number(block[0] ?? 0n);
-  const wide =
-    SIZE_BYTES === 4
-      ? (words, at) => words[at]
-      : (words, at) => words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
-  const pointer =
-    POINTER_BYTES === 4
-      ? (words, at) => words[at]
-      : (words, at) => words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
-  for (let first = 0; first < total; first += RUNS_PER_CHUNK) {
-    const chunk = Math.min(RUNS_PER_CHUNK, total - first);
-    const raw = bytesAt(address[0], first * RUN_BYTES, chunk * RUN_BYTES);
-    const words = new Uint32Array(raw.buffer, raw.byteOffset, raw.byteLength / 4);
-    const signed = new Int32Array(raw.buffer, raw.byteOffset, raw.byteLength / 4);
-    for (let index = first, at = 0; index < first + chunk; ++index, at += RUN_WORDS) {
-      columns.style[index] = signed[at + STYLE];
-      columns.start[index] = wide(words, at + START);
-      columns.length[index] = wide(words, at + LENGTH);
-      const targetLength = wide(words, at + TARGET_LENGTH);
-      if (targetLength) {
-        columns.targetOffset[index] = pointer(words, at + TARGET) - base;
-        columns.targetLength[index] = targetLength;
-      }
-      const keyLength = wide(words, at + KEY_LENGTH);
-      if (keyLength) {
-        columns.itemKeyOffset[index] = pointer(words, at + KEY) - base;
-        columns.itemKeyLength[index] = keyLength;
-      }
-    }
+  if (count > 0) {
+    const block = [null];
+    const size = [0];
+    check(native.zwn_display_strings(handle, block, size));
+    if (size[0]) columns.strings = koffi.decode(block[0], 'uint8_t', Number(size[0]));
   }
   return columns;
 }
 
-// The Run objects of the columns; each string of the block is decoded once.
-function runsOf(columns) {
-  const { count, style, start, length, targetOffset, targetLength, itemKeyOffset, itemKeyLength,
-    strings } = columns;
+// The Run objects of the columns; each target is decoded once.
+function runsOf(columns, items) {
+  const { count, style, role, flags, start, length, targetOffset, targetLength, item, strings } =
+    columns;
   const decoder = new TextDecoder();
-  const decoded = new Map();
-  const stringAt = (offset, size) => {
-    if (size === 0) return '';
-    const key = offset + size * TWO_TO_32;
-    let found = decoded.get(key);
-    if (found === undefined) {
-      found = decoder.decode(strings.subarray(offset, offset + size));
-      decoded.set(key, found);
-    }
-    return found;
-  };
-  const runs = [];
+  const targets = new Map();
+  const keys = items.map((shown) => shown.key);
+  const runs = new Array(count);
   for (let index = 0; index < count; ++index) {
-    runs.push(new Run(style[index], start[index], length[index],
-      stringAt(targetOffset[index], targetLength[index]),
-      stringAt(itemKeyOffset[index], itemKeyLength[index])));
+    let target = '';
+    const size = targetLength[index];
+    if (size !== 0) {
+      const offset = targetOffset[index];
+      target = targets.get(offset);
+      if (target === undefined) {
+        target = decoder.decode(strings.subarray(offset, offset + size));
+        targets.set(offset, target);
+      }
+    }
+    const shown = item[index];
+    runs[index] = new Run(style[index], start[index], length[index], target,
+      shown < 0 ? '' : keys[shown], role[index], flags[index]);
   }
   return runs;
 }
@@ -234,7 +204,7 @@ export class Display {
 
   get runs() {
     if (this.#runs === null) {
-      this.#runs = runsOf(this.#columns);
+      this.#runs = runsOf(this.#columns, this.items);
       this.#columns = null;
     }
     return this.#runs;
