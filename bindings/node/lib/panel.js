@@ -199,10 +199,13 @@ export class Display {
   constructor(text, columns, items) {
     this.text = text;
     this.#columns = columns;
+    // An own enumerable accessor, so that a structured clone (an Electron
+    // IPC message, postMessage) and JSON.stringify carry the runs.
+    Object.defineProperty(this, 'runs', { enumerable: true, get: () => this.#madeRuns() });
     this.items = items;
   }
 
-  get runs() {
+  #madeRuns() {
     if (this.#runs === null) {
       this.#runs = runsOf(this.#columns, this.items);
       this.#columns = null;
