@@ -123,10 +123,12 @@ class Translation(ctypes.Structure):
                 ("text", c_char_p), ("text_length", c_size_t)]
 
 
-class Run(ctypes.Structure):
-    _fields_ = [("style", ctypes.c_int32), ("start", c_size_t), ("length", c_size_t),
-                ("target", c_void_p), ("target_length", c_size_t),
-                ("item_key", c_void_p), ("item_key_length", c_size_t)]
+class RunColumns(ctypes.Structure):
+    """zwn_run_columns: the runs as parallel arrays of 32-bit integers."""
+    _fields_ = [("count", c_size_t)] + [
+        (name, c_void_p) for name in ("style", "role", "flags", "start", "length", "target_offset",
+                                      "target_length", "item_key_offset", "item_key_length",
+                                      "item")]
 
 
 _PROTOTYPES = {
@@ -170,7 +172,7 @@ _PROTOTYPES = {
     "zwn_display_free": (None, [c_void_p]),
     "zwn_display_text_utf8": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_text_utf16": (status_t, [c_void_p, P(c_void_p), P(c_size_t)]),
-    "zwn_display_runs": (status_t, [c_void_p, c_int, P(P(Run)), P(c_size_t)]),
+    "zwn_display_run_columns": (status_t, [c_void_p, c_int, P(RunColumns)]),
     "zwn_display_strings": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_item_count": (c_size_t, [c_void_p]),
     "zwn_display_item": (status_t, [c_void_p, c_size_t, c_int, c_char_pp, P(c_size_t)]),
