@@ -102,7 +102,11 @@ class ShownItem(typing.NamedTuple):
     length: int
 
 
+# ZWN_RUN_TARGET_IS_URL
 _RUN_TARGET_IS_URL = 0x01
+# zwn_item_field runs from 0 to 4: key, beta key, name, description, rating
+# question, the first fields of a ShownItem.
+_ITEM_FIELDS = 5
 _TEXT_ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
 
 
@@ -210,7 +214,7 @@ def _items_of(handle, unit):
     items = []
     for index in range(lib.zwn_display_item_count(handle)):
         fields = []
-        for field in range(5):
+        for field in range(_ITEM_FIELDS):
             check(field_of(handle, index, field, value_out, length_out))
             fields.append(decode(value.value, length.value))
         check(span_of(handle, index, int(unit), start_out, length_out))

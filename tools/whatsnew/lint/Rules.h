@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lint/Lint.h"
-#include "lint/Rows.h"
+#include "lint/RowScan.h"
 
 namespace whatsnew::lint {
 

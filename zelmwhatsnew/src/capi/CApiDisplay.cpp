@@ -25,7 +25,34 @@ struct ShownItem {
   zelmwhatsnew::authoring::DisplaySpan span;
 };
 
+// A run's style is the C++ interface's StyleID as it stands (ZWN_STYLE_* is
+// what a host compares it with), so each C style is the C++ style of the
+// same name.
+constexpr bool Same(zwn_style c, zelmwhatsnew::StyleID cpp) {
+  return static_cast<int>(c) == static_cast<int>(cpp);
+}
+static_assert(Same(ZWN_STYLE_ITEM_NAME, zelmwhatsnew::kStyleItemName));
+static_assert(Same(ZWN_STYLE_ITEM_DESCRIPTION, zelmwhatsnew::kStyleItemDescription));
+static_assert(Same(ZWN_STYLE_CHANGE_TEXT, zelmwhatsnew::kStyleChangeText));
+static_assert(Same(ZWN_STYLE_MESSAGE, zelmwhatsnew::kStyleMessage));
+static_assert(Same(ZWN_STYLE_ASIDE, zelmwhatsnew::kStyleAside));
+static_assert(Same(ZWN_STYLE_COMMIT_LINK, zelmwhatsnew::kStyleCommitLink));
+static_assert(Same(ZWN_STYLE_LINK, zelmwhatsnew::kStyleLink));
+static_assert(Same(ZWN_STYLE_ISSUE_LINK, zelmwhatsnew::kStyleIssueLink));
+static_assert(Same(ZWN_STYLE_STATUS_LABEL, zelmwhatsnew::kStyleStatusLabel));
+static_assert(Same(ZWN_STYLE_REVIEW_NOTE, zelmwhatsnew::kStyleReviewNote));
+static_assert(Same(ZWN_STYLE_STATUS_LABEL_SECONDARY, zelmwhatsnew::kStyleStatusLabelSecondary));
+static_assert(Same(ZWN_STYLE_SEPARATOR, zelmwhatsnew::kStyleSeparator));
+
+// The units index a display's arrays of runs, the item fields its items'
+// arrays of texts: each enumerator has its own slot, and there is one slot
+// per enumerator.
 constexpr std::size_t kUnits = 3;
+static_assert(ZWN_UNIT_UTF8 == 0 && ZWN_UNIT_UTF16 == 1 && ZWN_UNIT_CODE_POINTS == 2 &&
+              ZWN_UNIT_CODE_POINTS + 1 == kUnits);
+static_assert(ZWN_ITEM_KEY == 0 && ZWN_ITEM_BETA_KEY == 1 && ZWN_ITEM_NAME == 2 &&
+              ZWN_ITEM_DESCRIPTION == 3 && ZWN_ITEM_RATING_QUESTION == 4 &&
+              ZWN_ITEM_RATING_QUESTION + 1 == std::tuple_size_v<decltype(ShownItem::fields)>);
 
 }  // namespace
 

@@ -22,6 +22,14 @@ namespace {
 constexpr unsigned int kAllFlags = kFlagNewChangesOnly | kFlagPlatformFilter |
                                    kFlagRelevanceFilter | kFlagSalienceFilter | kFlagRatingMode;
 
+// A host's display flags reach the C++ interface bit for bit (FlagsOf), so
+// each C flag is the C++ flag of the same name.
+static_assert(ZWN_FLAG_NEW_CHANGES_ONLY == kFlagNewChangesOnly);
+static_assert(ZWN_FLAG_PLATFORM_FILTER == kFlagPlatformFilter);
+static_assert(ZWN_FLAG_RELEVANCE_FILTER == kFlagRelevanceFilter);
+static_assert(ZWN_FLAG_SALIENCE_FILTER == kFlagSalienceFilter);
+static_assert(ZWN_FLAG_RATING_MODE == kFlagRatingMode);
+
 // The bytes of the file, read through the core library, which never waits
 // for another process (a FIFO fails at once).
 UTF8String ReadWhatsNewFile(std::string_view path) {

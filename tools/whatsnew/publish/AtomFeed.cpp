@@ -1,11 +1,11 @@
-#include "publish/AtomFormat.h"
+#include "publish/AtomFeed.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 
 #include "common/Error.h"
-#include "publish/HtmlFormat.h"
+#include "publish/HtmlNotes.h"
 
 namespace whatsnew::publish {
 namespace {

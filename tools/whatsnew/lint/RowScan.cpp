@@ -1,4 +1,4 @@
-#include "lint/Rows.h"
+#include "lint/RowScan.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "publish/MarkdownFormat.h"
+#include "publish/MarkdownNotes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "publish/JsonFormat.h"
+#include "publish/JsonNotes.h"
 
 #include <string_view>
 

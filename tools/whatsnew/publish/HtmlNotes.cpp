@@ -1,4 +1,4 @@
-#include "publish/HtmlFormat.h"
+#include "publish/HtmlNotes.h"
 
 #include <algorithm>
 
