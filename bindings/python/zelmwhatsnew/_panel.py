@@ -117,13 +117,13 @@ _ROLES = {role.value: role for role in Role}
 class Runs(collections.abc.Sequence):
     """The runs of a display, sorted by start, as a sequence of Run: the
     runs of one style come in the order the display recorded them. The
-    library's columns are copied once, each in one piece; the Run values are
-    made when first asked for, all at once. For a walk over many runs, the
-    columns themselves (styles, starts, lengths, roles: sequences of int)
-    cost nothing more."""
+    library's columns are copied once, each in one piece; each Run is made
+    when it is asked for (an iteration makes them one by one, and keeps
+    none). The columns themselves (styles, starts, lengths, roles: sequences
+    of int) serve a walk over many runs at no cost beyond the copy."""
 
     __slots__ = ("_count", "styles", "starts", "lengths", "roles", "_flags", "_target_offsets",
-                 "_target_lengths", "_items", "_item_keys", "_block", "_runs")
+                 "_target_lengths", "_items", "_item_keys", "_block", "_fields")
 
     def __init__(self, columns, block, item_keys):
         count = columns.count
@@ -144,13 +144,14 @@ class Runs(collections.abc.Sequence):
         self._items = column(columns.item, "i")
         self._item_keys = item_keys  # the shown items' keys, in their order
         self._block = block          # the strings of the targets
-        self._runs = None
+        self._fields = None
 
     def __len__(self):
         return self._count
 
-    def _made(self):
-        if self._runs is None:
+    def _columns(self):
+        """The fields of the runs as lists, one per field of Run, made once."""
+        if self._fields is None:
             count = self._count
             # dict.get with the value as the default keeps a value that the
             # enum does not name as a plain int.
@@ -168,16 +169,21 @@ class Runs(collections.abc.Sequence):
             flags = self._flags
             for index in itertools.compress(range(count), flags):
                 urls[index] = bool(flags[index] & _RUN_TARGET_IS_URL)
-            self._runs = list(map(tuple.__new__, itertools.repeat(Run, count),
-                                  zip(styles, self.starts, self.lengths, targets, keys, roles,
-                                      urls)))
-        return self._runs
+            self._fields = (styles, self.starts.tolist(), self.lengths.tolist(), targets, keys,
+                            roles, urls)
+        return self._fields
 
     def __getitem__(self, index):
-        return self._made()[index]
+        if isinstance(index, slice):
+            return [self[i] for i in range(*index.indices(self._count))]
+        if index < 0:
+            index += self._count
+        if not 0 <= index < self._count:
+            raise IndexError("run index out of range")
+        return tuple.__new__(Run, [field[index] for field in self._columns()])
 
     def __iter__(self):
-        return iter(self._made())
+        return map(tuple.__new__, itertools.repeat(Run, self._count), zip(*self._columns()))
 
     def __repr__(self):
         return f"<{len(self)} runs>"
@@ -201,7 +207,8 @@ def _text_of(handle):
     check(lib.zwn_display_text_utf16(handle, ctypes.byref(text), ctypes.byref(length)))
     if not length.value:
         return ""
-    return ctypes.string_at(text.value, 2 * length.value).decode(_TEXT_ENCODING, "replace")
+    units = (ctypes.c_char * (2 * length.value)).from_address(text.value)
+    return str(units, _TEXT_ENCODING, "replace")
 
 
 def _items_of(handle, unit):
