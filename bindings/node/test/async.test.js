@@ -19,7 +19,8 @@ test('an asynchronous load gives the list a synchronous one gives', async () => 
   const shown = panel.display(Flags.NONE);
   panel.close();
   const same = WhatsNewList.loadFile(file);
-  assert.deepEqual(shown, same.display(Flags.NONE));
+  assert.deepEqual(shown.toJSON(), same.display(Flags.NONE).toJSON());
+  assert.ok(shown.runs.length > 20);
   same.close();
   assert.equal(store.get('WhatsNew.LastVersionSeenWhatsNew'), '25.2.0.45');
   store.close();

@@ -52,6 +52,13 @@ enum StyleID : int {
 using StyleRun = std::pair<std::pair<std::int32_t, std::int32_t>, UTF16String>;
 using StyleMap = std::unordered_map<StyleID, std::vector<StyleRun>>;
 
+// What MarkItemHasBeenRated did with a key.
+enum class RatingResult {
+  kRecorded = 0,    // the item's rated identity recorded and the seen list written
+  kSectionKey = 1,  // a section ("MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"), never rated
+  kNoSuchItem = 2,  // no item has this key (exact bytes)
+};
+
 using ItemMap =
     std::unordered_map<UTF8String, std::shared_ptr<FeatureListItem>, zelm::UTF8StringHash>;
 using KeyList = std::vector<UTF8String>;
@@ -125,10 +132,11 @@ class FeatureListData {
   // item's key exactly as the registry's issue key gives it (the
   // GetFeatureJiraIDKey() of a shown item, such as "ZELM-2101"), not its beta
   // feature key; section keys and keys without an item, another letter case
-  // included, are ignored and write nothing. The identity is
-  // recorded before the write: when the set function throws, this object
-  // counts the item as rated and the store does not.
-  ZELMWHATSNEW_EXPORT void MarkItemHasBeenRated(const UTF8String& key);
+  // included, are ignored and write nothing, and the result says which
+  // (kRecorded only when the identity was recorded and written). The
+  // identity is recorded before the write: when the set function throws,
+  // this object counts the item as rated and the store does not.
+  ZELMWHATSNEW_EXPORT RatingResult MarkItemHasBeenRated(const UTF8String& key);
 
   // Whether any item would be shown for the flags. Both questions see the
   // seen state as of the last refresh (construction counts as one), plus the
