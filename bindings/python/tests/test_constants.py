@@ -55,8 +55,9 @@ ENUM_COPIES = {
 }
 # The enums the package uses without an enum of its own (tested below).
 ENUMS_WITHOUT_COPY = {"zwn_item_field"}
-# The run flags and the package's copies.
-FLAG_COPIES = {"ZWN_RUN_TARGET_IS_URL": "_RUN_TARGET_IS_URL"}
+# The run flags and load options, and the package's copies.
+FLAG_COPIES = {"ZWN_RUN_TARGET_IS_URL": "_RUN_TARGET_IS_URL",
+               "ZWN_LOAD_HOLD_WRITES": "_LOAD_HOLD_WRITES"}
 
 # The string macros and the names the package gives them.
 STRING_COPIES = {

@@ -104,6 +104,8 @@ class ShownItem(typing.NamedTuple):
 
 # ZWN_RUN_TARGET_IS_URL
 _RUN_TARGET_IS_URL = 0x01
+# ZWN_LOAD_HOLD_WRITES
+_LOAD_HOLD_WRITES = 0x01
 # zwn_item_field runs from 0 to 4: key, beta key, name, description, rating
 # question, the first fields of a ShownItem.
 _ITEM_FIELDS = 5
@@ -282,6 +284,16 @@ class List:
     store: None for the core library's debug database; a MemoryStore; or any
     mapping of str to str (a dict, a shelf), read with get() and written
     with item assignment.
+
+    Loaded with hold_writes=True, the list keeps what its displays and
+    ratings write until commit(), which the host calls once the panel is on
+    screen; it reads its own held writes back meanwhile. A panel never shown
+    records nothing: call discard(), or close the list without a commit.
+
+        with zwn.List.load_file(path, store=settings, hold_writes=True) as panel:
+            shown = panel.display()
+            if show(shown):
+                panel.commit()      # StoreError when the save fails; still held
     """
 
     def __init__(self, handle, keeper):
@@ -289,13 +301,13 @@ class List:
         self._keeper = keeper  # the store's callbacks, alive as long as the list
 
     @classmethod
-    def load(cls, text, store=None):
+    def load(cls, text, store=None, hold_writes=False):
         """A list from the text (str or UTF-8 bytes) of a What's New file."""
         data = encode(text, "text")
-        return cls._load(lib.zwn_list_load, data, store)
+        return cls._load(lib.zwn_list_load_with, data, store, hold_writes)
 
     @classmethod
-    def load_file(cls, path, store=None):
+    def load_file(cls, path, store=None, hold_writes=False):
         """A list from a What's New file (a str, bytes or path-like name);
         FileError, an OSError with errno, strerror and filename, when it
         cannot be read. The library reads files of UTF-8 names; a name that
@@ -306,15 +318,15 @@ class List:
         try:
             data.decode("utf-8")
         except UnicodeDecodeError:
-            return cls.load(_read_bytes(name), store)
-        return cls._load(lib.zwn_list_load_file, data, store, name)
+            return cls.load(_read_bytes(name), store, hold_writes)
+        return cls._load(lib.zwn_list_load_file_with, data, store, hold_writes, name)
 
     @classmethod
-    def _load(cls, function, data, store, filename=None):
+    def _load(cls, function, data, store, hold_writes, filename=None):
         callbacks, keeper = callbacks_of(store)
         handle = ctypes.c_void_p()
         status = function(data, len(data), ctypes.byref(callbacks) if callbacks else None,
-                          ctypes.byref(handle))
+                          _LOAD_HOLD_WRITES if hold_writes else 0, ctypes.byref(handle))
         _check_with_store(status, keeper, filename)
         return cls(handle, keeper)
 
@@ -336,6 +348,25 @@ class List:
         if not self._handle:
             raise ValueError("the list is closed")
         return self._handle
+
+    def commit(self):
+        """Hands the held writes to the store, in the order their keys were
+        first written. When a write fails, StoreError (caused by the
+        mapping's exception): the writes before it stand, and every write
+        stays held for a later commit or discard. Does nothing for a list
+        loaded without hold_writes."""
+        _check_with_store(lib.zwn_list_commit(self._live()), self._keeper)
+
+    def discard(self):
+        """Drops the held writes without writing anything and reads the store
+        again, so that what the dropped displays recorded counts as never
+        shown."""
+        _check_with_store(lib.zwn_list_discard(self._live()), self._keeper)
+
+    @property
+    def has_held_writes(self):
+        """Whether writes wait for a commit."""
+        return bool(lib.zwn_list_has_held_writes(self._live()))
 
     def refresh(self):
         """Reads the store again: what a display showed counts as seen from
