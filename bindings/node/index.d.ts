@@ -24,6 +24,10 @@ export declare class WhatsNewError extends Error {
   readonly status: Exclude<Status, 0>;
   readonly code: StatusCode;
   readonly cause?: unknown;
+  /** IO: the file that could not be read, as it was given. */
+  readonly path?: string | Uint8Array;
+  /** IO: the system's error number as Node gives it (negative), where there is one. */
+  readonly errno?: number;
 }
 
 /** Display flags, or-ed together. */

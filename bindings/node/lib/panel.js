@@ -1,7 +1,7 @@
 // Lists and their displays.
 
 import { koffi, native } from './native.js';
-import { Status, WhatsNewError, check, errorOf } from './errors.js';
+import { Status, check, errorOf } from './errors.js';
 import { HostedStore, MemoryStore, storeOf } from './store.js';
 import { bytes } from './text.js';
 import { loadFileOnWorker } from './loading.js';
@@ -199,10 +199,13 @@ export class Display {
   constructor(text, columns, items) {
     this.text = text;
     this.#columns = columns;
+    // An own enumerable accessor, so that a structured clone (an Electron
+    // IPC message, postMessage) and JSON.stringify carry the runs.
+    Object.defineProperty(this, 'runs', { enumerable: true, get: () => this.#madeRuns() });
     this.items = items;
   }
 
-  get runs() {
+  #madeRuns() {
     if (this.#runs === null) {
       this.#runs = runsOf(this.#columns, this.items);
       this.#columns = null;
@@ -248,12 +251,18 @@ function raisedBy(keeper) {
   return raised;
 }
 
-// Throws for a failed call; a STORE failure of a store's own exception has
-// it as the cause.
-function checkWithStore(status, keeper) {
+// The error of a failed call; a STORE failure of a store's own exception
+// has it as the cause, an IO failure the path of its file.
+function failureOf(status, raised, path, message) {
+  const options = {};
+  if (status === Status.STORE && raised !== null) options.cause = raised;
+  if (status === Status.IO && path !== undefined) options.path = path;
+  return errorOf(status, options, message);
+}
+
+function checkWithStore(status, keeper, path) {
   const raised = raisedBy(keeper);
-  if (status === Status.OK) return;
-  throw status === Status.STORE && raised !== null ? errorOf(status, { cause: raised }) : errorOf(status);
+  if (status !== Status.OK) throw failureOf(status, raised, path);
 }
 
 /**
@@ -284,7 +293,7 @@ export class WhatsNewList {
 
   /** A list from a What's New file; a WhatsNewError with status IO when it cannot be read. */
   static loadFile(path, { store } = {}) {
-    return WhatsNewList.#load(native.zwn_list_load_file, bytes(path, 'path'), store);
+    return WhatsNewList.#load(native.zwn_list_load_file, bytes(path, 'path'), store, path);
   }
 
   /**
@@ -305,14 +314,12 @@ export class WhatsNewList {
     const raised = raisedBy(keeper);
     if (answer.status !== Status.OK) {
       if (keeper instanceof HostedStore) keeper.release();
-      const cause = answer.status === Status.STORE && raised !== null ? { cause: raised } : undefined;
-      const status = Object.values(Status).includes(answer.status) ? answer.status : Status.INTERNAL;
-      throw new WhatsNewError(status, answer.message, cause);
+      throw failureOf(answer.status, raised, path, answer.message);
     }
     return new WhatsNewList(answer.list, keeper);
   }
 
-  static #load(fn, data, store) {
+  static #load(fn, data, store, path) {
     const { address, keeper } = storeOf(store);
     const handle = [null];
     let status;
@@ -322,7 +329,7 @@ export class WhatsNewList {
       if (address !== null) koffi.free(address);
     }
     try {
-      checkWithStore(status, keeper);
+      checkWithStore(status, keeper, path);
     } catch (error) {
       if (keeper instanceof HostedStore) keeper.release();
       throw error;

@@ -49,6 +49,8 @@ test('an asynchronous load that fails has its status, message and cause', FAILS_
     assert.ok(error instanceof WhatsNewError);
     assert.equal(error.status, Status.IO);
     assert.match(error.message, /\/nonexistent\/WhatsNew\.csv.*-2/);
+    assert.equal(error.path, '/nonexistent/WhatsNew.csv');
+    assert.equal(error.errno, -2);
     return true;
   });
   const unreadable = { get() { throw new RangeError('locked'); }, set() {} };
