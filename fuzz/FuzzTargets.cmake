@@ -27,7 +27,8 @@ function(zelm_fuzz_sources target name)
     # The whatsnew program's profile reader, linked from its own sources.
     find_package(nlohmann_json 3.10 REQUIRED)
     set(tool ${PROJECT_SOURCE_DIR}/tools/whatsnew)
-    target_sources(${target} PRIVATE ${tool}/common/Profile.cpp ${tool}/common/Files.cpp)
+    target_sources(${target} PRIVATE ${tool}/common/Profile.cpp ${tool}/common/Files.cpp
+                                     ${tool}/common/System${ZELM_SYSTEM}.cpp)
     target_include_directories(${target} PRIVATE ${tool})
     target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
   elseif(name STREQUAL "Program")

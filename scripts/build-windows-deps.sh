@@ -58,8 +58,8 @@ package CLI11 "$(version_of libcli11-dev)" CLI11::CLI11 include
 # --- Debian source packages --------------------------------------------------
 # unpack SOURCE_PACKAGE: its unpacked tree's path on stdout.
 unpack() {
-  (cd "$src" && apt-get source --download-only -q "$1" >&2 \
-     && dpkg-source --no-check -x "$1"_*.dsc "$1" >&2) || {
+  (cd "$src" && apt-get source --download-only -q "$1" >/dev/null 2>&1 \
+     && dpkg-source --no-check -x "$1"_*.dsc "$1" >/dev/null) || {
     echo "build-windows-deps: apt-get source $1 failed (is there a deb-src entry? see" \
          "scripts/install-deps.sh)" >&2
     exit 1
@@ -68,8 +68,10 @@ unpack() {
 }
 
 murmur=$(unpack libmurmurhash)
-$cc -O2 -c "$murmur/murmurhash.c" -I"$murmur" -o "$murmur/murmurhash.o"
-$ar rcs "$prefix/lib/libmurmurhash.a" "$murmur/murmurhash.o"
+for source in murmurhash PMurHash; do  # the library's sources, as its Makefile.am lists them
+  $cc -O2 -c "$murmur/$source.c" -I"$murmur" -o "$murmur/$source.o"
+done
+$ar rcs "$prefix/lib/libmurmurhash.a" "$murmur/murmurhash.o" "$murmur/PMurHash.o"
 cp "$murmur/murmurhash.h" "$prefix/include/"
 cat >"$prefix/lib/pkgconfig/libmurmurhash.pc" <<PC
 Name: libmurmurhash

@@ -1,8 +1,10 @@
-# The module's console command, and the whatsnew program run as a process.
+# The module's console command, and the whatsnew program run as a process
+# (its process runner, CliSupport.cpp, is POSIX's; the Windows build runs the
+# program in windows/).
 zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
   LIBS zelmwhatsnew_internal)
 
-if(TARGET whatsnew)
+if(TARGET whatsnew AND NOT WIN32)
   find_package(nlohmann_json 3.10 REQUIRED)
   zelm_add_test(cli_whatsnew_program_test
     SOURCES cli/WhatsnewProgramTest.cpp cli/InputsAndMessagesTest.cpp cli/CliSupport.cpp
@@ -24,6 +26,8 @@ if(TARGET whatsnew)
   zelm_add_test(cli_whatsnew_lint_test SOURCES cli/lint/LintTest.cpp LIBS whatsnew_lint)
   target_compile_definitions(cli_whatsnew_lint_test PRIVATE
     ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+endif()
+if(TARGET whatsnew AND NOT WIN32)
   # diff as a process on its fixtures, and its similarity of messages.
   zelm_add_test(cli_whatsnew_diff_test
     SOURCES cli/diff/DiffTest.cpp cli/diff/SimilarityTest.cpp cli/CliSupport.cpp
@@ -37,7 +41,7 @@ endif()
 # The example file rendered by the program: a pinned ansi output and every
 # drawn format under every example profile. A render that never ends fails
 # at the timeout.
-if(TARGET whatsnew)
+if(TARGET whatsnew AND NOT WIN32)
   zelm_add_test(cli_whatsnew_example_render_test
     SOURCES cli/render/ExampleRenderTest.cpp cli/CliSupport.cpp TIMEOUT 120)
   target_include_directories(cli_whatsnew_example_render_test PRIVATE cli)
@@ -49,7 +53,7 @@ endif()
 
 # whatsnew diff as a process: pairings and the report of a removal pinned on
 # fixtures of their own.
-if(TARGET whatsnew)
+if(TARGET whatsnew AND NOT WIN32)
   find_package(nlohmann_json 3.10 REQUIRED)
   zelm_add_test(cli_whatsnew_diff_pin_test
     SOURCES cli/diff/DiffPairingPinTest.cpp cli/CliSupport.cpp LIBS nlohmann_json::nlohmann_json)
@@ -69,7 +73,7 @@ endif()
 # a process, and its outputs read back by the parsers a web site uses:
 # CommonMark, HTML5 in strict mode and Atom, from Debian's python3 (the
 # packages python3-commonmark, python3-html5lib and python3-feedparser).
-if(TARGET whatsnew)
+if(TARGET whatsnew AND NOT WIN32)
   zelm_add_test(cli_whatsnew_publish_test
     SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp cli/CliSupport.cpp
     LIBS whatsnew_publish nlohmann_json::nlohmann_json)

@@ -54,7 +54,7 @@ std::string ReadFixture(const std::string& name);
 
 // Writes the bytes into the FIFO once a reader has opened it; gives up after
 // 20 seconds, so that a program that never reads cannot hang the test. Join
-// the thread after the reader is done.
+// the thread after the reader is done. POSIX systems only (FifoPosix.cpp).
 std::thread FeedFifo(const std::filesystem::path& fifo, std::string bytes);
 
 // UTF-16 and UTF-8 conversions for assertions.

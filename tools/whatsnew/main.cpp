@@ -16,6 +16,7 @@
 #include "common/Command.h"
 #include "common/Error.h"
 #include "common/Output.h"
+#include "common/System.h"
 #include "common/Usage.h"
 #include "console/Console.h"
 #include "diff/DiffCommand.h"
@@ -54,7 +55,8 @@ int Main(int argc, char** argv) {
     command.setUp(*app.add_subcommand(std::string(command.name)), run);
   }
   try {
-    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))
+      return *status;
     const int status = run();
     FinishOutput();
     zelm::ShutdownInitializers();

@@ -1,0 +1,1 @@
+# Windows behaviour, run under Wine.
