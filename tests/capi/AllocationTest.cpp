@@ -88,7 +88,13 @@ class CApiAllocation : public ::testing::Test {
   zwn_store store{};
 };
 
+// A DLL's operator new is bound when it is linked: the replacement in this
+// program serves the program alone, so no failure reaches the library.
+constexpr const char* kNoReplacementInTheDll =
+    "Windows: a replaced operator new does not reach the DLL's allocations";
+
 TEST_F(CApiAllocation, LoadingFailsCleanly) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   zwn_list* list = nullptr;
   const long failures = FailEachAllocation(
       "zwn_list_load",
@@ -108,6 +114,7 @@ TEST_F(CApiAllocation, LoadingFailsCleanly) {
 }
 
 TEST_F(CApiAllocation, DisplayingAndReadingOutFailCleanly) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   const capitest::List list = capitest::Load(text, &store);
   const std::string expected = capitest::TextOf(capitest::Show(list.get(), 0).get());
   zwn_display* display = nullptr;

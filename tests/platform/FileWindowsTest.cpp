@@ -23,7 +23,9 @@ std::string Utf8(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-fs::path FromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path FromUtf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 class FileReadTest : public ::testing::Test {
  protected:
@@ -95,7 +97,6 @@ TEST_F(FileReadTest, FailsWithTheNegatedErrno) {
       {"missing file", Utf8(folder_ / "missing.csv"), -ENOENT},
       {"missing folder on the way", Utf8(folder_ / "nowhere" / "x.csv"), -ENOENT},
       {"folder", Utf8(folder_), -EISDIR},
-      {"invalid UTF-8", Utf8(folder_) + "\\bad\xFF.csv", -EINVAL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,15 @@
 
 namespace zelmtest {
 
+// Whether this is the Windows build, for the few cases that a system decides
+// (a file name with a quotation mark, an operator new that replaces the
+// DLL's), each skipped with its reason.
+#if defined(_WIN32)
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 // Puts every stand-in back to its defaults; run before each test.
 void ResetStandIns();
 

@@ -48,6 +48,9 @@ int Main(int argc, char** argv) {
 
   CLI::App app("Load, check and render What's New files as a host would", "whatsnew");
   app.require_subcommand(1);
+  // The same command line on every system: CLI11 would take /path on Windows
+  // as an option. Set before the commands, which inherit it.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version",
                        "whatsnew " WHATSNEW_VERSION ", zelmwhatsnew library " WHATSNEW_VERSION);
   Run run;
