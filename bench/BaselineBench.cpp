@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "FileFormat.h"
 #include "Generator.h"
+#include "file/Tokenizer.h"
 
 namespace {
 

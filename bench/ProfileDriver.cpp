@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
-#include "FileFormat.h"
 #include "Generator.h"
 #include "Scenarios.h"
 #include "Store.h"
+#include "file/Tokenizer.h"
 
 namespace zelmbench {
 

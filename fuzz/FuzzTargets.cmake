@@ -4,9 +4,12 @@
 
 set(ZELM_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Each NAME has its source NAMEFuzzer.cpp and its seed corpus corpus/NAME.
-set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates Profile)
+set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates)
 # The program's own logic, from the libraries of its folders, in builds that
-# have them.
+# have them: its host profile reader, and its commands.
+if(TARGET whatsnew_common)
+  list(APPEND ZELM_FUZZ_TARGETS Profile)
+endif()
 if(TARGET whatsnew_render AND TARGET whatsnew_lint AND TARGET whatsnew_diff)
   list(APPEND ZELM_FUZZ_TARGETS Program)
 endif()
@@ -16,22 +19,15 @@ endif()
 function(zelm_fuzz_sources target name)
   target_sources(${target} PRIVATE ${ZELM_FUZZ_DIR}/${name}Fuzzer.cpp)
   target_include_directories(${target} PRIVATE ${ZELM_FUZZ_DIR})
-  # The program's folders link the shared library, as the program does; the
-  # other targets look inside the library's objects.
-  if(name STREQUAL "Program")
-    target_link_libraries(${target} PRIVATE zelm_warnings)
+  # The targets of the program's logic link its folders' libraries, which
+  # link the shared library, as the program does; the other targets look
+  # inside the library's objects.
+  if(name STREQUAL "Profile")
+    target_link_libraries(${target} PRIVATE whatsnew_common zelm_warnings)
+  elseif(name STREQUAL "Program")
+    target_link_libraries(${target} PRIVATE whatsnew_render whatsnew_lint whatsnew_diff
+                          zelm_warnings)
   else()
     target_link_libraries(${target} PRIVATE zelmwhatsnew_internal zelm_warnings)
-  endif()
-  if(name STREQUAL "Profile")
-    # The whatsnew program's profile reader, linked from its own sources.
-    find_package(nlohmann_json 3.10 REQUIRED)
-    set(tool ${PROJECT_SOURCE_DIR}/tools/whatsnew)
-    target_sources(${target} PRIVATE ${tool}/common/Profile.cpp ${tool}/common/Files.cpp
-                                     ${tool}/common/System${ZELM_SYSTEM}.cpp)
-    target_include_directories(${target} PRIVATE ${tool})
-    target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json)
-  elseif(name STREQUAL "Program")
-    target_link_libraries(${target} PRIVATE whatsnew_render whatsnew_lint whatsnew_diff)
   endif()
 endfunction()

@@ -21,8 +21,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "FuzzCommon.h"
+#include "list/FeatureListDetail.h"
 #include "zelmcore/DebugDatabase.h"
 #include "zelmcore/Localizer.h"
 #include "zelmwhatsnew/FeatureListData.h"

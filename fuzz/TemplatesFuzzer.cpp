@@ -9,8 +9,8 @@
 #include <array>
 
 #include "FuzzCommon.h"
-#include "Templates.h"
 #include "Text.h"
+#include "display/Templates.h"
 #include "zelmcore/Localizer.h"
 #include "zelmwhatsnew/FeatureListData.h"
 

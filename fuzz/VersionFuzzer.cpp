@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "FuzzCommon.h"
+#include "list/FeatureListDetail.h"
 
 namespace {
 

@@ -1,86 +1,86 @@
-# The module's console command, and the whatsnew program run as a process
-# (its process runner, CliSupport.cpp, is POSIX's; the Windows build runs the
-# program in windows/).
-zelm_add_test(cli_validate_command_test SOURCES cli/ValidateCommandTest.cpp
-  LIBS zelmwhatsnew_internal)
-
-if(TARGET whatsnew AND NOT WIN32)
-  find_package(nlohmann_json 3.10 REQUIRED)
-  zelm_add_test(cli_whatsnew_program_test
-    SOURCES cli/WhatsnewProgramTest.cpp cli/InputsAndMessagesTest.cpp cli/CliSupport.cpp
-    LIBS nlohmann_json::nlohmann_json)
-  add_dependencies(cli_whatsnew_program_test whatsnew)
-  target_compile_definitions(cli_whatsnew_program_test PRIVATE
-    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
-    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
-    ZELM_VERSION="${PROJECT_VERSION}")
-endif()
-
-# The folders of the whatsnew program: each folder's library with its
-# tests, in process (diff's also run the program on its fixtures).
+# The whatsnew program, one folder of tests per command, each folder one
+# test program: the command's library in process and the program run as a
+# process (WHATSNEW_BINARY). program/ holds what every command shares:
+# usage, --version, inputs, messages and output that cannot be written;
+# common/ the program's common library, the store of --state among it.
 if(TARGET whatsnew)
-  zelm_add_test(cli_whatsnew_common_test SOURCES cli/common/JsonTest.cpp cli/common/Utf8Test.cpp
-    LIBS whatsnew_common)
-  zelm_add_test(cli_whatsnew_render_test SOURCES cli/render/RenderFormatsTest.cpp
-    LIBS whatsnew_render)
-  zelm_add_test(cli_whatsnew_lint_test SOURCES cli/lint/LintTest.cpp LIBS whatsnew_lint)
-  target_compile_definitions(cli_whatsnew_lint_test PRIVATE
-    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-endif()
-if(TARGET whatsnew AND NOT WIN32)
-  # diff as a process on its fixtures, and its similarity of messages.
-  zelm_add_test(cli_whatsnew_diff_test
-    SOURCES cli/diff/DiffTest.cpp cli/diff/SimilarityTest.cpp cli/CliSupport.cpp
-    LIBS whatsnew_diff)
-  target_include_directories(cli_whatsnew_diff_test PRIVATE cli)
-  add_dependencies(cli_whatsnew_diff_test whatsnew)
-  target_compile_definitions(cli_whatsnew_diff_test PRIVATE
-    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
-endif()
-
-# The example file rendered by the program: a pinned ansi output and every
-# drawn format under every example profile. A render that never ends fails
-# at the timeout.
-if(TARGET whatsnew AND NOT WIN32)
-  zelm_add_test(cli_whatsnew_example_render_test
-    SOURCES cli/render/ExampleRenderTest.cpp cli/CliSupport.cpp TIMEOUT 120)
-  target_include_directories(cli_whatsnew_example_render_test PRIVATE cli)
-  add_dependencies(cli_whatsnew_example_render_test whatsnew)
-  target_compile_definitions(cli_whatsnew_example_render_test PRIVATE
-    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
-    ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
-endif()
-
-# whatsnew diff as a process: pairings and the report of a removal pinned on
-# fixtures of their own.
-if(TARGET whatsnew AND NOT WIN32)
   find_package(nlohmann_json 3.10 REQUIRED)
-  zelm_add_test(cli_whatsnew_diff_pin_test
-    SOURCES cli/diff/DiffPairingPinTest.cpp cli/CliSupport.cpp LIBS nlohmann_json::nlohmann_json)
-  target_include_directories(cli_whatsnew_diff_pin_test PRIVATE cli)
-  add_dependencies(cli_whatsnew_diff_pin_test whatsnew)
-  target_compile_definitions(cli_whatsnew_diff_pin_test PRIVATE
-    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
-endif()
+  find_package(SQLite3 REQUIRED)
 
-# lint's rules pinned on fixtures of their own, in process.
-if(TARGET whatsnew)
-  zelm_add_test(cli_whatsnew_lint_pin_test SOURCES cli/lint/LintSeparatorPinTest.cpp
+  # zelm_add_cli_test(NAME SOURCES... [LIBS...] [TIMEOUT S]): a test program
+  # of the whatsnew program's tests, which may run the program as a process.
+  function(zelm_add_cli_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    set(timeout)
+    if(ARG_TIMEOUT)
+      set(timeout TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    zelm_add_test(${name} SOURCES ${ARG_SOURCES} cli/CliSupport.cpp
+      LIBS nlohmann_json::nlohmann_json ${ARG_LIBS} ${timeout})
+    target_include_directories(${name} PRIVATE cli)
+    add_dependencies(${name} whatsnew)
+    target_compile_definitions(${name} PRIVATE
+      WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>"
+      ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+      ZELM_VERSION="${PROJECT_VERSION}")
+    if(ZELM_SANITIZE)
+      target_compile_definitions(${name} PRIVATE ZELM_SANITIZED_BUILD)
+    endif()
+  endfunction()
+
+  # The helpers that start, kill and time the program and read its store
+  # back with SQLite's own checks.
+  set(ZELM_CLI_DURABILITY cli/DurabilitySupport.cpp)
+
+  zelm_add_cli_test(cli_whatsnew_program_test
+    SOURCES cli/program/WhatsnewProgramTest.cpp cli/program/InputsAndMessagesTest.cpp)
+
+  # The store of --state under killed and concurrent writers and on odd
+  # files, linked from the program's common folder so that a test can kill
+  # a writer right after a Set.
+  zelm_add_cli_test(cli_whatsnew_common_test
+    SOURCES cli/common/JsonTest.cpp cli/common/Utf8Test.cpp cli/common/StoreFileTest.cpp
+            cli/common/StoreKillTest.cpp ${ZELM_CLI_DURABILITY}
+    LIBS whatsnew_common SQLite::SQLite3)
+
+  # validate and console: the library's registered command, and validate on
+  # paths that are no regular files (folders, FIFOs, unreadable files).
+  zelm_add_cli_test(cli_whatsnew_validate_test
+    SOURCES cli/validate/ValidateProgramTest.cpp cli/validate/ValidateOddFileTest.cpp
+            ${ZELM_CLI_DURABILITY}
+    LIBS SQLite::SQLite3)
+
+  # render: its formats in process; the program on the fixtures and the
+  # example file (a pinned ansi output and every drawn format under every
+  # example profile: a render that never ends fails at the timeout); one
+  # render as one transaction of its store.
+  zelm_add_cli_test(cli_whatsnew_render_test
+    SOURCES cli/render/RenderFormatsTest.cpp cli/render/RenderProgramTest.cpp
+            cli/render/ExampleRenderTest.cpp cli/render/RenderTransactionTest.cpp
+            ${ZELM_CLI_DURABILITY}
+    LIBS whatsnew_render SQLite::SQLite3 TIMEOUT 120)
+
+  zelm_add_cli_test(cli_whatsnew_inspect_test SOURCES cli/inspect/InspectProgramTest.cpp)
+
+  # lint: its rules in process, some pinned on fixtures of their own, and
+  # the program's reports, formats and exit status.
+  zelm_add_cli_test(cli_whatsnew_lint_test
+    SOURCES cli/lint/LintTest.cpp cli/lint/LintSeparatorPinTest.cpp cli/lint/LintProgramTest.cpp
     LIBS whatsnew_lint)
-endif()
 
-# publish: its pieces and its notes of a fixture in process, the program as
-# a process, and its outputs read back by the parsers a web site uses:
-# CommonMark, HTML5 in strict mode and Atom, from Debian's python3 (the
-# packages python3-commonmark, python3-html5lib and python3-feedparser).
-if(TARGET whatsnew AND NOT WIN32)
-  zelm_add_test(cli_whatsnew_publish_test
-    SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp cli/CliSupport.cpp
-    LIBS whatsnew_publish nlohmann_json::nlohmann_json)
-  target_include_directories(cli_whatsnew_publish_test PRIVATE cli)
-  add_dependencies(cli_whatsnew_publish_test whatsnew)
-  target_compile_definitions(cli_whatsnew_publish_test PRIVATE
-    WHATSNEW_BINARY="$<TARGET_FILE:whatsnew>")
+  # diff: the similarity of messages in process, the program on its
+  # fixtures, and pairings and the report of a removal pinned on fixtures of
+  # their own.
+  zelm_add_cli_test(cli_whatsnew_diff_test
+    SOURCES cli/diff/DiffTest.cpp cli/diff/SimilarityTest.cpp cli/diff/DiffPairingPinTest.cpp
+    LIBS whatsnew_diff)
+
+  # publish: its pieces and its notes of a fixture in process, the program
+  # as a process, and its outputs read back by the parsers a web site uses:
+  # CommonMark, HTML5 in strict mode and Atom, from Debian's python3 (the
+  # packages python3-commonmark, python3-html5lib and python3-feedparser).
+  zelm_add_cli_test(cli_whatsnew_publish_test
+    SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp LIBS whatsnew_publish)
   add_test(NAME cli.PublishedNotesParse
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli/publish/parse_published.py
                    --whatsnew $<TARGET_FILE:whatsnew>

@@ -1,7 +1,9 @@
 # A host's view of the install tree: install into a temporary prefix, build
 # examples/host against the CMake package there, and run it. It uses the
 # tree's compiler and, in a sanitized or fuzzing tree, the sanitizers, so
-# that the host links with the installed libraries.
+# that the host links with the installed libraries; a C++ host takes the
+# tree's C++ flags too, which choose its standard library (-stdlib=libc++).
+# The Windows tree has a test of its own, the C host under Wine.
 if(ZELM_INSTALL AND WIN32)
   add_test(NAME PackagingInstallWindows
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_windows.sh
@@ -10,7 +12,7 @@ if(ZELM_INSTALL AND WIN32)
                    ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(PackagingInstallWindows PROPERTIES TIMEOUT 300)
 elseif(ZELM_INSTALL)
-  set(ZELM_HOST_FLAGS "-Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Werror")
+  set(ZELM_HOST_FLAGS "${CMAKE_CXX_FLAGS} -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Werror")
   set(ZELM_C_HOST_FLAGS "")
   if(ZELM_SANITIZE OR ZELM_BUILD_FUZZ)
     string(APPEND ZELM_HOST_FLAGS " -fsanitize=address,undefined -fno-sanitize-recover=all")

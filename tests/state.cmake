@@ -1,9 +1,8 @@
-# Templates, identities, seen and rated state, and visibility.
+# Identities, seen and rated state, and visibility.
 set(ZELM_STATE_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/state/StateSupport.cpp)
 
 zelm_add_test(state_tests
   SOURCES ${ZELM_STATE_SUPPORT}
-          ${CMAKE_CURRENT_SOURCE_DIR}/state/TemplatesTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/IdentityTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenStateTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenIndexTest.cpp

@@ -10,7 +10,11 @@
 # The library needs debug information (the dev and ci presets build with it).
 set -euo pipefail
 
-mode=$1 library=$2 source=$3
+mode=$1 library=$2
+# abidw matches the header by its absolute path, as the debug information
+# names it: with a relative one every type of c.h would count as private
+# and lose its members (the enums their enumerators).
+source=$(cd "$3" && pwd)
 abi=$source/zelmwhatsnew/abi
 baseline=$abi/libzelmwhatsnew-c.abi
 suppressions=$abi/c-interface.suppr

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "AuthoringSupport.h"
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "list/FeatureListDetail.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 #include "zelmwhatsnew/authoring/FileFormat.h"

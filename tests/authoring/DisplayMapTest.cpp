@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "AuthoringSupport.h"
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "list/FeatureListDetail.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"

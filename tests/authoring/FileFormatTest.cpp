@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "list/FeatureListDetail.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 #include "zelmwhatsnew/authoring/FileFormat.h"

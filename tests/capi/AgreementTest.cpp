@@ -62,6 +62,9 @@ TEST(CApiAgreement, DisplaysOfEveryFileAgreeWithTheCppInterface) {
         EXPECT_EQ(c.shown[i].text, cpp.shown[i].text);
         EXPECT_EQ(c.shown[i].itemKeys, cpp.shown[i].itemKeys);
         EXPECT_EQ(c.shown[i].itemSpans, cpp.shown[i].itemSpans);
+        // A host that groups the runs by style gets each style's runs in
+        // the order the display recorded them.
+        EXPECT_EQ(c.shown[i].runsByStyle, cpp.shown[i].runsByStyle);
         ASSERT_EQ(c.shown[i].runs.size(), cpp.shown[i].runs.size());
         for (std::size_t r = 0; r < cpp.shown[i].runs.size(); ++r) {
           const capitest::Run& expected = cpp.shown[i].runs[r];

@@ -68,6 +68,28 @@ std::vector<Run> RunsOf(zwn_display* display, zwn_unit unit) {
   return copied;
 }
 
+std::vector<ColumnRun> ColumnsOf(zwn_display* display, zwn_unit unit) {
+  zwn_run_columns columns{};
+  Check(zwn_display_run_columns(display, unit, &columns), "zwn_display_run_columns");
+  const char* block = nullptr;
+  std::size_t size = 0;
+  Check(zwn_display_strings(display, &block, &size), "zwn_display_strings");
+  const auto string = [block, size](std::uint32_t offset, std::uint32_t length) {
+    if (std::size_t{offset} + length > size) throw std::runtime_error("a string past the block");
+    return std::string(block + offset, length);
+  };
+  std::vector<ColumnRun> copied;
+  for (std::size_t i = 0; i < columns.count; ++i) {
+    copied.push_back({{columns.style[i], columns.start[i], columns.length[i],
+                       string(columns.target_offset[i], columns.target_length[i]),
+                       string(columns.item_key_offset[i], columns.item_key_length[i])},
+                      columns.role[i],
+                      columns.flags[i],
+                      columns.item[i]});
+  }
+  return copied;
+}
+
 std::string TextOf(zwn_display* display) {
   const char* text = nullptr;
   std::size_t length = 0;
@@ -98,7 +120,8 @@ std::pair<std::size_t, std::size_t> ItemSpan(zwn_display* display, std::size_t i
 }
 
 Shown ReadOut(zwn_display* display) {
-  Shown shown{TextOf(display), Text16Of(display), RunsOf(display, ZWN_UNIT_UTF8), {}, {}};
+  Shown shown{TextOf(display), Text16Of(display), RunsOf(display, ZWN_UNIT_UTF8), {}, {}, {}};
+  for (const Run& run : shown.runs) shown.runsByStyle[run.style].push_back(run);
   for (std::size_t i = 0; i < zwn_display_item_count(display); ++i) {
     shown.itemKeys.push_back(ItemField(display, i, ZWN_ITEM_KEY));
     shown.itemSpans.push_back(ItemSpan(display, i, ZWN_UNIT_UTF8));
@@ -143,7 +166,7 @@ CppDisplay CppDisplays(const std::string& text, const std::vector<unsigned>& fla
     const zelm::UTF16String text16 = list.GetFormattedTextForDisplay(
         zelmwhatsnew::Flags(static_cast<unsigned char>(flagsList[i])),
         zelm::UTF8to16(std::string_view(separator)), styles, shownItems, &map);
-    Shown shown{Utf8(text16), std::u16string(text16.data(), text16.size()), {}, {}, {}};
+    Shown shown{Utf8(text16), std::u16string(text16.data(), text16.size()), {}, {}, {}, {}};
     for (const auto& item : map.items) {
       shown.itemSpans.emplace_back(item.span.utf8Start, item.span.utf8Length);
     }
@@ -164,6 +187,7 @@ CppDisplay CppDisplays(const std::string& text, const std::vector<unsigned>& fla
         const auto start = static_cast<std::size_t>(span.first);
         const auto length = static_cast<std::size_t>(span.second);
         shown.runs.push_back({style, start, length, Utf8(target), itemOf(start, length)});
+        shown.runsByStyle[style].push_back(shown.runs.back());
       }
     }
     std::stable_sort(shown.runs.begin(), shown.runs.end(), [](const Run& a, const Run& b) {

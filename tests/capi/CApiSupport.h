@@ -45,8 +45,20 @@ struct Shown {
   std::string text;
   std::u16string text16;
   std::vector<Run> runs;  // in UTF-8 bytes
+  // The runs of each style, in the order the C++ style map lists them (for
+  // the C interface: in the order of its array).
+  std::map<int, std::vector<Run>> runsByStyle;
   std::vector<std::string> itemKeys;
   std::vector<std::pair<std::size_t, std::size_t>> itemSpans;  // in UTF-8 bytes
+};
+
+// A run as zwn_display_run_columns gives it, with its strings read from the
+// block of zwn_display_strings.
+struct ColumnRun {
+  Run run;
+  int role;
+  unsigned flags;
+  int item;
 };
 
 MemoryStore NewMemoryStore();
@@ -54,6 +66,7 @@ zwn_store StoreOf(zwn_memory_store* store);
 List Load(std::string_view text, const zwn_store* store);
 Display Show(zwn_list* list, unsigned flags, std::string_view separator = {});
 std::vector<Run> RunsOf(zwn_display* display, zwn_unit unit);
+std::vector<ColumnRun> ColumnsOf(zwn_display* display, zwn_unit unit);
 std::string TextOf(zwn_display* display);
 std::u16string Text16Of(zwn_display* display);
 std::string ItemField(const zwn_display* display, std::size_t index, zwn_item_field field);

@@ -9,6 +9,8 @@
 
 #include "CApiSupport.h"
 #include "TestSupport.h"
+#include "zelmappsupport/BetaFeatures.h"
+#include "zelmappsupport/HostConfig.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
 namespace {
@@ -212,6 +214,70 @@ TEST(CApiHost, FeatureSwitchesDecideWhatIsShown) {
   EXPECT_TRUE(AnythingNew(list.get(), 0));
   ASSERT_EQ(zwn_config_clear_beta_features(), ZWN_OK);
   EXPECT_EQ(zwn_config_set_feature_enabled("Tagging", 7, 1), ZWN_ERROR_NOT_FOUND);
+}
+
+// The C registry takes what the C++ one takes, and the display then shows
+// the same: registering through either gives the same text.
+TEST(CApiHost, TheRegistryTakesEveryValueAndKeyTheCppInterfaceTakes) {
+  struct Case {
+    const char* name;
+    std::string key;
+    int visibility;
+    int stage;
+  } cases[] = {
+      {"hidden by default", "Tagging", 1, 0},
+      {"a visibility of no name", "Tagging", 2, 0},
+      {"a negative visibility", "Tagging", -7, 1},
+      {"in development", "Tagging", 0, 2},
+      {"a stage of no name", "Tagging", 0, 4},
+      {"a negative stage", "Tagging", 0, -1},
+      {"the empty key", "", 0, 0},
+  };
+  const std::string text = zelmtest::ToStd(zelmtest::WhatsNewText(
+      {{.version = "25.2.0.0", .grouping = "ZELM-1", .story = "ZELM-11", .message = "Tags"},
+       {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "Faster"}},
+      "25.1"));
+  const auto shown = [&text] {
+    const capitest::List list = capitest::Load(text, nullptr);
+    return capitest::TextOf(capitest::Show(list.get(), 0).get());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zelmtest::ResetStandIns();
+    ASSERT_EQ(zwn_config_register_beta_feature(
+                  c.key.data(), c.key.size(), "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
+                  static_cast<zwn_visibility>(c.visibility), static_cast<zwn_stage>(c.stage), 1, 1),
+              ZWN_OK)
+        << zwn_last_error();
+    const auto& registry = zelm::feature::GetConstBetaFeatureMap();
+    ASSERT_EQ(registry.count(c.key), 1u);
+    EXPECT_EQ(registry.at(c.key).GetVisibility(), c.visibility);
+    EXPECT_EQ(registry.at(c.key).GetStage(), c.stage);
+    EXPECT_EQ(zwn_config_set_feature_enabled(c.key.data(), c.key.size(), 1), ZWN_OK);
+    const std::string throughC = shown();
+    zelmtest::ResetStandIns();
+    zelm::config::RegisterBetaFeature(
+        c.key,
+        zelm::feature::BetaFeature(
+            "ZELM-1", u"Tagging", u"Tags.",
+            static_cast<zelm::feature::VisibilityInAllClientApps>(c.visibility),
+            static_cast<zelm::feature::FeatureStage>(c.stage)),
+        true, true);
+    EXPECT_EQ(throughC, shown());
+  }
+  // What the values mean to the display.
+  zelmtest::ResetStandIns();
+  ASSERT_EQ(
+      zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
+                                       ZWN_VISIBILITY_DEFAULT, static_cast<zwn_stage>(4), 1, 1),
+      ZWN_OK);
+  const std::string unnamedStage = shown();
+  EXPECT_TRUE(Contains(unnamedStage, "Tagging\n")) << "no status label: " << unnamedStage;
+  ASSERT_EQ(
+      zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
+                                       static_cast<zwn_visibility>(1), ZWN_STAGE_PUBLIC_BETA, 1, 1),
+      ZWN_OK);
+  EXPECT_FALSE(Contains(shown(), "Tagging")) << "hidden by default";
 }
 
 TEST(CApiHost, TheMemoryStoreKeepsEntriesInKeyOrder) {

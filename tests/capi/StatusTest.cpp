@@ -1,6 +1,7 @@
 // Every failure of the C interface: its status, its message for the calling
 // thread, and outputs left empty; and the store callbacks that fail.
 #include <gtest/gtest.h>
+#include <utf8.h>
 
 #include <functional>
 #include <string>
@@ -53,6 +54,7 @@ TEST(CApiStatus, EveryBadArgumentHasItsStatusAndMessage) {
   zwn_display* noDisplay = nullptr;
   zwn_text* noText = nullptr;
   const zwn_run* runs = nullptr;
+  zwn_run_columns columns{};
   const char* value = nullptr;
   std::size_t count = 0;
   int answer = 0;
@@ -119,27 +121,35 @@ TEST(CApiStatus, EveryBadArgumentHasItsStatusAndMessage) {
        ZWN_ERROR_INVALID_ARGUMENT, "display is NULL", Output(value)},
       {"a font beyond the fonts", [&] { return zwn_font_size(static_cast<zwn_font>(7), &size); },
        ZWN_ERROR_INVALID_ARGUMENT, "font 7"},
-      {"a feature of no stage",
-       [&] {
-         return zwn_config_register_beta_feature("X", 1, "ZELM-9", 6, "X", 1, "", 0,
-                                                 ZWN_VISIBILITY_DEFAULT, static_cast<zwn_stage>(4),
-                                                 0, 0);
-       },
-       ZWN_ERROR_INVALID_ARGUMENT, "stage 4"},
-      {"a feature of no visibility",
-       [&] {
-         return zwn_config_register_beta_feature("X", 1, "ZELM-9", 6, "X", 1, "", 0,
-                                                 static_cast<zwn_visibility>(2),
-                                                 ZWN_STAGE_PUBLIC_BETA, 0, 0);
-       },
-       ZWN_ERROR_INVALID_ARGUMENT, "visibility 2"},
       {"a feature key with a NUL",
        [&] {
          return zwn_config_register_beta_feature("X\0Y", 3, "ZELM-9", 6, "X", 1, "", 0,
                                                  ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 0,
                                                  0);
        },
-       ZWN_ERROR_INVALID_ARGUMENT, "holds a NUL"},
+       ZWN_ERROR_INVALID_ARGUMENT, "the feature key \"X\\x00Y\" holds a NUL"},
+      {"switching a feature under a key with a NUL",
+       [&] { return zwn_config_set_feature_available("X\0Y", 3, 1); }, ZWN_ERROR_INVALID_ARGUMENT,
+       "holds a NUL"},
+      {"switching a feature not registered, under bytes that are not UTF-8",
+       [&] { return zwn_config_set_feature_enabled("\xFFK\xC3", 3, 1); }, ZWN_ERROR_NOT_FOUND,
+       "registered under \"\\xFFK\\xC3\""},
+      {"a path that is not UTF-8",
+       [&] { return zwn_list_load_file("/tmp/\xE9t\xE9.csv", 12, &store, &noList); },
+       ZWN_ERROR_INVALID_ARGUMENT, "the path \"/tmp/\\xE9t\\xE9.csv\" is not UTF-8",
+       Output(noList)},
+      {"validation of a path that is not UTF-8",
+       [&] { return zwn_validate_file("\xFF", 1, &noText); }, ZWN_ERROR_INVALID_ARGUMENT,
+       "is not UTF-8", Output(noText)},
+      {"columns in no unit",
+       [&] { return zwn_display_run_columns(display.get(), static_cast<zwn_unit>(3), &columns); },
+       ZWN_ERROR_INVALID_ARGUMENT, "unit 3 is not a zwn_unit", Output(columns.style)},
+      {"columns without an output",
+       [&] { return zwn_display_run_columns(display.get(), ZWN_UNIT_UTF8, nullptr); },
+       ZWN_ERROR_INVALID_ARGUMENT, "columns is NULL"},
+      {"columns of no display",
+       [&] { return zwn_display_run_columns(nullptr, ZWN_UNIT_UTF8, &columns); },
+       ZWN_ERROR_INVALID_ARGUMENT, "display is NULL", Output(columns.style)},
       {"switching a feature not registered",
        [&] { return zwn_config_set_feature_enabled("Nothing", 7, 1); }, ZWN_ERROR_NOT_FOUND,
        "no beta feature is registered under \"Nothing\""},
@@ -161,9 +171,12 @@ TEST(CApiStatus, EveryBadArgumentHasItsStatusAndMessage) {
     noDisplay = reinterpret_cast<zwn_display*>(&answer);
     noText = reinterpret_cast<zwn_text*>(&answer);
     runs = reinterpret_cast<const zwn_run*>(&answer);
+    columns.style = &answer;
     value = "stale";
     EXPECT_EQ(c.call(), c.status);
-    EXPECT_NE(std::string(zwn_last_error()).find(c.message), std::string::npos) << zwn_last_error();
+    const std::string message = zwn_last_error();
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_TRUE(utf8::is_valid(message.begin(), message.end())) << message;
     if (c.output != nullptr) {
       EXPECT_EQ(*c.output, nullptr);
     }

@@ -3,6 +3,7 @@
 // every run covers the same characters in every unit.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,49 @@ TEST(CApiUnits, EveryRunCoversTheSameCharactersInEveryUnit) {
       if (bytes[i].style == ZWN_STYLE_ITEM_NAME && covered == c.featureName) sawName = true;
     }
     EXPECT_TRUE(sawName);
+    // The columns give the same runs, in the same order, in every unit.
+    for (const zwn_unit unit : {ZWN_UNIT_UTF8, ZWN_UNIT_UTF16, ZWN_UNIT_CODE_POINTS}) {
+      SCOPED_TRACE("columns in unit " + std::to_string(unit));
+      const auto runs = capitest::RunsOf(display.get(), unit);
+      const auto columns = capitest::ColumnsOf(display.get(), unit);
+      ASSERT_EQ(columns.size(), runs.size());
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(columns[i].run, runs[i]) << "run " << i;
+        if (columns[i].item < 0) {
+          EXPECT_EQ(runs[i].itemKey, "") << "run " << i;
+        } else {
+          EXPECT_EQ(capitest::ItemField(display.get(), static_cast<std::size_t>(columns[i].item),
+                                        ZWN_ITEM_KEY),
+                    runs[i].itemKey)
+              << "run " << i;
+        }
+      }
+    }
   }
+}
+
+// The layout c.h promises for bindings that read the array as bytes.
+static_assert(offsetof(zwn_run, style) == 0 && sizeof(zwn_run::style) == 4);
+static_assert(offsetof(zwn_run, start) == sizeof(std::size_t));
+static_assert(offsetof(zwn_run, length) == 2 * sizeof(std::size_t));
+static_assert(offsetof(zwn_run, target) == 3 * sizeof(std::size_t));
+static_assert(offsetof(zwn_run, target_length) == 4 * sizeof(std::size_t));
+static_assert(offsetof(zwn_run, item_key) == 5 * sizeof(std::size_t));
+static_assert(offsetof(zwn_run, item_key_length) == 6 * sizeof(std::size_t));
+static_assert(sizeof(zwn_run) == (sizeof(void*) == 8 ? 56 : 28));
+
+TEST(CApiUnits, AskingAgainForColumnsGivesTheSameArrays) {
+  const capitest::List list = capitest::Load("", nullptr);
+  const capitest::Display display = capitest::Show(list.get(), 0);
+  zwn_run_columns first{};
+  zwn_run_columns second{};
+  ASSERT_EQ(zwn_display_run_columns(display.get(), ZWN_UNIT_UTF16, &first), ZWN_OK);
+  ASSERT_EQ(zwn_display_run_columns(display.get(), ZWN_UNIT_UTF8, &second), ZWN_OK);
+  EXPECT_EQ(first.style, second.style) << "the columns of every unit share what they can";
+  ASSERT_EQ(zwn_display_run_columns(display.get(), ZWN_UNIT_UTF16, &second), ZWN_OK);
+  EXPECT_EQ(first.start, second.start);
+  EXPECT_EQ(first.length, second.length);
+  EXPECT_GT(first.count, 0u) << "the message when nothing is new";
 }
 
 TEST(CApiUnits, AnEmojiCountsFourBytesTwoUnitsAndOneCodePoint) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "DisplaySupport.h"
-#include "FeatureListDetail.h"
+#include "list/FeatureListDetail.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/HostConfig.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Display.h"
 #include "DisplaySupport.h"
+#include "display/Display.h"
 
 namespace displaytest {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <tuple>
 
-#include "Display.h"
 #include "DisplaySupport.h"
+#include "display/Display.h"
 #include "zelmappsupport/HostConfig.h"
 
 namespace displaytest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LibraryTestSupport.h"
-#include "Sections.h"
+#include "list/BetaFeatureItems.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/DebugDatabase.h"
 #include "zelmcore/Localizer.h"

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@ namespace {
 
 using zelmtest::ToStd;
 using zelmtest::U8;
+using zelmwhatsnew::ChangeArena;
 using zelmwhatsnew::SeenVersionNumbers;
 using zelmwhatsnew::VersionSet;
 
@@ -124,6 +127,55 @@ TEST(ChangeStorageTest, FieldMapHoldsTheValuesByKey) {
 
 // The sorted numbers answer as the conversion of every version does, also
 // for versions that wrap, that are no numbers, or that share a number.
+// Pieces from lanes taking turns, through many chunks and blocks: each
+// piece is aligned as asked, lies apart from every other and keeps what was
+// written into it until the arena goes. Pieces larger than a lane's largest
+// chunk and than a block get a chunk and a block of their own.
+TEST(ChangeArenaTest, PiecesAreAlignedApartAndKeepTheirBytes) {
+  struct Case {
+    const char* name;
+    std::size_t lanes;
+    std::size_t pieces;
+    std::size_t bytes;  // the size of piece i is 1 + (i * 7919) % bytes
+    std::size_t alignment;
+  } cases[] = {
+      {"small pieces, two lanes", 2, 20000, 96, 8},
+      {"small pieces, eight lanes, over-aligned", 8, 5000, 200, 64},
+      {"pieces larger than a chunk", 3, 40, 100 * 1024, 16},
+      {"pieces larger than a block", 2, 6, 600 * 1024, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Piece {
+      unsigned char* start;
+      std::size_t size;
+      unsigned char fill;
+    };
+    std::vector<Piece> pieces;
+    {
+      const auto arena = std::make_shared<ChangeArena>();
+      std::vector<ChangeArena::Lane> lanes(c.lanes, ChangeArena::Lane(*arena));
+      for (std::size_t i = 0; i < c.pieces; ++i) {
+        const std::size_t size = 1 + (i * 7919) % c.bytes;
+        auto* start = static_cast<unsigned char*>(lanes[i % c.lanes].Allocate(size, c.alignment));
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(start) % c.alignment, 0u) << "piece " << i;
+        const auto fill = static_cast<unsigned char>(i);
+        std::memset(start, fill, size);
+        pieces.push_back({start, size, fill});
+      }
+      for (const Piece& piece : pieces) {
+        ASSERT_TRUE(std::all_of(piece.start, piece.start + piece.size,
+                                [&](unsigned char byte) { return byte == piece.fill; }));
+      }
+      std::sort(pieces.begin(), pieces.end(),
+                [](const Piece& a, const Piece& b) { return a.start < b.start; });
+      for (std::size_t i = 1; i < pieces.size(); ++i)
+        ASSERT_LE(pieces[i - 1].start + pieces[i - 1].size, pieces[i].start) << "piece " << i;
+    }
+  }
+}
+
 TEST(SeenVersionNumbersTest, AnswersAsEveryVersionConvertedAtEachQuestion) {
   VersionSet versions;
   for (const char* version : {"", "24.1", "24.01", "24.3.0.17", "25", ".7", "x.y",

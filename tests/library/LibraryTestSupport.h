@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "list/FeatureListDetail.h"
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/FeatureListItem.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ChangeRows.h"
 #include "LibraryTestSupport.h"
+#include "file/Parser.h"
 
 namespace libtest {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ReliabilitySupport.h"
-#include "Templates.h"
+#include "display/Templates.h"
 
 namespace {
 

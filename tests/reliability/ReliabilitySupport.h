@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "list/FeatureListDetail.h"
 #include "zelmwhatsnew/FeatureListData.h"
 
 namespace reliabilitytest {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "SeenIndex.h"
 #include "StateSupport.h"
+#include "state/SeenIndex.h"
 
 namespace {
 

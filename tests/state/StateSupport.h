@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "FeatureListDetail.h"
 #include "TestSupport.h"
+#include "list/FeatureListDetail.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/FeatureListItem.h"
 

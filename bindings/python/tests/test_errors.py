@@ -47,7 +47,7 @@ def test_a_failing_read_fails_the_load():
      zwn.Status.INVALID_ARGUMENT),
     (lambda: zwn.config.set_feature_enabled("Nothing", True), zwn.NotFoundError,
      zwn.Status.NOT_FOUND),
-    (lambda: zwn.config.register_beta_feature("", "ZELM-1", "x"), zwn.InvalidArgumentError,
+    (lambda: zwn.config.register_beta_feature("A\0B", "ZELM-1", "x"), zwn.InvalidArgumentError,
      zwn.Status.INVALID_ARGUMENT),
     (lambda: zwn.validate_file(""), zwn.InvalidArgumentError, zwn.Status.INVALID_ARGUMENT),
     (lambda: zwn.font_size(9), zwn.InvalidArgumentError, zwn.Status.INVALID_ARGUMENT),

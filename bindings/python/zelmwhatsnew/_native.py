@@ -4,41 +4,75 @@ import ctypes
 import ctypes.util
 import os
 import subprocess
+import sys
 
 MAJOR_VERSION = 1
-_SONAME = f"libzelmwhatsnew.so.{MAJOR_VERSION}"
+_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
 
 
-def _candidates():
+def library_file_name(platform=sys.platform):
+    """The file name of the library of this major version on a platform."""
+    if platform == "win32":
+        return "zelmwhatsnew.dll"
+    if platform == "darwin":
+        return f"libzelmwhatsnew.{MAJOR_VERSION}.dylib"
+    return f"libzelmwhatsnew.so.{MAJOR_VERSION}"
+
+
+def _pkg_config_libdir():
+    try:
+        return subprocess.run(
+            ["pkg-config", "--variable=libdir", "zelmwhatsnew"],
+            capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return ""
+
+
+def candidates(platform=sys.platform, environ=os.environ, package_dir=_PACKAGE_DIR,
+               isfile=os.path.isfile, pkg_config_libdir=_pkg_config_libdir,
+               find_library=ctypes.util.find_library):
     """Where the library may be, in the order tried.
 
-    ZELMWHATSNEW_LIBRARY names the library file (a build tree's, say); then
-    the libdir of the installed pkg-config file zelmwhatsnew.pc (which
-    PKG_CONFIG_PATH may point to); then the system's library search path.
+    On Windows: zelmwhatsnew.dll beside the package (where an installer that
+    ships both puts it); then the file ZELMWHATSNEW_LIBRARY names; then the
+    DLL by its name alone, which the system looks for in the folders of its
+    safe DLL search: the application's, the system's and those the host
+    added with os.add_dll_directory (not PATH). A DLL loaded by its path
+    finds the DLLs it needs in its own folder.
+
+    Elsewhere: ZELMWHATSNEW_LIBRARY names the library file (a build tree's,
+    say), and nothing else is tried; without it, the libdir of the installed
+    pkg-config file zelmwhatsnew.pc (which PKG_CONFIG_PATH may point to),
+    then the system's library search path.
     """
-    named = os.environ.get("ZELMWHATSNEW_LIBRARY")
+    name = library_file_name(platform)
+    named = environ.get("ZELMWHATSNEW_LIBRARY")
+    if platform == "win32":
+        beside = os.path.join(package_dir, name)
+        if isfile(beside):
+            yield beside
+        if named:
+            yield named
+        yield name
+        return
     if named:
         yield named
         return
-    try:
-        libdir = subprocess.run(
-            ["pkg-config", "--variable=libdir", "zelmwhatsnew"],
-            capture_output=True, text=True, check=True).stdout.strip()
-        if libdir:
-            yield os.path.join(libdir, _SONAME)
-    except (OSError, subprocess.CalledProcessError):
-        pass
-    found = ctypes.util.find_library("zelmwhatsnew")
+    libdir = pkg_config_libdir()
+    if libdir:
+        yield os.path.join(libdir, name)
+    found = find_library("zelmwhatsnew")
     if found:
         yield found
-    yield _SONAME
+    yield name
 
 
-def _load():
+def load(tried_candidates, platform=sys.platform, open_library=ctypes.CDLL):
+    """The first candidate that loads and has this major version."""
     tried = []
-    for candidate in _candidates():
+    for candidate in tried_candidates:
         try:
-            library = ctypes.CDLL(candidate)
+            library = open_library(candidate)
         except OSError as error:
             tried.append(f"{candidate}: {error}")
             continue
@@ -49,12 +83,17 @@ def _load():
             tried.append(f"{candidate}: version {major}, not {MAJOR_VERSION}")
             continue
         return library
-    raise ImportError("zelmwhatsnew: cannot load the shared library " + _SONAME +
-                      " (set ZELMWHATSNEW_LIBRARY to its path, or PKG_CONFIG_PATH to the "
-                      "folder of zelmwhatsnew.pc):\n  " + "\n  ".join(tried))
+    if platform == "win32":
+        hint = ("put it beside the package, set ZELMWHATSNEW_LIBRARY to its path, or add its "
+                "folder with os.add_dll_directory before the import")
+    else:
+        hint = ("set ZELMWHATSNEW_LIBRARY to its path, or PKG_CONFIG_PATH to the folder of "
+                "zelmwhatsnew.pc")
+    raise ImportError(f"zelmwhatsnew: cannot load the shared library {library_file_name(platform)} "
+                      f"({hint}):\n  " + "\n  ".join(tried))
 
 
-lib = _load()
+lib = load(candidates())
 
 c_char_p = ctypes.c_char_p
 c_size_t = ctypes.c_size_t

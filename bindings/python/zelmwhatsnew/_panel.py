@@ -70,6 +70,9 @@ class ShownItem(typing.NamedTuple):
 
 
 _UNIT_CODE_POINTS = 2
+# zwn_item_field runs from 0 to 4: key, beta key, name, description, rating
+# question, the first fields of a ShownItem.
+_ITEM_FIELDS = 5
 # zwn_run in the machine's own layout: int32_t, then size_t and pointers.
 _RUN = struct.Struct("iNNPNPN")
 assert _RUN.size == ctypes.sizeof(_native.Run)
@@ -161,7 +164,7 @@ def _items_of(handle):
     items = []
     for index in range(lib.zwn_display_item_count(handle)):
         fields = []
-        for field in range(5):
+        for field in range(_ITEM_FIELDS):
             check(field_of(handle, index, field, value_out, length_out))
             fields.append(decode(value.value, length.value))
         check(span_of(handle, index, _UNIT_CODE_POINTS, start_out, length_out))

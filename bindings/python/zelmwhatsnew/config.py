@@ -78,6 +78,11 @@ def register_beta_feature(key, issue_key, name, description="", *,
 
     issue_key becomes the item's key, which the file's grouping IDs name;
     enabled: switched on for this user; available: the user may switch it on.
+    visibility and stage take any int, as the library's registry does:
+    visibility 1 is hidden by default, any other visible; a stage other than
+    the four of Stage is never unlocked and gets no status label. key may be
+    empty; one that holds a NUL is refused (InvalidArgumentError), since the
+    library looks features up by their key up to its first NUL.
     """
     texts = [encode(value, label) for value, label in
              ((key, "key"), (issue_key, "issue_key"), (name, "name"),

@@ -13,7 +13,7 @@
 #include "lint/Encoding.h"
 #include "lint/Lint.h"
 #include "lint/LintReport.h"
-#include "lint/Rows.h"
+#include "lint/RowScan.h"
 #include "lint/Rules.h"
 #include "lint/Suggest.h"
 #include "zelmappsupport/HostConfig.h"

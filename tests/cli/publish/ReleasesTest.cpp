@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/Error.h"
-#include "publish/AtomFormat.h"
-#include "publish/MarkdownFormat.h"
+#include "publish/AtomFeed.h"
+#include "publish/MarkdownNotes.h"
 #include "publish/Releases.h"
 #include "publish/WebText.h"
 

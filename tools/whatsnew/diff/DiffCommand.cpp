@@ -12,7 +12,9 @@
 #include "common/Usage.h"
 #include "diff/DiffReport.h"
 #include "diff/Gate.h"
+#include "diff/Pairing.h"
 #include "diff/SimulatedUser.h"
+#include "diff/StateReview.h"
 
 namespace whatsnew::diff {
 namespace {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "diff/Gate.h"
-#include "diff/Pairing.h"
+#include "diff/Report.h"
+#include "diff/StateReview.h"
 
 namespace whatsnew::diff {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diff/Pairing.h"
+#include "diff/Report.h"
 #include "diff/SimulatedUser.h"
 
 namespace whatsnew::diff {

@@ -17,20 +17,6 @@ using zelmwhatsnew::Guid;
 std::string_view Message(const ChangeLine& line) { return line.Field(Column::kDescription); }
 std::string_view IssueKey(const ChangeLine& line) { return line.Field(Column::kIssueKey); }
 
-// The indices of the lines in the order of their file lines, in linear
-// time: a file line is the number of a row of the file, so there are no
-// more of them than rows.
-std::vector<std::size_t> InFileOrder(const std::vector<ChangeLine>& lines) {
-  std::uint32_t last = 0;
-  for (const ChangeLine& line : lines) last = std::max(last, line.fileLine);
-  std::vector<std::size_t> next(std::size_t{last} + 2, 0);
-  for (const ChangeLine& line : lines) ++next[std::size_t{line.fileLine} + 1];
-  for (std::size_t i = 1; i < next.size(); ++i) next[i] += next[i - 1];
-  std::vector<std::size_t> order(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) order[next[lines[i].fileLine]++] = i;
-  return order;
-}
-
 // The lines of OLD by seen identity, for the first stage of the pairing:
 // each identity's lines are taken in file order. An open-addressing table
 // of line indices, since there is a line of OLD for nearly every entry.
@@ -436,36 +422,6 @@ void CompareItems(Report& report,
 
 }  // namespace
 
-std::size_t Side::IndexOf(std::string_view item, std::size_t index) const {
-  const auto found = linesOfItem.find(item);
-  if (found == linesOfItem.end() || index >= found->second.count) return kNoLine;
-  return found->second.first + index;
-}
-
-Side MakeSide(std::string name, std::string_view text, const zelmwhatsnew::FeatureListData& list) {
-  Side side;
-  side.name = std::move(name);
-  side.text = text;
-  for (const auto& [key, item] : list.GetFeatureItems()) side.items.emplace(key, item.get());
-  // Item by item, so that the lines of an item stand together.
-  side.lines = zelmwhatsnew::authoring::ChangeLinesOf(list);
-  Side::Range* range = nullptr;
-  for (std::size_t i = 0; i < side.lines.size(); ++i) {
-    if (range == nullptr || side.lines[i].index == 0) {
-      range = &side.linesOfItem[side.items.find(ItemOf(side.lines[i]))->first];
-      range->first = i;
-    }
-    ++range->count;
-  }
-  side.inFileOrder = InFileOrder(side.lines);
-  return side;
-}
-
-bool Report::IdentitiesChange() const {
-  return !changed.empty() || !added.empty() || !removed.empty() || !items.empty() ||
-         !addedItems.empty() || !removedItems.empty();
-}
-
 Report Compare(Side before, Side after) {
   Report report;
   report.before = std::move(before);
@@ -481,53 +437,6 @@ Report Compare(Side before, Side after) {
   CompareItems(report, itemInAfter);
   KeepWrittenRows(report);
   return report;
-}
-
-bool ItemHasLineWith(const Side& side, std::string_view key, Column column) {
-  const auto found = side.linesOfItem.find(key);
-  if (found == side.linesOfItem.end()) return false;
-  const Side::Range range = found->second;
-  for (std::size_t index = range.first; index < range.first + range.count; ++index) {
-    if (!side.lines[index].Field(column).empty()) return true;
-  }
-  return false;
-}
-
-StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
-  StateReview review;
-  review.after = std::move(after);
-  const Side& side = review.after;
-  zelmwhatsnew::GuidSet known;
-  for (const std::size_t index : side.inFileOrder) {
-    const ChangeLine& line = side.lines[index];
-    known.insert(line.seen);
-    if (!Message(line).empty() && seen.count(line.seen) == 0) review.newLines.push_back(&line);
-  }
-  for (const auto& [key, item] : side.items) {
-    known.insert(item->GetItemSeenGuid());
-    known.insert(item->GetItemRatedGuid());
-    if (ItemHasLineWith(side, key, Column::kDescription) && !item->ItemHasBeenSeen(seen)) {
-      review.newItems.push_back(key);
-    }
-    if (ItemHasLineWith(side, key, Column::kRequestFeedback) && !item->ItemHasBeenRated(seen)) {
-      review.unrated.push_back(key);
-    }
-  }
-  review.stored = seen.size();
-  for (const auto& guid : seen) {
-    if (known.count(guid) == 0) review.dead.push_back(ToStd(guid.AsUTF8String()));
-  }
-  std::sort(review.newItems.begin(), review.newItems.end());
-  std::sort(review.unrated.begin(), review.unrated.end());
-  std::sort(review.dead.begin(), review.dead.end());
-  return review;
-}
-
-std::string_view Written(const Side& side, const ChangeLine& line, Column column) {
-  const auto found = side.written.find(line.fileLine);
-  const auto index = static_cast<std::size_t>(column);
-  if (found == side.written.end() || index >= found->second.size()) return line.Field(column);
-  return found->second[index];
 }
 
 }  // namespace whatsnew::diff

@@ -13,7 +13,7 @@
 
 #include "common/Profile.h"
 #include "common/Store.h"
-#include "diff/Pairing.h"
+#include "diff/Report.h"
 
 namespace whatsnew::diff {
 

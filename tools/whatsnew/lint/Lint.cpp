@@ -5,7 +5,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "lint/Rows.h"
+#include "lint/RowScan.h"
 #include "lint/Rules.h"
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmappsupport/HostConfig.h"

@@ -96,9 +96,10 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
   AddClientOptions(command);
   command
       .add_option("--format", options->format,
-                  "Output format (default text; sarif is one SARIF 2.1.0 log for code scanning)")
+                  "Output format (default text; sarif is one SARIF 2.1.0 log for code scanning; "
+                  "markdown, with --list-rules only, the rules as a Markdown page)")
       ->type_name("FORMAT")
-      ->check(OneOf({"text", "json", "sarif"}));
+      ->check(OneOf({"text", "json", "sarif", "markdown"}));
   command.add_flag("--werror", options->werror, "Fail on warnings too (status 1)");
   auto disabled = std::make_shared<std::vector<std::string>>();
   command.add_option("--disable", *disabled, "Do not run the rule RULE (repeatable)")
@@ -115,8 +116,11 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
 int RunLint(const LintOptions& options) {
   RefuseUnknownRules(options.disabled);
   if (options.listRules) {
-    std::cout << LintRuleList() << std::flush;
+    std::cout << (options.format == "markdown" ? LintRuleMarkdown() : LintRuleList()) << std::flush;
     return 0;
+  }
+  if (options.format == "markdown") {
+    throw Error("--format markdown: only the list of rules has that format (--list-rules)");
   }
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");

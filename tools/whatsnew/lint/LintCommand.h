@@ -13,13 +13,13 @@ namespace whatsnew::lint {
 struct LintOptions {
   std::vector<std::string> files;            // "-" is standard input
   std::vector<std::string> profiles;         // the hosts whose items the rows are filed into
-  std::string format = "text";               // "text", "json" or "sarif"
+  std::string format = "text";               // "text", "json", "sarif"; "markdown" with listRules
   bool werror = false;                       // a warning fails the run like an error
   std::unordered_set<std::string> disabled;  // rules not to run
   bool listRules = false;
 };
 
-// lint FILE... [--host PROFILE.json]... [--format text|json|sarif]
+// lint FILE... [--host PROFILE.json]... [--format text|json|sarif|markdown]
 // [--werror] [--disable RULE]... [--list-rules].
 void SetUpLintCommand(CLI::App& command, Run& run);
 

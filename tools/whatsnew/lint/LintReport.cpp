@@ -243,4 +243,50 @@ std::string LintRuleList() {
   return out;
 }
 
+namespace {
+
+// A text in a cell of a Markdown table, where a line break or a bar would
+// end the cell.
+std::string TableCell(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '|') {
+      out += "\\|";
+    } else {
+      out += c == '\n' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string LintRuleMarkdown() {
+  std::string out =
+      "# Lint rules\n"
+      "\n"
+      "<!-- Written by `whatsnew lint --list-rules --format markdown`: regenerate it "
+      "rather than edit it. -->\n"
+      "\n"
+      "`whatsnew lint` reports each problem as `FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]` "
+      "([whatsnew.md](whatsnew.md#lint-what-an-author-can-fix)). An **error** means users see "
+      "something wrong, or nothing; a **warning** is probably a mistake; a **note** is worth "
+      "knowing. Errors fail the run (status 1), warnings only under `--werror`, notes never. "
+      "`--disable RULE` skips a rule.\n"
+      "\n"
+      "A rule that runs for each host depends on the `--host` profile (where its registry "
+      "files a change, its client version, its platform) and runs once per profile; the "
+      "others run once per file. The rules stand in the order in which the problems of one "
+      "line are reported.\n"
+      "\n"
+      "| Rule | Severity | Runs | Reports |\n"
+      "|---|---|---|---|\n";
+  for (const Rule& rule : Rules()) {
+    out += "| `" + std::string(rule.name) + "` | " + std::string(SeverityName(rule.severity)) +
+           " | " + (rule.perHost ? "for each host" : "once") + " | " +
+           TableCell(rule.details.empty() ? rule.help : rule.details) + " |\n";
+  }
+  return out;
+}
+
 }  // namespace whatsnew::lint

@@ -59,4 +59,10 @@ std::string LintReportJson(const std::string& file, const std::vector<Problem>& 
 // Every rule, one a line: name, severity and help, in columns.
 std::string LintRuleList();
 
+// Every rule as a Markdown page, the reference of the rules for authors:
+// what the severities mean, then a table of each rule's name, severity,
+// whether it runs for each host, and what it reports. docs/lint-rules.md is
+// this page as the program writes it, and a test holds the two together.
+std::string LintRuleMarkdown();
+
 }  // namespace whatsnew::lint

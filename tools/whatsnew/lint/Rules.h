@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lint/Lint.h"
-#include "lint/Rows.h"
+#include "lint/RowScan.h"
 
 namespace whatsnew::lint {
 
@@ -52,6 +52,10 @@ struct Rule {
   // it runs for each host of a file; the others run once.
   bool perHost;
   std::string_view help;  // one line for --list-rules
+  // What it reports and why that matters to users, in Markdown: the rule's
+  // entry in the list of rules that --list-rules --format markdown writes
+  // (docs/lint-rules.md).
+  std::string_view details;
   void (*checkRow)(const RowFacts& row, Findings& out) = nullptr;
   void (*checkFile)(const FileFacts& file, Findings& out) = nullptr;
   // When it finds a problem, no other rule runs: the text is not what they

@@ -76,7 +76,8 @@ typedef enum zwn_status ZWN_INT {
   ZWN_OK = 0,
   /* A NULL pointer where a value is needed, a NULL string with a length
    * above 0, a value outside its enum, an index past the end, display flags
-   * outside 0x1F, or a section key given to zwn_list_mark_rated. */
+   * outside 0x1F, a section key given to zwn_list_mark_rated, or run
+   * columns of a display too large for them. */
   ZWN_ERROR_INVALID_ARGUMENT = 1,
   ZWN_ERROR_NO_MEMORY = 2,
   /* A key that names no item of the list, no registered beta feature or no
@@ -93,7 +94,10 @@ typedef enum zwn_status ZWN_INT {
 
 /* The message of the calling thread's last call that returned a status:
  * empty after ZWN_OK. Valid until the thread's next call of this interface;
- * never NULL. */
+ * never NULL. Always valid UTF-8: where a message quotes what the host gave
+ * (a key, a path), each byte that is not part of a valid UTF-8 sequence,
+ * each control character, the quote and the backslash appear escaped, as
+ * \xNN (two upper-case hex digits), \" and \\. */
 ZWN_API const char* zwn_last_error(void);
 
 /* A short fixed description of a status, such as "not found"; "unknown
@@ -143,14 +147,19 @@ ZWN_API zwn_status zwn_config_set_internal_features_allowed(int allowed);
 ZWN_API zwn_status zwn_config_set_usage_logging(int logging);
 ZWN_API zwn_status zwn_config_set_terminating(int terminating);
 
-/* Where a beta feature is visible. */
+/* Where a beta feature is visible. The registry keeps any int value, as the
+ * C++ interface does; the library reads 1 as hidden by default and every
+ * other value as visible. */
 typedef enum zwn_visibility ZWN_INT {
   ZWN_VISIBILITY_DEFAULT = 0,
   /* Hidden unless a change line of the feature unhides it. */
   ZWN_VISIBILITY_HIDDEN_BY_DEFAULT = 1
 } zwn_visibility;
 
-/* How far a beta feature has come. */
+/* How far a beta feature has come. The registry keeps any int value, as the
+ * C++ interface does; a feature in a stage other than these four is never
+ * moved to the top as unlocked and gets no status label (but the label that
+ * the internal-only override gives any stage but 0). */
 typedef enum zwn_stage ZWN_INT {
   ZWN_STAGE_PUBLIC_BETA = 0,
   ZWN_STAGE_INTERNAL = 1,
@@ -164,7 +173,16 @@ typedef enum zwn_stage ZWN_INT {
  * on); issue_key the issue-tracker key that becomes the item's key, which the
  * What's New file's grouping IDs name; name and description what the panel
  * shows. enabled: the feature is switched on for this user; available: the
- * user may switch it on. */
+ * user may switch it on. visibility and stage may be any value (see the
+ * enums above).
+ *
+ * The key may be empty: the library then treats the feature as the C++
+ * interface does (an enabled feature under the empty key unlocks the
+ * section items, whose feature key is empty). A key that holds a NUL is
+ * refused with ZWN_ERROR_INVALID_ARGUMENT, the one string of this interface
+ * that may not hold one: the library asks for a feature's switches by its
+ * key up to the first NUL, so such a feature would read the switches of
+ * another. The same holds for the key of the two calls below. */
 ZWN_API zwn_status zwn_config_register_beta_feature(
     const char* key, size_t key_length, const char* issue_key, size_t issue_key_length,
     const char* name, size_t name_length, const char* description, size_t description_length,
@@ -298,9 +316,12 @@ typedef struct zwn_list zwn_list;
  * review notes. Fails only for bad arguments, memory, or a get that fails. */
 ZWN_API zwn_status zwn_list_load(const char* text, size_t length, const zwn_store* store,
                                  zwn_list** list);
-/* The same, with the bytes of the file at path (UTF-8) read through the core
+/* The same, with the bytes of the file at path read through the core
  * library; ZWN_ERROR_IO when it cannot be read (the message gives the path
- * and the negated error number, such as -2 for a missing file). */
+ * and the negated error number, such as -2 for a missing file). The path
+ * must be UTF-8; one that is not fails with ZWN_ERROR_INVALID_ARGUMENT. A
+ * host whose file names are other bytes, such as a POSIX name that is not
+ * UTF-8, reads the file itself and calls zwn_list_load. */
 ZWN_API zwn_status zwn_list_load_file(const char* path, size_t path_length, const zwn_store* store,
                                       zwn_list** list);
 ZWN_API void zwn_list_free(zwn_list* list);
@@ -381,7 +402,17 @@ typedef enum zwn_unit ZWN_INT {
 } zwn_unit;
 
 /* One styled run of the display text. Runs of different styles may overlap
- * and the same text may carry several. */
+ * and the same text may carry several.
+ *
+ * Layout, kept within the major version: the seven fields in this order,
+ * int32_t style, size_t start, size_t length, const char* target, size_t
+ * target_length, const char* item_key, size_t item_key_length, each at the
+ * alignment the platform's C ABI gives it and nothing else in between. On
+ * 64-bit systems (LP64 and LLP64) that is 56 bytes with the fields at
+ * offsets 0, 8, 16, 24, 32, 40 and 48 (4 bytes of padding after style); on
+ * 32-bit ones 28 bytes at 0, 4, 8, 12, 16, 20 and 24. A binding that reads
+ * the array as raw bytes may rely on it; zwn_display_run_columns gives the
+ * same runs as arrays of fixed-width integers instead. */
 typedef struct zwn_run {
   int32_t style; /* a zwn_style */
   size_t start;  /* in the unit asked for */
@@ -397,11 +428,68 @@ typedef struct zwn_run {
 } zwn_run;
 
 /* The runs, in the unit asked for, sorted by start; runs with the same start
- * by style, then in the order the display recorded them. The array and its
- * strings stay valid until the display is freed; asking again for the same
- * unit gives the same array. */
+ * by style, then in the order the display recorded them. The display records
+ * the runs of each style in text order, so the runs of one style, taken in
+ * the array's order, are in the order the display recorded them, which is
+ * the order of their list in the C++ interface's style map: a host that
+ * groups the runs by style gets each group in that order. The same holds in
+ * every unit, and for zwn_display_run_columns. The array and its strings
+ * stay valid until the display is freed; asking again for the same unit
+ * gives the same array. */
 ZWN_API zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const zwn_run** runs,
                                     size_t* count);
+
+/* What part of the panel a run belongs to, whatever its style: the heading,
+ * the message when nothing is shown, and the pieces of an item's block.
+ * Stable: within the major version each value keeps its meaning; a minor
+ * version may add values, which a host reads as ZWN_ROLE_UNKNOWN. */
+typedef enum zwn_role ZWN_INT {
+  ZWN_ROLE_UNKNOWN = 0,      /* a part this header does not name */
+  ZWN_ROLE_HEADING = 1,      /* the heading over the items */
+  ZWN_ROLE_NOTHING_NEW = 2,  /* the message when no item is shown */
+  ZWN_ROLE_ITEM_NAME = 3,    /* an item's headline: its name and what follows it */
+  ZWN_ROLE_STATUS_LABEL = 4, /* a feature's status label on the headline */
+  ZWN_ROLE_DESCRIPTION = 5,  /* an item's description line */
+  ZWN_ROLE_CHANGE_LINE = 6,  /* a change line: marker, platform, message, version */
+  ZWN_ROLE_LINK = 7,         /* a link: view more, issue and commit links, privacy page */
+  ZWN_ROLE_ANNOTATION = 8,   /* a review note of the internal view */
+  ZWN_ROLE_SEPARATOR = 9     /* the separator after an item */
+} zwn_role;
+
+/* Flags of a run, or-ed together. */
+/* The run's target parses as an absolute URL with a host (RFC 3986), so a
+ * host's URL type takes it as it stands. */
+#define ZWN_RUN_TARGET_IS_URL 0x01u
+
+/* The runs of a display in one unit as parallel arrays, one value per run in
+ * each, for bindings that read each array in one go: run i is style[i],
+ * start[i], and so on. The runs and their order are those of
+ * zwn_display_runs for the unit. Targets and item keys are given by their
+ * offset and length in bytes in the block of zwn_display_strings (offset and
+ * length 0 for none); item is the index of the shown item whose span holds
+ * the run (as zwn_display_item counts them), -1 for none. Every array is
+ * valid until the display is freed and is NULL when count is 0; asking
+ * again for the same unit gives the same arrays. */
+typedef struct zwn_run_columns {
+  size_t count;
+  const int32_t* style;  /* a zwn_style */
+  const int32_t* role;   /* a zwn_role */
+  const uint32_t* flags; /* ZWN_RUN_ flags */
+  const uint32_t* start; /* in the unit asked for */
+  const uint32_t* length;
+  const uint32_t* target_offset;
+  const uint32_t* target_length;
+  const uint32_t* item_key_offset;
+  const uint32_t* item_key_length;
+  const int32_t* item;
+} zwn_run_columns;
+
+/* Fills *columns for the unit; on failure every field is 0 or NULL. The
+ * values are 32-bit: a display whose text or strings block passes 4 GiB - 1
+ * in the unit fails with ZWN_ERROR_INVALID_ARGUMENT (zwn_display_runs still
+ * gives its runs). */
+ZWN_API zwn_status zwn_display_run_columns(zwn_display* display, zwn_unit unit,
+                                           zwn_run_columns* columns);
 
 /* One block that holds every target and item key of the runs (of every
  * unit), for bindings that copy a display's results: copied once, each
@@ -436,7 +524,8 @@ ZWN_API zwn_status zwn_display_item_span(zwn_display* display, size_t index, zwn
 
 /* ---- The validation command ------------------------------------------------ */
 
-/* Runs the console command "ValidateWhatsNew" on the file at path (UTF-8)
+/* Runs the console command "ValidateWhatsNew" on the file at path (UTF-8,
+ * else ZWN_ERROR_INVALID_ARGUMENT)
  * and gives its line without the line end: "Reading What's New file at
  * "FULL PATH" finished", or "Failed to read What's New file at "FULL PATH"
  * with result: N" with the negated error number; an empty line when the

@@ -1,0 +1,104 @@
+// Failures of the library reach JavaScript as WhatsNewError with their
+// status; a store's own exception is the cause of its STORE failure.
+import assert from 'node:assert/strict';
+import { beforeEach, test } from 'node:test';
+import { config, fontSize, MemoryStore, Status, validateFile, WhatsNewError, WhatsNewList } from 'zelmwhatsnew';
+import { exampleHost, FAILS_IN_LIBRARY } from './support.js';
+
+beforeEach(() => config.reset());
+
+/** A Map whose writes fail on one key. */
+class BrokenStore extends Map {
+  constructor(failOn) {
+    super();
+    this.failOn = failOn;
+  }
+
+  set(key, value) {
+    if (key === this.failOn) throw new Error('disk full');
+    return super.set(key, value);
+  }
+}
+
+test('a failing write is a STORE failure caused by its exception', FAILS_IN_LIBRARY, () => {
+  const store = new BrokenStore('WhatsNew.LastVersionSeenWhatsNew');
+  const panel = WhatsNewList.loadFile(exampleHost(), { store });
+  assert.throws(() => panel.display(), (error) => {
+    assert.ok(error instanceof WhatsNewError);
+    assert.equal(error.status, Status.STORE);
+    assert.equal(error.code, 'STORE');
+    assert.match(error.message, /WhatsNew\.LastVersionSeenWhatsNew/);
+    assert.equal(error.cause.message, 'disk full');
+    return true;
+  });
+  // The write before the failing one stands.
+  assert.deepEqual([...store.keys()], ['WhatsNew.AllSeenItems']);
+  // The next call has no cause left over.
+  panel.close();
+});
+
+const badReads = {
+  'a get that throws': [() => { throw new RangeError('unreadable'); }, RangeError],
+  'a get that gives a promise': [async () => 'x', TypeError],
+  'a get that gives a number': [() => 42, TypeError],
+};
+for (const [name, [get, kind]] of Object.entries(badReads)) {
+  test(`${name} fails the load with the STORE status`, FAILS_IN_LIBRARY, () => {
+    assert.throws(() => WhatsNewList.load('', { store: { get, set() {} } }), (error) => {
+      assert.ok(error instanceof WhatsNewError, String(error));
+      assert.equal(error.status, Status.STORE);
+      assert.ok(error.cause instanceof kind, String(error.cause));
+      return true;
+    });
+  });
+}
+
+const failures = {
+  'a file that is not there': [() => WhatsNewList.loadFile('/nonexistent/WhatsNew.csv'), Status.IO],
+  'an empty path': [() => WhatsNewList.loadFile(''), Status.INVALID_ARGUMENT],
+  'flags outside 0x1F': [() => WhatsNewList.load('').display(0x20), Status.INVALID_ARGUMENT],
+  'an unregistered feature': [() => config.setFeatureEnabled('Nothing', true), Status.NOT_FOUND],
+  'a feature whose key holds a NUL': [
+    () => config.registerBetaFeature({ key: 'A\0B', issueKey: 'ZELM-1', name: 'x' }), Status.INVALID_ARGUMENT],
+  'validating an empty path': [() => validateFile(''), Status.INVALID_ARGUMENT],
+  'a font that is not there': [() => fontSize(9), Status.INVALID_ARGUMENT],
+  'rating no item': [() => WhatsNewList.load('').markRated('ZELM-1'), Status.NOT_FOUND],
+};
+for (const [name, [call, status]] of Object.entries(failures)) {
+  test(`${name} throws with its status and message`, FAILS_IN_LIBRARY, () => {
+    assert.throws(call, (error) => {
+      assert.ok(error instanceof WhatsNewError, String(error));
+      assert.equal(error.status, status);
+      assert.ok(error.message.length > 0);
+      return true;
+    });
+  });
+}
+
+test('the message of a missing file names it and its error number', FAILS_IN_LIBRARY, () => {
+  assert.throws(() => WhatsNewList.loadFile('/nonexistent/WhatsNew.csv'),
+    /\/nonexistent\/WhatsNew\.csv.*-2/);
+});
+
+test('a closed list refuses calls, and closing twice is harmless', () => {
+  const panel = WhatsNewList.load('');
+  panel.close();
+  panel.close();
+  assert.equal(panel.closed, true);
+  assert.throws(() => panel.display(), /closed/);
+});
+
+test('a store needs get and set, and texts must be strings or bytes', () => {
+  assert.throws(() => WhatsNewList.load('', { store: ['not', 'a', 'store'] }), TypeError);
+  assert.throws(() => WhatsNewList.load('', { store: { get() {} } }), TypeError);
+  assert.throws(() => WhatsNewList.load(42), TypeError);
+});
+
+test('a memory store is not freed under an open list', () => {
+  const store = new MemoryStore();
+  const panel = WhatsNewList.load('', { store });
+  assert.throws(() => store.close(), /open list/);
+  panel.close();
+  store.close();
+  assert.throws(() => store.get('x'), /closed/);
+});

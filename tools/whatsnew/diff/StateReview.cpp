@@ -1,0 +1,40 @@
+#include "diff/StateReview.h"
+
+#include <algorithm>
+
+#include "common/Utf8.h"
+
+namespace whatsnew::diff {
+
+StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
+  StateReview review;
+  review.after = std::move(after);
+  const Side& side = review.after;
+  zelmwhatsnew::GuidSet known;
+  for (const std::size_t index : side.inFileOrder) {
+    const ChangeLine& line = side.lines[index];
+    known.insert(line.seen);
+    if (!line.Field(Column::kDescription).empty() && seen.count(line.seen) == 0)
+      review.newLines.push_back(&line);
+  }
+  for (const auto& [key, item] : side.items) {
+    known.insert(item->GetItemSeenGuid());
+    known.insert(item->GetItemRatedGuid());
+    if (ItemHasLineWith(side, key, Column::kDescription) && !item->ItemHasBeenSeen(seen)) {
+      review.newItems.push_back(key);
+    }
+    if (ItemHasLineWith(side, key, Column::kRequestFeedback) && !item->ItemHasBeenRated(seen)) {
+      review.unrated.push_back(key);
+    }
+  }
+  review.stored = seen.size();
+  for (const auto& guid : seen) {
+    if (known.count(guid) == 0) review.dead.push_back(ToStd(guid.AsUTF8String()));
+  }
+  std::sort(review.newItems.begin(), review.newItems.end());
+  std::sort(review.unrated.begin(), review.unrated.end());
+  std::sort(review.dead.begin(), review.dead.end());
+  return review;
+}
+
+}  // namespace whatsnew::diff

@@ -1,0 +1,175 @@
+// Lists of the C interface: loading, refreshing, the questions, rating, and
+// the validation command.
+#include "capi/CApiList.h"
+
+#include <utf8.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "capi/CApiCore.h"
+#include "capi/CApiStore.h"
+#include "zelmcore/File.h"
+#include "zelmcore/Futures.h"
+#include "zelmcore/Module.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
+
+namespace zelmwhatsnew::capi {
+
+namespace {
+
+constexpr unsigned int kAllFlags = kFlagNewChangesOnly | kFlagPlatformFilter |
+                                   kFlagRelevanceFilter | kFlagSalienceFilter | kFlagRatingMode;
+
+// A host's display flags reach the C++ interface bit for bit (FlagsOf), so
+// each C flag is the C++ flag of the same name.
+static_assert(ZWN_FLAG_NEW_CHANGES_ONLY == kFlagNewChangesOnly);
+static_assert(ZWN_FLAG_PLATFORM_FILTER == kFlagPlatformFilter);
+static_assert(ZWN_FLAG_RELEVANCE_FILTER == kFlagRelevanceFilter);
+static_assert(ZWN_FLAG_SALIENCE_FILTER == kFlagSalienceFilter);
+static_assert(ZWN_FLAG_RATING_MODE == kFlagRatingMode);
+
+// The bytes of the file, read through the core library, which never waits
+// for another process (a FIFO fails at once).
+UTF8String ReadWhatsNewFile(std::string_view path) {
+  const zelm::File file(zelm::UTF8to16(path), zelm::kStorageTypeLocal);
+  const zelm::Future<zelm::RecycledMemory> read = zelm::ReadFileToRecycledMemory(file);
+  // Reading a local file ends; the deadline is the validation command's.
+  zelm::WaitForUntypedUntil(read, std::chrono::steady_clock::now() + std::chrono::hours(24), true);
+  if (!read.IsReady()) Fail(ZWN_ERROR_IO, "reading " + Quoted(path) + " did not end");
+  if (const std::exception_ptr error = read.GetError()) {
+    std::string message;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+      message = failure.what();
+    } catch (...) {
+      message = "cannot read " + Quoted(path);
+    }
+    Fail(ZWN_ERROR_IO,
+         message + " (result " + std::to_string(zelm::ExtractResultFromException(error)) + ")");
+  }
+  const zelm::RecycledMemory& bytes = read.Get();
+  return UTF8String(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+}  // namespace
+
+std::string_view PathOf(const char* path, std::size_t length) {
+  const std::string_view name = InText(path, length, "path");
+  if (name.empty()) Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
+  // The core library names files in UTF-16: other bytes would become
+  // U+FFFD and name another file.
+  if (!utf8::is_valid(name.begin(), name.end())) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "the path " + Quoted(name) + " is not UTF-8; read the file and load its bytes");
+  }
+  return name;
+}
+
+namespace {
+
+zwn_list* NewList(const UTF8String& text, const zwn_store* store) {
+  StoreFunctions functions = StoreFunctionsOf(store);
+  return new zwn_list{FeatureListData(text, std::move(functions.get), std::move(functions.set))};
+}
+
+// What the validation command wrote, without the line end of its one line.
+UTF8String LineOf(const UTF16String& written) {
+  std::u16string_view line(written.data(), written.size());
+  while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.remove_suffix(1);
+  return zelm::UTF16to8(line);
+}
+
+}  // namespace
+
+Flags FlagsOf(unsigned int flags) {
+  if ((flags & ~kAllFlags) != 0) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "display flags " + std::to_string(flags) + " hold bits other than the five flags (0x1F)");
+  }
+  return Flags(static_cast<unsigned char>(flags));
+}
+
+}  // namespace zelmwhatsnew::capi
+
+namespace capi = zelmwhatsnew::capi;
+
+extern "C" {
+
+zwn_status zwn_list_load(const char* text, std::size_t length, const zwn_store* store,
+                         zwn_list** list) {
+  return capi::Guarded([&] {
+    zwn_list*& out = capi::OutHandle(list, "list");
+    out = capi::NewList(capi::InUTF8(text, length, "text"), store);
+  });
+}
+
+zwn_status zwn_list_load_file(const char* path, std::size_t path_length, const zwn_store* store,
+                              zwn_list** list) {
+  return capi::Guarded([&] {
+    zwn_list*& out = capi::OutHandle(list, "list");
+    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store);
+  });
+}
+
+void zwn_list_free(zwn_list* list) { delete list; }
+
+zwn_status zwn_list_refresh(zwn_list* list) {
+  return capi::Guarded([&] { capi::Required(list, "list").data.RefreshInternalSeenState(); });
+}
+
+zwn_status zwn_list_is_anything_new(const zwn_list* list, unsigned int flags, int* answer) {
+  return capi::Guarded([&] {
+    int& out = capi::Required(answer, "answer");
+    out = 0;
+    out = capi::Required(list, "list").data.IsAnythingNew(capi::FlagsOf(flags)) ? 1 : 0;
+  });
+}
+
+zwn_status zwn_list_is_anything_needing_rating(const zwn_list* list, int* answer) {
+  return capi::Guarded([&] {
+    int& out = capi::Required(answer, "answer");
+    out = 0;
+    out = capi::Required(list, "list").data.IsAnythingNeedingRating() ? 1 : 0;
+  });
+}
+
+zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_length) {
+  return capi::Guarded([&] {
+    zelmwhatsnew::FeatureListData& data = capi::Required(list, "list").data;
+    const zelm::UTF8String itemKey = capi::InUTF8(key, key_length, "key");
+    const std::string quoted = capi::Quoted(std::string_view(itemKey.data(), itemKey.size()));
+    // The library never rates a section and ignores the call.
+    if (zelmwhatsnew::authoring::IsSectionKey(std::string_view(itemKey.data(), itemKey.size()))) {
+      capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, quoted + " is a section, which is never rated");
+    }
+    if (data.GetFeatureItems().count(itemKey) == 0) {
+      capi::Fail(ZWN_ERROR_NOT_FOUND, "no item of the list has the key " + quoted);
+    }
+    data.MarkItemHasBeenRated(itemKey);
+  });
+}
+
+zwn_status zwn_validate_file(const char* path, std::size_t path_length, zwn_text** line) {
+  return capi::Guarded([&] {
+    zwn_text*& out = capi::OutHandle(line, "line");
+    // The command answers an empty argument with its help.
+    const zelm::UTF16String arguments = zelm::UTF8to16(capi::PathOf(path, path_length));
+    const zelm::UTF16String command = u"ValidateWhatsNew";
+    zelm::UTF16String written;
+    zelm::UTF16OutputStream output([&written](const zelm::UTF16String& text) { written += text; });
+    int result = 0;
+    if (!zelm::CommandRegistry::RunCommand(command, arguments, output, result)) {
+      zelm::RunInitializers(zelm::kInitializerContextApplication);
+      if (!zelm::CommandRegistry::RunCommand(command, arguments, output, result)) {
+        capi::Fail(ZWN_ERROR_INTERNAL, "the console command ValidateWhatsNew is not registered");
+      }
+    }
+    output.Flush();
+    out = new zwn_text{capi::LineOf(written)};
+  });
+}
+
+}  // extern "C"

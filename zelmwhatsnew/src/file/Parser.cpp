@@ -1,0 +1,195 @@
+// Reads the change rows of a What's New text into the items of the list.
+#include "file/Parser.h"
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "list/ChangeArena.h"
+#include "list/ItemOrder.h"
+#include "zelmwhatsnew/FeatureListData.h"
+
+namespace zelmwhatsnew {
+
+namespace file_format {
+
+namespace {
+
+// ASCII without carriage returns and line feeds: the common field, which the
+// round trip through UTF-16 leaves as it is. Looks at eight bytes at a time:
+// a byte is zero in (w ^ pattern) exactly where w holds the pattern's byte.
+bool IsPlainAscii(const UTF8String& text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  auto hasZeroByte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; };
+  const char* bytes = text.data();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, sizeof w);
+    if ((w & kHighBits) != 0 || hasZeroByte(w ^ (kOnes * '\r')) ||
+        hasZeroByte(w ^ (kOnes * '\n'))) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x80 || byte == '\r' || byte == '\n') return false;
+  }
+  return true;
+}
+
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Valid UTF-8 without breaks comes through the round trip unchanged.
+bool SurvivesRoundTrip(const UTF8String& raw) {
+  if (IsPlainAscii(raw)) return true;
+  const bool hasBreaks = std::any_of(raw.begin(), raw.end(), IsBreak);
+  return !hasBreaks && utf8::is_valid(raw.begin(), raw.end());
+}
+
+UTF8String RoundTrip(const UTF8String& raw) {
+  UTF16String wide = zelm::UTF8to16(raw);
+  std::erase_if(wide, [](char16_t unit) { return unit == u'\r' || unit == u'\n'; });
+  return zelm::UTF16to8(wide);
+}
+
+}  // namespace
+
+// A field that survives the round trip is copied as it is, without the two
+// conversions, into the room cleaned already has.
+void CleanField(const UTF8String& raw, UTF8String& cleaned) {
+  if (SurvivesRoundTrip(raw)) {
+    cleaned.assign(raw);
+  } else {
+    cleaned = RoundTrip(raw);
+  }
+}
+
+// Drives the separator the way the tokenizer's iterator does. The separator
+// builds every field in one string per thread, which keeps the room it grew
+// to, and each field is copied into the string that held the same column of
+// the last row: a loader that passes the same fields for every row
+// allocates only for a field longer than any before it.
+void SplitFields(std::string_view row, Separator& separator, std::vector<UTF8String>& fields) {
+  thread_local UTF8String field;
+  separator.reset();
+  std::size_t count = 0;
+  const char* next = row.data();
+  const char* const end = row.data() + row.size();
+  while (separator(next, end, field)) {
+    if (count == fields.size()) fields.emplace_back();
+    CleanField(field, fields[count++]);
+  }
+  fields.resize(count);
+}
+
+void SplitFields(std::string_view row, std::vector<UTF8String>& fields) {
+  Separator separator = FieldSeparator();
+  SplitFields(row, separator, fields);
+}
+
+void SplitFields(std::string_view row, char separator, std::vector<UTF8String>& fields) {
+  Separator fieldSeparator = FieldSeparator(separator);
+  SplitFields(row, fieldSeparator, fields);
+}
+
+const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
+  static const UTF8String kEmpty;
+  return column < fields.size() ? fields[column] : kEmpty;
+}
+
+namespace {
+
+// The columns that the table marks lower-cased, in file order.
+constexpr std::size_t kLowerCasedCount = [] {
+  std::size_t count = 0;
+  for (const authoring::ColumnInfo& info : authoring::kColumns) count += info.lowerCased ? 1 : 0;
+  return count;
+}();
+constexpr std::array<std::size_t, kLowerCasedCount> kLowerCasedColumns = [] {
+  std::array<std::size_t, kLowerCasedCount> columns{};
+  std::size_t next = 0;
+  for (std::size_t column = 0; column < kColumnCount; ++column) {
+    if (authoring::kColumns[column].lowerCased) columns[next++] = column;
+  }
+  return columns;
+}();
+
+}  // namespace
+
+FeatureListDetail::ValueViews ChangeLineValues(std::vector<UTF8String>& fields) {
+  fields.resize(std::max(fields.size(), kColumnCount));
+  for (const std::size_t column : kLowerCasedColumns) {
+    fields[column] = zelm::LowerCase(fields[column]);
+  }
+  FeatureListDetail::ValueViews values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = View(fields[static_cast<std::size_t>(kColumnOfValue[i])]);
+  }
+  return values;
+}
+
+FeatureListDetail MakeChangeLine(std::vector<UTF8String>& fields) {
+  return FeatureListDetail(ChangeLineValues(fields));
+}
+
+}  // namespace file_format
+
+void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
+  namespace ff = file_format;
+  // The loader's part of the row loop: a Changes-Since row sets the version
+  // of the heading, and each change row that finds an item becomes a change
+  // line at the end of the item's changes. A local class, so that it may
+  // attach change lines as this member function may.
+  struct ChangeLineMaker {
+    explicit ChangeLineMaker(FeatureListData& owner) : list(owner) {}
+
+    FeatureListData& list;
+    std::vector<UTF8String> touchedKeys;
+    std::unordered_set<UTF8String, zelm::UTF8StringHash> touched;
+    const std::shared_ptr<ChangeArena> arena = std::make_shared<ChangeArena>();
+    std::unordered_map<const FeatureListItem*, ChangeArena::Lane> lanes;
+
+    void Skipped(const ff::RowPlace& /*place*/, std::vector<UTF8String>& /*fields*/) {}
+    void Header(const ff::RowPlace& /*place*/, std::vector<UTF8String>& /*fields*/) {}
+    void ChangesSince(const ff::RowPlace& /*place*/, std::vector<UTF8String>& fields) {
+      list.changesSinceVersion = ff::ColumnOf(fields, ff::kColumnVersionAdded);
+    }
+    void Change(const ff::RowPlace& place, std::vector<UTF8String>& fields,
+                const ff::Filing<FeatureListItem*>& filing) {
+      FeatureListItem* item = filing.item;
+      if (item == nullptr) return;
+      // Each item's change lines, with their values just after each, go
+      // into the item's own lane, so that they lie together in the order of
+      // the walks.
+      ChangeArena::Lane& lane = lanes.try_emplace(item, *arena).first->second;
+      auto detail =
+          ChangeArena::Make<FeatureListDetail>(arena, lane, ff::ChangeLineValues(fields), lane);
+      detail->SetUnknownGroupingID(filing.unknownGroupingID);
+      detail->SetFileLine(ff::StoredLine(place.line));
+      item->AddFeatureDetail(std::move(detail));
+      if (!IsSectionKey(View(item->jiraIDKey)) && touched.insert(item->jiraIDKey).second) {
+        touchedKeys.push_back(item->jiraIDKey);
+      }
+    }
+  };
+
+  auto lookup = [this](const UTF8String& key) -> FeatureListItem* {
+    const auto found = featureItems.find(key);
+    return found == featureItems.end() ? nullptr : found->second.get();
+  };
+  ChangeLineMaker maker(*this);
+  ff::ReadRows(View(data), lookup, maker);
+  MoveKeysToFront(orderedFeatureKeys, maker.touchedKeys);
+  MoveKeysToFront(orderedFeatureKeys, {UTF8String(kSectionUnreviewed)});
+}
+
+}  // namespace zelmwhatsnew

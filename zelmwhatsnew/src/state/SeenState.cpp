@@ -1,0 +1,93 @@
+// Reading and writing what the user has seen and rated.
+#include "state/SeenState.h"
+
+#include "Text.h"
+#include "list/BetaFeatureItems.h"
+#include "state/SeenIndex.h"
+#include "zelmwhatsnew/FeatureListData.h"
+
+namespace zelmwhatsnew {
+
+// The store is read in a fixed order: last version, version list, seen list.
+void FeatureListData::RefreshInternalSeenState() {
+  lastSeenAppVersion = getFunction(kStoreKeyLastVersion);
+
+  const UTF8String versions = getFunction(kStoreKeyAllVersions);
+  seenAppVersions.clear();
+  ForEachListElement(View(versions), [this](std::string_view version) {
+    seenAppVersions.emplace(version.data(), version.size());
+  });
+  seenAppVersions.insert(currentAppVersion);
+
+  const UTF8String seen = getFunction(kStoreKeySeenItems);
+  newlySeenGuids.clear();
+  seenIndex.reset();
+  seenGuids.clear();
+  // One buffer for the texts of all elements: a Guid's text is too long to
+  // stay within the string itself.
+  seenGuids.reserve(seen.size() / 37 + 1);
+  UTF8String element;
+  ForEachListElement(View(seen), [this, &element](std::string_view text) {
+    element.assign(text.data(), text.size());
+    seenGuids.insert(Guid(element));
+  });
+  IndexSeenGuids();
+
+  BubbleUnlockedItemsToTheTop();
+}
+
+void FeatureListData::IndexSeenGuids() {
+  seenIndex.reset();
+  seenIndex = std::make_shared<const SeenIndex>(seenGuids);
+}
+
+namespace {
+
+constexpr std::size_t kGuidTextLength = 36;
+
+// Writes the text form that Guid::AsUTF8String gives (lower-case hex of the
+// bytes in order, grouped 8-4-4-4-12) at out, without a string of its own.
+char* WriteGuidText(const Guid& guid, char* out) {
+  constexpr char kHexDigits[] = "0123456789abcdef";
+  const Guid::Bytes& bytes = guid.GetBytes();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) *out++ = '-';
+    *out++ = kHexDigits[bytes[i] >> 4];
+    *out++ = kHexDigits[bytes[i] & 0x0F];
+  }
+  return out;
+}
+
+}  // namespace
+
+// The union without a copy of either set: the newly seen identities that
+// were seen before are left out. Every text has the same length, so the
+// list is written into room made once, one blank between elements.
+const UTF8String FeatureListData::GetNewSeenState() const {
+  UTF8String list;
+  list.resize((seenGuids.size() + newlySeenGuids.size()) * (kGuidTextLength + 1));
+  char* const start = list.data();
+  char* out = start;
+  auto append = [&out, start](const Guid& guid) {
+    if (out != start) *out++ = ' ';
+    out = WriteGuidText(guid, out);
+  };
+  for (const Guid& guid : seenGuids) append(guid);
+  const SeenLookup seen(seenGuids, seenIndex.get());
+  for (const Guid& guid : newlySeenGuids) {
+    if (!seen.Contains(guid)) append(guid);
+  }
+  list.resize(static_cast<std::size_t>(out - start));
+  return list;
+}
+
+void FeatureListData::MarkItemHasBeenRated(const UTF8String& key) {
+  if (IsSectionKey(View(key))) return;
+  const auto found = featureItems.find(key);
+  if (found == featureItems.end()) return;
+  seenGuids.insert(found->second->GetItemRatedGuid());
+  IndexSeenGuids();
+  setFunction(kStoreKeySeenItems, GetNewSeenState());
+}
+
+}  // namespace zelmwhatsnew
