@@ -110,8 +110,18 @@ class WindowsProgramTest : public ::testing::Test {
     startup.hStdOutput = outFile;
     startup.hStdError = errFile;
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                          nullptr, &startup, &process);
+    // Wine now and then refuses a start while it is busy starting others;
+    // a second try is what a user would do.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process);
+      if (!started) {
+        error = ::GetLastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
     Outcome outcome;
     if (started) {
       ::WaitForSingleObject(process.hProcess, 60000);
@@ -119,7 +129,7 @@ class WindowsProgramTest : public ::testing::Test {
       ::CloseHandle(process.hThread);
       ::CloseHandle(process.hProcess);
     } else {
-      ADD_FAILURE() << "cannot start " << WHATSNEW_BINARY;
+      ADD_FAILURE() << "cannot start " << WHATSNEW_BINARY << ": error " << error;
     }
     if (out == nullptr) ::CloseHandle(outFile);
     ::CloseHandle(errFile);
