@@ -31,6 +31,22 @@ if(ZELM_SANITIZE)
   list(APPEND ZELM_NODE_ENVIRONMENT "LD_PRELOAD=${ZELM_NODE_ASAN_RUNTIME}"
        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1" "ZELM_NODE_SANITIZED=1")
 endif()
+if(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+" AND NOT ZELM_SANITIZE)
+  # node on Linux is linked against libstdc++, whose exception runtime would
+  # otherwise serve the library's throws, and libc++'s exception_ptr cannot
+  # read what it allocates. libc++ and its ABI library come first, so that
+  # the process has the one C++ runtime it has on macOS, where node and the
+  # library share libc++.
+  set(ZELM_NODE_CXX_RUNTIME "")
+  foreach(runtime libc++.so.1 libc++abi.so.1)
+    separate_arguments(cxx_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${cxx_flags} -print-file-name=${runtime}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(APPEND ZELM_NODE_CXX_RUNTIME " ${path}")
+  endforeach()
+  string(STRIP "${ZELM_NODE_CXX_RUNTIME}" ZELM_NODE_CXX_RUNTIME)
+  list(APPEND ZELM_NODE_ENVIRONMENT "LD_PRELOAD=${ZELM_NODE_CXX_RUNTIME}")
+endif()
 
 add_test(NAME node.package_setup
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/node/setup_package.sh ${PROJECT_SOURCE_DIR}
@@ -58,6 +74,13 @@ add_test(NAME node.example_host_twice
                  ${ZELM_NODE_WORK}/host-runs ${PROJECT_SOURCE_DIR}/examples/WhatsNew.csv
                  ${ZELM_NODE} ${ZELM_NODE_WORK}/node-host/main.mjs)
 set_tests_properties(node.example_host_twice PROPERTIES ENVIRONMENT "${ZELM_NODE_ENVIRONMENT}"
+                     FIXTURES_REQUIRED zelm_node_package)
+
+# The README's Node host as it stands there, on the example file.
+add_test(NAME node.readme_host
+         COMMAND ${ZELM_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/node/run_readme_sample.mjs
+                 ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples ${ZELM_NODE_WORK})
+set_tests_properties(node.readme_host PROPERTIES ENVIRONMENT "${ZELM_NODE_ENVIRONMENT}"
                      FIXTURES_REQUIRED zelm_node_package)
 
 # The panel fragment of the example host drawn in headless Chromium beside

@@ -17,9 +17,14 @@ elseif(ZELM_INSTALL)
   if(ZELM_SANITIZE OR ZELM_BUILD_FUZZ)
     string(APPEND ZELM_HOST_FLAGS " -fsanitize=address,undefined -fno-sanitize-recover=all")
     set(ZELM_C_HOST_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=all")
-    # The sanitized library is C++ and needs the C++ parts of the runtime.
+    # The sanitized library is C++ and needs the C++ parts of the runtime,
+    # over the standard library the tree is built with.
     if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
-      string(APPEND ZELM_C_HOST_FLAGS " -fsanitize-link-c++-runtime -lstdc++")
+      if(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+")
+        string(APPEND ZELM_C_HOST_FLAGS " -fsanitize-link-c++-runtime -lc++")
+      else()
+        string(APPEND ZELM_C_HOST_FLAGS " -fsanitize-link-c++-runtime -lstdc++")
+      endif()
     endif()
   endif()
   add_test(NAME PackagingInstallAndBuildHost

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,37 @@ TEST_F(LintProgramTest, LintListsItsRules) {
   }
   ExpectRefused(Run({"lint", Example("WhatsNew.csv"), "--disable", "no-such-rule"}),
                 "whatsnew: lint: --disable no-such-rule: no rule of that name");
+}
+
+// The page of rules (docs/lint-rules.md) holds a row for each rule of the
+// list, in its order and with its severity; markdown is the list's format
+// only.
+TEST_F(LintProgramTest, LintListsItsRulesAsMarkdown) {
+  const Outcome list = Run({"lint", "--list-rules"});
+  const Outcome page = Run({"lint", "--list-rules", "--format", "markdown"});
+  EXPECT_EQ(page.status, 0) << page.err;
+  EXPECT_EQ(page.out.rfind("# Lint rules\n", 0), 0u) << page.out;
+  std::vector<std::string> listed, tabled;
+  std::istringstream listLines(list.out);
+  for (std::string line; std::getline(listLines, line);) {
+    std::istringstream words(line);
+    std::string name, severity;
+    words >> name >> severity;
+    listed.push_back(name + " " + severity);
+  }
+  const std::regex row(
+      "\\| `([a-z0-9-]+)` \\| (error|warning|note) \\| (once|for each host) \\| "
+      "[^|\n]*[^ |][^|\n]* \\|");
+  std::istringstream pageLines(page.out);
+  for (std::string line; std::getline(pageLines, line);) {
+    std::smatch match;
+    if (line.rfind("| `", 0) != 0) continue;
+    ASSERT_TRUE(std::regex_match(line, match, row)) << line;
+    tabled.push_back(match[1].str() + " " + match[2].str());
+  }
+  EXPECT_EQ(tabled, listed);
+  ExpectRefused(Run({"lint", Example("WhatsNew.csv"), "--format", "markdown"}),
+                "whatsnew: lint: --format markdown: only the list of rules");
 }
 
 // The platform of the client decides which platform rows the filter hides.
