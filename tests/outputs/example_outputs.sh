@@ -12,8 +12,14 @@
 # written as FULL_PATH before the comparison; nothing else is changed.
 set -euo pipefail
 
-mode=$1 source=$2
+mode=$1 source=$(realpath "$2")
 shift 2
+# The commands run in examples/: a relative program path is made absolute.
+command=()
+for word in "$@"; do
+  [[ $word == */* && -e $word ]] && word=$(realpath "$word")
+  command+=("$word")
+done
 golden=$source/tests/fixtures/example-outputs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,7 +45,7 @@ for entry in "${cases[@]}"; do
   name=${entry%%|*}
   read -ra words <<<"${entry#*|}"
   status=0
-  env -u SOURCE_DATE_EPOCH "$@" "${words[@]}" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  env -u SOURCE_DATE_EPOCH "${command[@]}" "${words[@]}" >"$work/$name.out" 2>"$work/$name.err" || status=$?
   echo "$status" >"$work/$name.status"
   if [[ $name == validate ]]; then
     # The line quotes the path; a Windows path has a drive and backslashes.
