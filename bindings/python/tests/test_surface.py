@@ -13,7 +13,8 @@ from conftest import whats_new
 
 PUBLIC_NAMES = {"config", "Display", "Error", "FileError", "Flags", "Font", "InternalError",
                 "InvalidArgumentError", "List", "MemoryStore", "NoMemoryError", "NotFoundError",
-                "RIGHT_MARGIN", "Run", "ShownItem", "Status", "StoreError", "Style", "TAB_WIDTH",
+                "RIGHT_MARGIN", "Role", "Run", "ShownItem", "Status", "StoreError", "Style", "TAB_WIDTH",
+                "Unit",
                 "font_size", "library_version", "validate_file"}
 
 
