@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +13,15 @@
 #include "zelmcore/Strings.h"
 
 namespace zelmtest {
+
+// Whether this is the Windows build, for the few cases that a system decides
+// (a file name with a quotation mark, an operator new that replaces the
+// DLL's), each skipped with its reason.
+#if defined(_WIN32)
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
 
 // Puts every stand-in back to its defaults; run before each test.
 void ResetStandIns();
@@ -52,9 +62,26 @@ zelm::UTF8String WhatsNewText(std::initializer_list<Row> rows,
 // Text of a fixture file under tests/fixtures.
 std::string ReadFixture(const std::string& name);
 
+// Address space of the given size that reads as zeros and takes no memory
+// until it is touched, for views as long as a change line that no test can
+// hold in memory; data() is nullptr when the system gives none. One file per
+// system: ReservedPosix.cpp, ReservedWindows.cpp.
+class ReservedAddressSpace {
+ public:
+  explicit ReservedAddressSpace(std::size_t size);
+  ~ReservedAddressSpace();
+  ReservedAddressSpace(const ReservedAddressSpace&) = delete;
+  ReservedAddressSpace& operator=(const ReservedAddressSpace&) = delete;
+  const char* data() const { return data_; }
+
+ private:
+  std::size_t size_;
+  const char* data_ = nullptr;
+};
+
 // Writes the bytes into the FIFO once a reader has opened it; gives up after
 // 20 seconds, so that a program that never reads cannot hang the test. Join
-// the thread after the reader is done.
+// the thread after the reader is done. POSIX systems only (FifoPosix.cpp).
 std::thread FeedFifo(const std::filesystem::path& fifo, std::string bytes);
 
 // UTF-16 and UTF-8 conversions for assertions.
