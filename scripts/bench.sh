@@ -347,6 +347,49 @@ for label, value, target in rows:
 print(f"  Python: a walk over all {python[0]['runs']} runs of one display takes {walk:.2f} more")
 PYTHON
 
+# A host's cycle through the Node package against the C++ interface: load a
+# file of 100,000 rows and 50 features with a fresh store, both questions, one
+# display of the normal panel with its text, runs and shown items, and the
+# release of the list, for an external user and for the internal view. The
+# C++ row has the text, the style map and the shown items (and, in a second
+# row, the display map that gives the items' spans, as the C interface does);
+# Node has the text as a string, the runs copied in bulk as columns in
+# UTF-16 units and the shown items. Making every run a Run object, which the
+# package does when a host first asks for the runs, is printed beside it.
+cmake --build --preset release --target zelmwhatsnew_host_bench zelmwhatsnew >&2
+run_benchmark zelmwhatsnew_host_bench host.json
+mkdir -p "$results/host-inputs"
+"$build/bench/zelmwhatsnew_host_bench" --write-inputs "$results/host-inputs" 100000 50
+tests/node/setup_package.sh "$PWD" "$build/node-bench" >&2
+cp bench/capi_node_bench.mjs "$build/node-bench/"
+: >"$results/capi-node.jsonl"
+for ((pass = 1; pass <= passes; ++pass)); do
+  ZELMWHATSNEW_LIBRARY=$build/libzelmwhatsnew.so node "$build/node-bench/capi_node_bench.mjs" \
+    "$results/host-inputs" $((repetitions * 5)) >>"$results/capi-node.jsonl"
+done
+python3 - "$results/host.json" "$results/capi-node.jsonl" <<'PYTHON'
+import json, sys
+best = {}
+for entry in json.load(open(sys.argv[1]))["benchmarks"]:
+    if entry.get("run_type") == "iteration":
+        best[entry["run_name"]] = min(best.get(entry["run_name"], float("inf")), entry["cpu_time"])
+node = [json.loads(line) for line in open(sys.argv[2])]
+print("\nA host's cycle (load, both questions, one display, text, runs and items), 100,000 rows,")
+print("50 features, CPU ms, best of the runs")
+for viewer in ("external", "internal"):
+    cpp = best[f"BM_HostCpp/{viewer}/rows:100000/features:50"]
+    with_map = best[f"BM_HostCpp/{viewer}_map/rows:100000/features:50"]
+    runs = [n for n in node if n["viewer"] == viewer]
+    cycle = min(n["cycle_cpu_ms"] for n in runs)
+    make_runs = min(n["make_runs_cpu_ms"] for n in runs)
+    ratio = cycle / cpp
+    print(f"  {viewer}: C++ {cpp:7.1f} (with the display map {with_map:7.1f}), Node {cycle:7.1f}  "
+          f"/ C++ {ratio:4.2f} <= 1.3  {'ok' if ratio <= 1.3 else 'MISSED'}  "
+          f"(/ C++ with the map {cycle / with_map:4.2f})")
+    print(f"    {runs[0]['runs']} runs, {runs[0]['text_units']} UTF-16 units, {runs[0]['items']} items; "
+          f"making every Run object takes {make_runs:.1f} more")
+PYTHON
+
 # The program's peak memory: the largest resident set of `whatsnew render` as
 # the internal persona (the internal-features right, off features shown) on
 # a generated file of 1,000,000 rows and 500 features, per change row; the

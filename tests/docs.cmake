@@ -1,6 +1,6 @@
 # The documentation against the code it describes: docs/lint-rules.md is
-# what the program writes for it, and the README's hosts build and run as
-# they stand there.
+# what the program writes for it, the README's hosts build and run as they
+# stand there, and the links between the manuals reach a file and a heading.
 
 if(TARGET whatsnew)
   add_test(NAME DocsLintRules
@@ -47,4 +47,14 @@ if(ZELM_DEBIAN_PYTHON)
            COMMAND ${ZELM_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/docs/run_readme_python.py
                    ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples)
   set_tests_properties(DocsReadmePythonHost PROPERTIES ENVIRONMENT "${ZELM_PYTHON_ENVIRONMENT}")
+endif()
+
+if(ZELM_DEBIAN_PYTHON)
+  # Every manual, a new one too: the links are checked wherever they are.
+  file(GLOB ZELM_MANUALS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*.md ${PROJECT_SOURCE_DIR}/docs/*.md
+       ${PROJECT_SOURCE_DIR}/bindings/*/README.md ${PROJECT_SOURCE_DIR}/platform/README.md
+       ${PROJECT_SOURCE_DIR}/fuzz/README.md)
+  add_test(NAME DocsLinks
+           COMMAND ${ZELM_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/docs/check_links.py
+                   ${PROJECT_SOURCE_DIR} ${ZELM_MANUALS})
 endif()

@@ -5,6 +5,7 @@ zelm_add_test(state_tests
   SOURCES ${ZELM_STATE_SUPPORT}
           ${CMAKE_CURRENT_SOURCE_DIR}/state/IdentityTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenStateTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/state/PendingStoreTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/SeenIndexTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/ChangeFilterTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/state/VisibilityTest.cpp

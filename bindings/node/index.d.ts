@@ -24,6 +24,10 @@ export declare class WhatsNewError extends Error {
   readonly status: Exclude<Status, 0>;
   readonly code: StatusCode;
   readonly cause?: unknown;
+  /** IO: the file that could not be read, as it was given. */
+  readonly path?: string | Uint8Array;
+  /** IO: the system's error number as Node gives it (negative), where there is one. */
+  readonly errno?: number;
 }
 
 /** Display flags, or-ed together. */
@@ -54,6 +58,29 @@ export declare const Style: Readonly<{
 export type Style = (typeof Style)[keyof typeof Style];
 
 /**
+ * What part of the panel a run belongs to, whatever its style. A later
+ * library may give values not named here: read them as UNKNOWN.
+ */
+export declare const Role: Readonly<{
+  UNKNOWN: 0;
+  HEADING: 1;
+  NOTHING_NEW: 2;
+  ITEM_NAME: 3;
+  STATUS_LABEL: 4;
+  DESCRIPTION: 5;
+  CHANGE_LINE: 6;
+  LINK: 7;
+  ANNOTATION: 8;
+  SEPARATOR: 9;
+}>;
+
+/** Flags of a run, or-ed together. */
+export declare const RunFlags: Readonly<{
+  /** The target parses as an absolute URL with a host. */
+  TARGET_IS_URL: 0x01;
+}>;
+
+/**
  * A styled run: text.slice(start, start + length) of its display's text,
  * in UTF-16 units. target is the address of a link style, else ""; itemKey
  * the key of the shown item whose span holds the run, else "".
@@ -65,6 +92,10 @@ export declare class Run {
   readonly length: number;
   readonly target: string;
   readonly itemKey: string;
+  /** A Role value (or one a later library adds). */
+  readonly role: number;
+  /** RunFlags, or-ed together. */
+  readonly flags: number;
 }
 
 /** An item a display showed, and where it stands in the text (UTF-16 units). */
@@ -83,13 +114,20 @@ export declare class ShownItem {
   readonly length: number;
 }
 
-/** What a display showed, as copies: nothing of the library. */
+/**
+ * What a display showed, as copies: nothing of the library. The runs are
+ * copied in bulk and made into Run objects when first asked for.
+ */
 export declare class Display {
   private constructor();
   readonly text: string;
   /** Sorted by start. */
   readonly runs: readonly Run[];
+  /** The number of runs, without making them. */
+  readonly runCount: number;
   readonly items: readonly ShownItem[];
+  /** Plain data (text, runs, items), as JSON.stringify or an IPC message takes it. */
+  toJSON(): { text: string; runs: readonly Run[]; items: readonly ShownItem[] };
 }
 
 /** Texts the library takes: a string, or its UTF-8 bytes. */

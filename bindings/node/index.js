@@ -25,7 +25,7 @@ import * as config from './lib/config.js';
 export { config };
 export { Status, WhatsNewError } from './lib/errors.js';
 export { MemoryStore } from './lib/store.js';
-export { Display, Flags, Run, ShownItem, Style, WhatsNewList } from './lib/panel.js';
+export { Display, Flags, Role, Run, RunFlags, ShownItem, Style, WhatsNewList } from './lib/panel.js';
 export { libraryPath } from './lib/native.js';
 
 export const VERSION = '1.0.0';

@@ -1,7 +1,8 @@
 // A minimal host of zelmwhatsnew. It configures the platform libraries, offers
 // a What's New file as the "csv" resource named by its path, loads the list
 // and prints its display text with the styled runs applied: item names in
-// brackets, links followed by their target in angle brackets.
+// brackets, links followed by their target in angle brackets. What the
+// display records as seen is saved only once the text has been printed.
 //
 //   whatsnew_host WhatsNew.csv
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/HostConfig.h"
 #include "zelmui/ResourceManager.h"
+#include "zelmwhatsnew/PendingStore.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
 namespace {
@@ -133,16 +136,35 @@ int Run(const std::string& path) {
     const auto found = store.find(key);
     return found == store.end() ? UTF8String() : found->second;
   };
-  const auto set = [&store](const UTF8String& key, const UTF8String& value) { store[key] = value; };
+  // Saves every write of a display at once, as a preferences file written
+  // once would.
+  const auto save = [&store](std::span<const zelmwhatsnew::PendingWrite> writes) {
+    for (const auto& write : writes) store[write.key] = write.value;
+    return true;
+  };
+  // The list writes what it displays before the panel is on screen: the
+  // pending store holds those writes until the panel has been shown, so
+  // that a panel never shown is never recorded as seen.
+  zelmwhatsnew::PendingStore pending(get, save);
 
-  const auto list = zelmwhatsnew::GetWhatsNew(name, &resources, get, set);
+  const auto list = zelmwhatsnew::GetWhatsNew(name, &resources, pending.Getter(), pending.Setter());
   const zelmwhatsnew::Flags flags(zelmwhatsnew::kFlagNewChangesOnly |
                                   zelmwhatsnew::kFlagPlatformFilter);
   std::cout << "Anything new: " << (list->IsAnythingNew(flags) ? "yes" : "no") << "\n";
 
   zelmwhatsnew::StyleMap styles;
   const UTF16String text = list->GetFormattedTextForDisplay(flags, u"", styles, nullptr);
-  std::cout << zelm::UTF16to8(ApplyStyles(text, styles));
+  std::cout << zelm::UTF16to8(ApplyStyles(text, styles)) << std::flush;
+  // Shown: now the seen state may be saved. A panel that failed to show
+  // would call pending.Discard() instead.
+  if (!std::cout) {
+    pending.Discard();
+    return 1;
+  }
+  if (!pending.Commit()) {
+    std::cerr << "whatsnew_host: the seen state was not saved: " << pending.LastError() << "\n";
+    return 1;
+  }
   return 0;
 }
 

@@ -199,14 +199,53 @@ TEST_F(SeenStateTest, NewSeenStateIsTheUnionWithTheNewlySeen) {
 }
 
 TEST_F(SeenStateTest, MarkingASectionOrAnUnknownKeyWritesNothing) {
+  using zelmwhatsnew::RatingResult;
   FeatureListData data(kMiscText, GetFrom(store), SetInto(store));
-  for (const char* key : {"MISC", "misc", "Internal", "BUGFIX", "unreviewed", "UNREVIEWED",
-                          "zelm-1", "ZELM-404", ""}) {
-    SCOPED_TRACE(key);
-    data.MarkItemHasBeenRated(U8(key));
+  struct Case {
+    const char* key;
+    RatingResult expected;
+  } cases[] = {
+      {"MISC", RatingResult::kSectionKey},       {"misc", RatingResult::kSectionKey},
+      {"Internal", RatingResult::kSectionKey},   {"BUGFIX", RatingResult::kSectionKey},
+      {"unreviewed", RatingResult::kSectionKey}, {"UNREVIEWED", RatingResult::kSectionKey},
+      {"zelm-1", RatingResult::kNoSuchItem},     {"ZELM-404", RatingResult::kNoSuchItem},
+      {"", RatingResult::kNoSuchItem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(data.MarkItemHasBeenRated(U8(c.key)), c.expected);
     EXPECT_TRUE(SetCalls(store).empty());
     EXPECT_TRUE(data.GetSeenGuids().empty());
   }
+}
+
+// The list is written in the order of its texts, whatever order the store
+// held and the set iterates in, so the same state writes the same bytes.
+TEST_F(SeenStateTest, NewSeenStateIsSortedByText) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 500; ++i) {
+    // Identities that share leading bytes, to reach every byte's pass.
+    Guid::Bytes bytes{};
+    bytes[0] = static_cast<std::uint8_t>(i % 3);
+    bytes[7] = static_cast<std::uint8_t>((i * 37) % 256);
+    bytes[15] = static_cast<std::uint8_t>((i * 101) % 256);
+    texts.push_back(ToStd(Guid(bytes).AsUTF8String()));
+  }
+  std::string stored;
+  for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+    stored += (stored.empty() ? "" : " ") + *it;
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::string expected;
+  for (const auto& text : texts) expected += (expected.empty() ? "" : " ") + text;
+
+  store.values[U8(kSeenItemsKey)] = U8(stored);
+  DataProbe data(GetFrom(store), SetInto(store));
+  data.RefreshInternalSeenState();
+  EXPECT_EQ(ToStd(data.GetNewSeenState()), expected);
+  store.values[U8(kSeenItemsKey)] = U8(expected);
+  data.RefreshInternalSeenState();
+  EXPECT_EQ(ToStd(data.GetNewSeenState()), expected);
 }
 
 TEST_F(SeenStateTest, MarkingAFeatureStoresItsRatedIdentity) {
@@ -216,7 +255,7 @@ TEST_F(SeenStateTest, MarkingAFeatureStoresItsRatedIdentity) {
   EXPECT_FALSE(item.ItemHasBeenRated(data.GetSeenGuids()));
   store.calls.clear();
 
-  data.MarkItemHasBeenRated(U8("ZELM-1"));
+  EXPECT_EQ(data.MarkItemHasBeenRated(U8("ZELM-1")), zelmwhatsnew::RatingResult::kRecorded);
 
   EXPECT_TRUE(item.ItemHasBeenRated(data.GetSeenGuids()));
   EXPECT_EQ(data.GetSeenGuids(), (GuidSet{kA, item.GetItemRatedGuid()}));

@@ -84,6 +84,19 @@ export const Translation = koffi.struct('zwn_translation', {
   text: 'const void *',
   text_length: 'size_t',
 });
+export const RunColumns = koffi.struct('zwn_run_columns', {
+  count: 'size_t',
+  style: 'const void *',
+  role: 'const void *',
+  flags: 'const void *',
+  start: 'const void *',
+  length: 'const void *',
+  target_offset: 'const void *',
+  target_length: 'const void *',
+  item_key_offset: 'const void *',
+  item_key_length: 'const void *',
+  item: 'const void *',
+});
 // zwn_run in the machine's own layout, as the C compiler lays it out.
 export const Run = koffi.struct('zwn_run', {
   style: 'int32_t',
@@ -137,6 +150,7 @@ const PROTOTYPES = [
   'void zwn_display_free(void *display)',
   'int zwn_display_text_utf16(void *display, _Out_ void **text, _Out_ size_t *length)',
   'int zwn_display_runs(void *display, int unit, _Out_ void **runs, _Out_ size_t *count)',
+  'int zwn_display_run_columns(void *display, int unit, _Out_ zwn_run_columns *columns)',
   'int zwn_display_strings(void *display, _Out_ void **strings, _Out_ size_t *size)',
   'size_t zwn_display_item_count(void *display)',
   'int zwn_display_item(void *display, size_t index, int field, _Out_ void **value, _Out_ size_t *length)',

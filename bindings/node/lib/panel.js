@@ -1,8 +1,7 @@
 // Lists and their displays.
 
-import { endianness } from 'node:os';
-import { koffi, native, Run as RunStruct } from './native.js';
-import { Status, WhatsNewError, check, errorOf } from './errors.js';
+import { koffi, native } from './native.js';
+import { Status, check, errorOf } from './errors.js';
 import { HostedStore, MemoryStore, storeOf } from './store.js';
 import { bytes } from './text.js';
 import { loadFileOnWorker } from './loading.js';
@@ -37,17 +36,44 @@ const PANEL = Flags.NEW_CHANGES_ONLY | Flags.PLATFORM_FILTER;
 const UNIT_UTF16 = 1;
 
 /**
+ * What part of the panel a run belongs to, whatever its style (zwn_role).
+ * A later library may give values not named here, which a host reads as
+ * UNKNOWN.
+ */
+export const Role = Object.freeze({
+  UNKNOWN: 0,
+  HEADING: 1,
+  NOTHING_NEW: 2,
+  ITEM_NAME: 3,
+  STATUS_LABEL: 4,
+  DESCRIPTION: 5,
+  CHANGE_LINE: 6,
+  LINK: 7,
+  ANNOTATION: 8,
+  SEPARATOR: 9,
+});
+
+/** Flags of a run, or-ed together. */
+export const RunFlags = Object.freeze({
+  /** The target parses as an absolute URL with a host, so `new URL(target)` takes it. */
+  TARGET_IS_URL: 0x01,
+});
+
+/**
  * A styled run: text.slice(start, start + length) of the display's text, in
  * UTF-16 units. target is the address of a link style, else ""; itemKey the
- * key of the shown item whose span holds the run, else "".
+ * key of the shown item whose span holds the run, else ""; role the part of
+ * the panel it belongs to (Role), flags its RunFlags.
  */
 export class Run {
-  constructor(style, start, length, target, itemKey) {
+  constructor(style, start, length, target, itemKey, role, flags) {
     this.style = style;
     this.start = start;
     this.length = length;
     this.target = target;
     this.itemKey = itemKey;
+    this.role = role;
+    this.flags = flags;
   }
 }
 
@@ -72,67 +98,62 @@ export class ShownItem {
   }
 }
 
-// The zwn_run array is read as raw bytes, a chunk of runs at a time, and its
-// fields picked out of 32-bit words at the offsets the C layout gives them
-// (koffi lays a struct out as the C compiler does).
-const RUN_BYTES = koffi.sizeof(RunStruct);
-const SIZE_BYTES = koffi.sizeof('size_t');
-const POINTER_BYTES = koffi.sizeof('void *');
-const [STYLE, START, LENGTH, TARGET, TARGET_LENGTH, KEY, KEY_LENGTH] = [
-  'style', 'start', 'length', 'target', 'target_length', 'item_key', 'item_key_length',
-].map((member) => koffi.offsetof(RunStruct, member) / 4);
-const RUN_WORDS = RUN_BYTES / 4;
-const RUNS_PER_CHUNK = Math.max(1, Math.floor((8 << 20) / RUN_BYTES));
-const LOW = endianness() === 'LE' ? 0 : 1;
-const TWO_TO_32 = 2 ** 32;
-
-function wordsReader(bytes) {
-  const words = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
-  const signed = new Int32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
-  const wide = (at, size) =>
-    size === 4 ? words[at] : words[at + LOW] + words[at + 1 - LOW] * TWO_TO_32;
-  return { words, signed, wide };
+// The runs come as columns, one array of 32-bit values a field, each copied
+// at once into memory of JavaScript's own: the display is freed before a
+// host asks for its runs.
+function columnOf(address, type, count) {
+  return count === 0 ? new (type === 'int32_t' ? Int32Array : Uint32Array)(0)
+    : koffi.decode(address, type, count);
 }
 
-function runsOf(handle) {
-  const address = [null];
-  const count = [0];
-  check(native.zwn_display_runs(handle, UNIT_UTF16, address, count));
-  const total = Number(count[0]);
-  if (total === 0) return [];
-  const block = [null];
-  const blockSize = [0];
-  check(native.zwn_display_strings(handle, block, blockSize));
-  const strings = blockSize[0] ? koffi.decode(block[0], 'uint8_t', Number(blockSize[0])) : new Uint8Array(0);
-  const base = Number(block[0] ?? 0n);
-  const decoder = new TextDecoder();
-  const decoded = new Map();
-  const stringAt = (pointer, length) => {
-    if (length === 0) return '';
-    const offset = pointer - base;
-    const cacheKey = offset + length * TWO_TO_32;
-    let found = decoded.get(cacheKey);
-    if (found === undefined) {
-      found = decoder.decode(strings.subarray(offset, offset + length));
-      decoded.set(cacheKey, found);
-    }
-    return found;
+function columnsOf(handle) {
+  const raw = {};
+  check(native.zwn_display_run_columns(handle, UNIT_UTF16, raw));
+  const count = Number(raw.count);
+  const columns = {
+    count,
+    style: columnOf(raw.style, 'int32_t', count),
+    role: columnOf(raw.role, 'int32_t', count),
+    flags: columnOf(raw.flags, 'uint32_t', count),
+    start: columnOf(raw.start, 'uint32_t', count),
+    length: columnOf(raw.length, 'uint32_t', count),
+    targetOffset: columnOf(raw.target_offset, 'uint32_t', count),
+    targetLength: columnOf(raw.target_length, 'uint32_t', count),
+    // The item key of a run is its shown item's key.
+    item: columnOf(raw.item, 'int32_t', count),
+    strings: new Uint8Array(0),
   };
+  if (count > 0) {
+    const block = [null];
+    const size = [0];
+    check(native.zwn_display_strings(handle, block, size));
+    if (size[0]) columns.strings = koffi.decode(block[0], 'uint8_t', Number(size[0]));
+  }
+  return columns;
+}
 
-  const runs = new Array(total);
-  for (let first = 0; first < total; first += RUNS_PER_CHUNK) {
-    const chunk = Math.min(RUNS_PER_CHUNK, total - first);
-    const raw = koffi.decode(address[0], first * RUN_BYTES, 'uint8_t', chunk * RUN_BYTES);
-    const { signed, wide } = wordsReader(raw);
-    for (let index = 0, at = 0; index < chunk; ++index, at += RUN_WORDS) {
-      runs[first + index] = new Run(
-        signed[at + STYLE],
-        wide(at + START, SIZE_BYTES),
-        wide(at + LENGTH, SIZE_BYTES),
-        stringAt(wide(at + TARGET, POINTER_BYTES), wide(at + TARGET_LENGTH, SIZE_BYTES)),
-        stringAt(wide(at + KEY, POINTER_BYTES), wide(at + KEY_LENGTH, SIZE_BYTES)),
-      );
+// The Run objects of the columns; each target is decoded once.
+function runsOf(columns, items) {
+  const { count, style, role, flags, start, length, targetOffset, targetLength, item, strings } =
+    columns;
+  const decoder = new TextDecoder();
+  const targets = new Map();
+  const keys = items.map((shown) => shown.key);
+  const runs = new Array(count);
+  for (let index = 0; index < count; ++index) {
+    let target = '';
+    const size = targetLength[index];
+    if (size !== 0) {
+      const offset = targetOffset[index];
+      target = targets.get(offset);
+      if (target === undefined) {
+        target = decoder.decode(strings.subarray(offset, offset + size));
+        targets.set(offset, target);
+      }
     }
+    const shown = item[index];
+    runs[index] = new Run(style[index], start[index], length[index], target,
+      shown < 0 ? '' : keys[shown], role[index], flags[index]);
   }
   return runs;
 }
@@ -168,18 +189,42 @@ function itemsOf(handle) {
  * What a display showed: text (a string), its runs (an array of Run, sorted
  * by start) with offsets in UTF-16 units, which index text as JavaScript
  * strings do, and the shown items (an array of ShownItem). It holds copies,
- * nothing of the library.
+ * nothing of the library: the runs are copied from the library in bulk, as
+ * columns, and made into Run objects when they are first asked for.
  */
 export class Display {
-  constructor(text, runs, items) {
+  #columns;
+  #runs = null;
+
+  constructor(text, columns, items) {
     this.text = text;
-    this.runs = runs;
+    this.#columns = columns;
+    // An own enumerable accessor, so that a structured clone (an Electron
+    // IPC message, postMessage) and JSON.stringify carry the runs.
+    Object.defineProperty(this, 'runs', { enumerable: true, get: () => this.#madeRuns() });
     this.items = items;
+  }
+
+  #madeRuns() {
+    if (this.#runs === null) {
+      this.#runs = runsOf(this.#columns, this.items);
+      this.#columns = null;
+    }
+    return this.#runs;
+  }
+
+  /** The number of runs, without making them. */
+  get runCount() {
+    return this.#runs === null ? this.#columns.count : this.#runs.length;
+  }
+
+  toJSON() {
+    return { text: this.text, runs: this.runs, items: this.items };
   }
 
   static _take(handle) {
     try {
-      return new Display(textOf(handle), runsOf(handle), itemsOf(handle));
+      return new Display(textOf(handle), columnsOf(handle), itemsOf(handle));
     } finally {
       native.zwn_display_free(handle);
     }
@@ -206,12 +251,18 @@ function raisedBy(keeper) {
   return raised;
 }
 
-// Throws for a failed call; a STORE failure of a store's own exception has
-// it as the cause.
-function checkWithStore(status, keeper) {
+// The error of a failed call; a STORE failure of a store's own exception
+// has it as the cause, an IO failure the path of its file.
+function failureOf(status, raised, path, message) {
+  const options = {};
+  if (status === Status.STORE && raised !== null) options.cause = raised;
+  if (status === Status.IO && path !== undefined) options.path = path;
+  return errorOf(status, options, message);
+}
+
+function checkWithStore(status, keeper, path) {
   const raised = raisedBy(keeper);
-  if (status === Status.OK) return;
-  throw status === Status.STORE && raised !== null ? errorOf(status, { cause: raised }) : errorOf(status);
+  if (status !== Status.OK) throw failureOf(status, raised, path);
 }
 
 /**
@@ -242,7 +293,7 @@ export class WhatsNewList {
 
   /** A list from a What's New file; a WhatsNewError with status IO when it cannot be read. */
   static loadFile(path, { store } = {}) {
-    return WhatsNewList.#load(native.zwn_list_load_file, bytes(path, 'path'), store);
+    return WhatsNewList.#load(native.zwn_list_load_file, bytes(path, 'path'), store, path);
   }
 
   /**
@@ -263,14 +314,12 @@ export class WhatsNewList {
     const raised = raisedBy(keeper);
     if (answer.status !== Status.OK) {
       if (keeper instanceof HostedStore) keeper.release();
-      const cause = answer.status === Status.STORE && raised !== null ? { cause: raised } : undefined;
-      const status = Object.values(Status).includes(answer.status) ? answer.status : Status.INTERNAL;
-      throw new WhatsNewError(status, answer.message, cause);
+      throw failureOf(answer.status, raised, path, answer.message);
     }
     return new WhatsNewList(answer.list, keeper);
   }
 
-  static #load(fn, data, store) {
+  static #load(fn, data, store, path) {
     const { address, keeper } = storeOf(store);
     const handle = [null];
     let status;
@@ -280,7 +329,7 @@ export class WhatsNewList {
       if (address !== null) koffi.free(address);
     }
     try {
-      checkWithStore(status, keeper);
+      checkWithStore(status, keeper, path);
     } catch (error) {
       if (keeper instanceof HostedStore) keeper.release();
       throw error;

@@ -19,7 +19,8 @@ test('an asynchronous load gives the list a synchronous one gives', async () => 
   const shown = panel.display(Flags.NONE);
   panel.close();
   const same = WhatsNewList.loadFile(file);
-  assert.deepEqual(shown, same.display(Flags.NONE));
+  assert.deepEqual(shown.toJSON(), same.display(Flags.NONE).toJSON());
+  assert.ok(shown.runs.length > 20);
   same.close();
   assert.equal(store.get('WhatsNew.LastVersionSeenWhatsNew'), '25.2.0.45');
   store.close();
@@ -48,6 +49,8 @@ test('an asynchronous load that fails has its status, message and cause', FAILS_
     assert.ok(error instanceof WhatsNewError);
     assert.equal(error.status, Status.IO);
     assert.match(error.message, /\/nonexistent\/WhatsNew\.csv.*-2/);
+    assert.equal(error.path, '/nonexistent/WhatsNew.csv');
+    assert.equal(error.errno, -2);
     return true;
   });
   const unreadable = { get() { throw new RangeError('locked'); }, set() {} };

@@ -104,6 +104,7 @@ test('the runs read in bulk are the library runs, field by field', async () => {
     panel.close();
     const reference = referenceDisplay(text, flags);
     assert.ok(reference.length > 20, `${reference.length} runs`);
-    assert.deepEqual(shown.runs.map((run) => ({ ...run })), reference);
+    const fields = ({ style, start, length, target, itemKey }) => ({ style, start, length, target, itemKey });
+    assert.deepEqual(shown.runs.map(fields), reference);
   }
 });

@@ -1,5 +1,9 @@
 """Failures of the library reach Python as exceptions with their status."""
 
+import errno
+import os
+import shutil
+
 import pytest
 
 import zelmwhatsnew as zwn
@@ -66,6 +70,32 @@ def test_exceptions_are_also_the_python_kinds():
         zwn.List.load("").display(0x40)
     with pytest.raises(LookupError):
         zwn.List.load("").mark_rated("ZELM-1")
+
+
+@pytest.mark.parametrize("name, number", [
+    ("missing.csv", errno.ENOENT),
+    (".", errno.EISDIR),
+    (b"missing-\xe9.csv", errno.ENOENT),
+    (b".", errno.EISDIR),
+], ids=["missing", "a folder", "missing, a name that is not UTF-8", "a folder by bytes"])
+def test_a_file_error_is_an_os_error_that_says_why_and_which(tmp_path, name, number):
+    path = os.path.join(os.fsencode(tmp_path) if isinstance(name, bytes) else tmp_path, name)
+    with pytest.raises(zwn.FileError) as raised:
+        zwn.List.load_file(path)
+    assert raised.value.errno == number
+    assert raised.value.strerror == os.strerror(number)
+    assert raised.value.filename == path
+    assert raised.value.status == zwn.Status.IO
+    assert raised.value.message in str(raised.value)
+
+
+def test_a_file_of_a_name_that_is_not_utf8_is_read_by_its_bytes(tmp_path, example_host):
+    path = os.path.join(os.fsencode(tmp_path), b"Was-ist-neu-\xe9.csv")
+    shutil.copyfile(example_host, path)
+    with zwn.List.load_file(path, store={}) as by_bytes, \
+            zwn.List.load_file(os.fsdecode(path), store={}) as by_str, \
+            zwn.List.load_file(example_host, store={}) as by_library:
+        assert by_bytes.display().text == by_str.display().text == by_library.display().text
 
 
 def test_a_closed_list_refuses_calls():

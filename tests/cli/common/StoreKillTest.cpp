@@ -18,8 +18,12 @@ using std::chrono::milliseconds;
 
 class StoreKillTest : public DurabilityTest {
  protected:
-  std::vector<std::string> RenderArgs(const fs::path& file, const fs::path& store) const {
-    return {WHATSNEW_BINARY, "render", file.string(), "--state", store.string()};
+  std::vector<std::string> RenderArgs(const fs::path& file, const fs::path& store,
+                                      const std::string& clientVersion = "") const {
+    std::vector<std::string> args = {WHATSNEW_BINARY, "render", file.string(), "--state",
+                                     store.string()};
+    if (!clientVersion.empty()) args.insert(args.end(), {"--client-version", clientVersion});
+    return args;
   }
 
   // The wall time of one complete render into a new store.
@@ -52,12 +56,19 @@ class StoreKillTest : public DurabilityTest {
     return Write("many.csv", ManyRowsFile(rows));
   }
 
-  // What a complete render of the file writes into a new store.
-  std::map<std::string, std::string> CompleteRun(const fs::path& file) const {
+  // What complete renders of the file write into a new store, one render
+  // per client version given (none: the profile's).
+  std::map<std::string, std::string> CompleteRun(const fs::path& file,
+                                                 const std::vector<std::string>& clientVersions = {
+                                                     ""}) const {
     const fs::path store = Path("complete.sqlite");
     fs::remove(store);
-    const Outcome outcome = Run({"render", file.string(), "--state", store.string()});
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    for (const std::string& version : clientVersions) {
+      std::vector<std::string> args = RenderArgs(file, store, version);
+      args.erase(args.begin());
+      const Outcome outcome = Run(args);
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
     const StoreContents contents = ReadStore(store);
     EXPECT_EQ(contents.integrity, "ok");
     EXPECT_EQ(IdentityListProblem(contents.Value(kSeenKey)), "");
@@ -65,15 +76,29 @@ class StoreKillTest : public DurabilityTest {
   }
 };
 
+using Entries = std::map<std::string, std::string>;
+
+// Why the entries are not those of the complete run: the lists compared as
+// sets, since the order of the version list is that of an unordered set.
+std::string EntriesProblem(const Entries& entries, const Entries& complete) {
+  for (const std::string& key : kKeysInWriteOrder) {
+    const auto found = entries.find(key);
+    if (found == entries.end()) return key + ": missing";
+    const std::string difference = key == kLastVersionKey
+                                       ? (found->second == complete.at(key) ? "" : found->second)
+                                       : ListDifference(found->second, complete.at(key));
+    if (!difference.empty()) return key + ": " + difference;
+  }
+  return "";
+}
+
 // No file yet, or a sound database that holds either none of the keys or
-// every one, as a complete run writes them (the seen list as a set: its
-// order is that of an unordered set): a render is one transaction.
-void ExpectWholeStore(const StoreContents& contents,
-                      const std::map<std::string, std::string>& complete) {
+// every one, as one of the complete runs writes them: a render is one
+// transaction.
+void ExpectWholeStore(const StoreContents& contents, const std::vector<Entries>& completes) {
   if (!contents.exists) return;
   EXPECT_EQ(contents.integrity, "ok");
-  EXPECT_TRUE(contents.entries.empty() || contents.entries.size() == complete.size())
-      << contents.entries.size() << " of " << complete.size() << " keys";
+  if (contents.entries.empty()) return;
   bool earlierMissing = false;
   for (const std::string& key : kKeysInWriteOrder) {
     SCOPED_TRACE(key);
@@ -85,11 +110,17 @@ void ExpectWholeStore(const StoreContents& contents,
     EXPECT_FALSE(earlierMissing) << "written before a key that comes first";
     if (key == kSeenKey) {
       EXPECT_EQ(IdentityListProblem(found->second), "");
-      EXPECT_EQ(ListDifference(found->second, complete.at(key)), "");
-    } else {
-      EXPECT_EQ(found->second, complete.at(key));
     }
   }
+  ASSERT_EQ(contents.entries.size(), kKeysInWriteOrder.size())
+      << contents.entries.size() << " of " << kKeysInWriteOrder.size() << " keys";
+  std::string problems;
+  for (const Entries& complete : completes) {
+    const std::string problem = EntriesProblem(contents.entries, complete);
+    if (problem.empty()) return;
+    problems += "\n" + problem;
+  }
+  ADD_FAILURE() << "the store holds what no complete run writes:" << problems;
 }
 
 // Copies the store and the journal a killed writer left, so that the check
@@ -115,7 +146,10 @@ struct KillFigures {
 
 // Renders into stores and kills the program after a random 0-50 ms, with a
 // fixed seed; half the kills hit a new store each, half one store that every
-// later writer must first recover.
+// later writer must first recover. The same state writes the same bytes, and
+// SQLite writes no page for a value that did not change, so the renders into
+// the kept store alternate between two client versions: each changes the
+// last version, and a kill can land in that write.
 TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
 #if defined(ZELM_SANITIZED_BUILD)
   GTEST_SKIP() << "the kills are timed against an optimised build's render; the sanitizer "
@@ -124,6 +158,9 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
   const fs::path file = FileTakingAbout(milliseconds(40));
   const auto complete = CompleteRun(file);
   ASSERT_EQ(complete.size(), 3u);
+  const std::string versions[] = {"25.2", "25.3"};
+  const std::vector<Entries> keptCompletes = {CompleteRun(file, {versions[1], versions[0]}),
+                                              CompleteRun(file, {versions[0], versions[1]})};
   // On a slower machine the render outlasts 40 ms: the delays then stretch
   // to cover it, so that kills still reach the writes at its end.
   const auto renderMicroseconds =
@@ -133,13 +170,19 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> delayMicroseconds(0, longestDelay);
   const fs::path kept = Path("kept.sqlite");
+  for (const std::string& version : versions) {
+    std::vector<std::string> args = RenderArgs(file, kept, version);
+    args.erase(args.begin());
+    ASSERT_EQ(Run(args).status, 0);
+  }
   KillFigures figures;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   for (int i = 0; i < 400 && Clock::now() < deadline; ++i) {
     SCOPED_TRACE("iteration " + std::to_string(i));
     const bool fresh = i % 2 == 0;
     const fs::path store = fresh ? Path("fresh.sqlite") : kept;
-    const pid_t child = StartProgram(RenderArgs(file, store), "/dev/null", Path("stderr"));
+    const std::string version = fresh ? "" : versions[(i / 2) % 2];
+    const pid_t child = StartProgram(RenderArgs(file, store, version), "/dev/null", Path("stderr"));
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -148,7 +191,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
 
     const bool journalLeft = fs::exists(store.string() + "-journal");
     const StoreContents contents = ReadCopyOf(store, folder_);
-    ExpectWholeStore(contents, complete);
+    ExpectWholeStore(contents, fresh ? std::vector<Entries>{complete} : keptCompletes);
     if (WIFEXITED(status)) {
       ++figures.completed;
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -169,10 +212,11 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
 
   // The store that met every kill of the odd rounds is recovered by the next
   // writer and still holds what a complete run writes.
-  const Outcome last = Run({"render", file.string(), "--state", kept.string()});
+  const Outcome last =
+      Run({"render", file.string(), "--state", kept.string(), "--client-version", versions[1]});
   EXPECT_EQ(last.status, 0) << last.err;
   const StoreContents recovered = ReadStore(kept);
-  ExpectWholeStore(recovered, complete);
+  ExpectWholeStore(recovered, {keptCompletes[1]});
   EXPECT_EQ(recovered.entries.size(), 3u);
 
   std::cout << "[ figures  ] " << figures.iterations << " kills, " << figures.completed
@@ -212,7 +256,7 @@ TEST_F(StoreKillTest, ProgramsSharingAStoreAllSucceed) {
       EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
     const StoreContents contents = ReadStore(store);
-    ExpectWholeStore(contents, complete);
+    ExpectWholeStore(contents, {complete});
     EXPECT_EQ(contents.entries.size(), 3u);
   }
 }

@@ -89,9 +89,9 @@ TEST(StyleRunsTest, ControlCharactersBecomeReplacementCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(whatsnew::render::WithoutControls(c.text), c.expected);
+    EXPECT_EQ(whatsnew::WithoutControls(c.text), c.expected);
     std::string appended = "x";
-    whatsnew::render::AppendWithoutControls(appended, c.text);
+    whatsnew::AppendWithoutControls(appended, c.text);
     EXPECT_EQ(appended, "x" + c.expected);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/Error.h"
+#include "common/HtmlText.h"
 #include "publish/HtmlNotes.h"
 
 namespace whatsnew::publish {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/HtmlFormat.h"
+#include "common/HtmlText.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
 namespace whatsnew::publish {
@@ -83,30 +83,6 @@ void AppendItem(std::string& out, const Item& item) {
 
 }  // namespace
 
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 void AppendReleaseItems(std::string& out, const Release& release) {
   for (const Item& item : release.items) AppendItem(out, item);
 }
@@ -114,7 +90,7 @@ void AppendReleaseItems(std::string& out, const Release& release) {
 std::string RenderHtmlPage(const ReleaseNotes& notes) {
   std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
   AppendHtmlEscaped(out, notes.title);
-  out += "</title>\n<style>\n" + render::PreviewStyleSheet(0) + NotesStyleSheet() +
+  out += "</title>\n<style>\n" + PreviewStyleSheet(0) + NotesStyleSheet() +
          "</style>\n</head>\n<body>\n<main class=\"panel notes\">\n<h1>";
   AppendText(out, notes.title);
   out += "</h1>\n";

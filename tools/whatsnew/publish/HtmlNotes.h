@@ -19,7 +19,4 @@ std::string RenderHtmlPage(const ReleaseNotes& notes);
 // a line feed within a text is a <br>. Also the content of a feed's entry.
 void AppendReleaseItems(std::string& out, const Release& release);
 
-// Appends the text with &, <, >, " and ' as character references.
-void AppendHtmlEscaped(std::string& out, std::string_view text);
-
 }  // namespace whatsnew::publish

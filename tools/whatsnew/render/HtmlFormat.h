@@ -16,10 +16,4 @@ namespace whatsnew::render {
 // of radio buttons and CSS.
 std::string RenderHtml(const RenderPage& page);
 
-// The preview's style sheet: the page, the panel card and one rule per style
-// class, sized with the layout constants that the library exports for the
-// host's view, in CSS pixels; with panels > 0, also the rules of a persona
-// switcher over that many panels. Other pages of the program reuse it.
-std::string PreviewStyleSheet(std::size_t panels);
-
 }  // namespace whatsnew::render

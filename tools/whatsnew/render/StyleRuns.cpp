@@ -40,16 +40,6 @@ bool Before(const RunKey& a, const RunKey& b) {
 
 }  // namespace
 
-std::size_t ControlCharLength(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (first < 0x20 || first == 0x7F) return 1;
-  if (first == 0xC2 && text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xE0) == 0x80) {
-    return 2;
-  }
-  return 0;
-}
-
 std::size_t RunCount(const zelmwhatsnew::StyleMap& styles) {
   std::size_t count = 0;
   for (const auto& entry : styles) count += entry.second.size();
@@ -116,20 +106,6 @@ std::string StyleName(zelmwhatsnew::StyleID style) {
       return "kStyleSeparator";
   }
   return std::to_string(static_cast<int>(style));  // a value the library does not record
-}
-
-std::string WithoutControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendWithoutControls(out, text);
-  return out;
-}
-
-bool HasControls(std::string_view text) {
-  for (; !text.empty(); text.remove_prefix(1)) {
-    if (ControlCharLength(text) != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace whatsnew::render

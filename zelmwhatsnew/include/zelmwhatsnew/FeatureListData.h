@@ -10,6 +10,7 @@
 
 #include "zelmwhatsnew/Export.h"
 #include "zelmwhatsnew/FeatureListItem.h"
+#include "zelmwhatsnew/LoadReport.h"
 #include "zelmwhatsnew/Types.h"
 
 namespace zelm::ui {
@@ -51,6 +52,13 @@ enum StyleID : int {
 // is text order; runs of different styles may overlap.
 using StyleRun = std::pair<std::pair<std::int32_t, std::int32_t>, UTF16String>;
 using StyleMap = std::unordered_map<StyleID, std::vector<StyleRun>>;
+
+// What MarkItemHasBeenRated did with a key.
+enum class RatingResult {
+  kRecorded = 0,    // the item's rated identity recorded and the seen list written
+  kSectionKey = 1,  // a section ("MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"), never rated
+  kNoSuchItem = 2,  // no item has this key (exact bytes)
+};
 
 using ItemMap =
     std::unordered_map<UTF8String, std::shared_ptr<FeatureListItem>, zelm::UTF8StringHash>;
@@ -115,6 +123,8 @@ class FeatureListData {
   const GuidSet& GetNewlySeenGuids() const { return newlySeenGuids; }
   const VersionSet& GetSeenAppVersions() const { return seenAppVersions; }
   const UTF8String& GetChangesSinceVersion() const { return changesSinceVersion; }
+  // What the load made of its text (see LoadReport.h); copies carry it.
+  const LoadReport& GetLoadReport() const { return loadReport; }
 
   // Rereads the seen state from the store (three reads: last version, version
   // list, seen list) and bubbles the features unlocked since to the top. The
@@ -125,10 +135,11 @@ class FeatureListData {
   // item's key exactly as the registry's issue key gives it (the
   // GetFeatureJiraIDKey() of a shown item, such as "ZELM-2101"), not its beta
   // feature key; section keys and keys without an item, another letter case
-  // included, are ignored and write nothing. The identity is
-  // recorded before the write: when the set function throws, this object
-  // counts the item as rated and the store does not.
-  ZELMWHATSNEW_EXPORT void MarkItemHasBeenRated(const UTF8String& key);
+  // included, are ignored and write nothing, and the result says which
+  // (kRecorded only when the identity was recorded and written). The
+  // identity is recorded before the write: when the set function throws,
+  // this object counts the item as rated and the store does not.
+  ZELMWHATSNEW_EXPORT RatingResult MarkItemHasBeenRated(const UTF8String& key);
 
   // Whether any item would be shown for the flags. Both questions see the
   // seen state as of the last refresh (construction counts as one), plus the
@@ -205,6 +216,7 @@ class FeatureListData {
   VersionSet seenAppVersions;
   UTF8String lastSeenAppVersion;
   UTF8String changesSinceVersion;
+  LoadReport loadReport;
   // The length of the last display text, reserved for the next one.
   std::size_t lastDisplayLength = 0;
   GetFunction getFunction;

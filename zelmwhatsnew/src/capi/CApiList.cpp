@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 
 #include "capi/CApiCore.h"
 #include "capi/CApiStore.h"
+#include "zelmcore/DebugDatabase.h"
 #include "zelmcore/File.h"
 #include "zelmcore/Futures.h"
 #include "zelmcore/Module.h"
@@ -70,9 +73,50 @@ std::string_view PathOf(const char* path, std::size_t length) {
 
 namespace {
 
-zwn_list* NewList(const UTF8String& text, const zwn_store* store) {
+constexpr unsigned int kAllLoadOptions = ZWN_LOAD_HOLD_WRITES;
+
+zwn_list* NewList(const UTF8String& text, const zwn_store* store, unsigned int options) {
+  if ((options & ~kAllLoadOptions) != 0) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "load options " + std::to_string(options) + " hold bits other than ZWN_LOAD_HOLD_WRITES");
+  }
   StoreFunctions functions = StoreFunctionsOf(store);
-  return new zwn_list{FeatureListData(text, std::move(functions.get), std::move(functions.set))};
+  if ((options & ZWN_LOAD_HOLD_WRITES) == 0) {
+    return new zwn_list{nullptr, nullptr,
+                        FeatureListData(text, std::move(functions.get), std::move(functions.set))};
+  }
+  if (!functions.get) {
+    // The debug database, which a list without a store of its own uses.
+    functions.get = [](const UTF8String& key) {
+      return zelm::DebugDatabase::Instance().GetEntry(key);
+    };
+    functions.set = [](const UTF8String& key, const UTF8String& value) {
+      zelm::DebugDatabase::Instance().SetEntry(key, value);
+    };
+  }
+  // The host's sets fail by throwing the call's failure; the held writes'
+  // store catches it, and the commit reports its status from here.
+  auto outcome = std::make_shared<zwn_commit_outcome>();
+  CommitFunction commit = [set = std::move(functions.set),
+                           outcome](std::span<const PendingWrite> writes) {
+    for (const PendingWrite& write : writes) {
+      try {
+        set(write.key, write.value);
+      } catch (const Failure& failure) {
+        *outcome = {failure.Status(), failure.what()};
+        throw;
+      } catch (const std::bad_alloc&) {
+        *outcome = {ZWN_ERROR_NO_MEMORY, "out of memory"};
+        throw;
+      }
+    }
+    return true;
+  };
+  auto held = std::make_unique<PendingStore>(std::move(functions.get), std::move(commit));
+  GetFunction get = held->Getter();
+  SetFunction set = held->Setter();
+  return new zwn_list{std::move(held), std::move(outcome),
+                      FeatureListData(text, std::move(get), std::move(set))};
 }
 
 // What the validation command wrote, without the line end of its one line.
@@ -98,20 +142,56 @@ namespace capi = zelmwhatsnew::capi;
 
 extern "C" {
 
-zwn_status zwn_list_load(const char* text, std::size_t length, const zwn_store* store,
-                         zwn_list** list) {
+zwn_status zwn_list_load_with(const char* text, std::size_t length, const zwn_store* store,
+                              unsigned int options, zwn_list** list) {
   return capi::Guarded([&] {
     zwn_list*& out = capi::OutHandle(list, "list");
-    out = capi::NewList(capi::InUTF8(text, length, "text"), store);
+    out = capi::NewList(capi::InUTF8(text, length, "text"), store, options);
   });
+}
+
+zwn_status zwn_list_load_file_with(const char* path, std::size_t path_length,
+                                   const zwn_store* store, unsigned int options, zwn_list** list) {
+  return capi::Guarded([&] {
+    zwn_list*& out = capi::OutHandle(list, "list");
+    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store, options);
+  });
+}
+
+zwn_status zwn_list_load(const char* text, std::size_t length, const zwn_store* store,
+                         zwn_list** list) {
+  return zwn_list_load_with(text, length, store, 0, list);
 }
 
 zwn_status zwn_list_load_file(const char* path, std::size_t path_length, const zwn_store* store,
                               zwn_list** list) {
+  return zwn_list_load_file_with(path, path_length, store, 0, list);
+}
+
+zwn_status zwn_list_commit(zwn_list* list) {
   return capi::Guarded([&] {
-    zwn_list*& out = capi::OutHandle(list, "list");
-    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store);
+    zwn_list& target = capi::Required(list, "list");
+    if (!target.held) return;
+    *target.outcome = {};
+    if (!target.held->Commit()) {
+      const zwn_commit_outcome outcome = *target.outcome;
+      capi::Fail(outcome.status != ZWN_OK ? outcome.status : ZWN_ERROR_STORE,
+                 "the commit failed, every write is still held: " +
+                     (outcome.status != ZWN_OK ? outcome.message : target.held->LastError()));
+    }
   });
+}
+
+zwn_status zwn_list_discard(zwn_list* list) {
+  return capi::Guarded([&] {
+    zwn_list& target = capi::Required(list, "list");
+    if (target.held) target.held->Discard();
+    target.data.RefreshInternalSeenState();
+  });
+}
+
+int zwn_list_has_held_writes(const zwn_list* list) {
+  return list != nullptr && list->held && list->held->HasPendingWrites() ? 1 : 0;
 }
 
 void zwn_list_free(zwn_list* list) { delete list; }

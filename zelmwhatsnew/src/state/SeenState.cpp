@@ -1,6 +1,10 @@
 // Reading and writing what the user has seen and rated.
 #include "state/SeenState.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "Text.h"
 #include "list/BetaFeatureItems.h"
 #include "state/SeenIndex.h"
@@ -58,36 +62,59 @@ char* WriteGuidText(const Guid& guid, char* out) {
   return out;
 }
 
+// Sorts identities by their bytes, which is the order of their texts: a
+// radix sort, one counting pass per byte from the last, so that the cost
+// grows with the number of identities and never faster. A pass in which
+// every identity has the same byte is skipped.
+void SortByBytes(std::vector<Guid>& guids) {
+  std::vector<Guid> sorted(guids.size());
+  for (std::size_t place = Guid::Bytes().size(); place-- > 0;) {
+    std::array<std::size_t, 257> starts{};
+    for (const Guid& guid : guids) ++starts[guid.GetBytes()[place] + 1u];
+    if (std::find(starts.begin(), starts.end(), guids.size()) != starts.end()) continue;
+    for (std::size_t digit = 1; digit < starts.size(); ++digit) starts[digit] += starts[digit - 1];
+    for (const Guid& guid : guids) sorted[starts[guid.GetBytes()[place]]++] = guid;
+    guids.swap(sorted);
+  }
+}
+
 }  // namespace
 
-// The union without a copy of either set: the newly seen identities that
-// were seen before are left out. Every text has the same length, so the
-// list is written into room made once, one blank between elements.
+// The union of both sets, each identity once, in the order of the texts:
+// the same seen state always writes the same bytes, so a store kept in a
+// file does not change when nothing new was seen. Every text has the same
+// length, so the list is written into room made once, one blank between
+// elements.
 const UTF8String FeatureListData::GetNewSeenState() const {
-  UTF8String list;
-  list.resize((seenGuids.size() + newlySeenGuids.size()) * (kGuidTextLength + 1));
-  char* const start = list.data();
-  char* out = start;
-  auto append = [&out, start](const Guid& guid) {
-    if (out != start) *out++ = ' ';
-    out = WriteGuidText(guid, out);
-  };
-  for (const Guid& guid : seenGuids) append(guid);
+  std::vector<Guid> guids;
+  guids.reserve(seenGuids.size() + newlySeenGuids.size());
+  guids.assign(seenGuids.begin(), seenGuids.end());
   const SeenLookup seen(seenGuids, seenIndex.get());
   for (const Guid& guid : newlySeenGuids) {
-    if (!seen.Contains(guid)) append(guid);
+    if (!seen.Contains(guid)) guids.push_back(guid);
+  }
+  SortByBytes(guids);
+
+  UTF8String list;
+  list.resize(guids.size() * (kGuidTextLength + 1));
+  char* const start = list.data();
+  char* out = start;
+  for (const Guid& guid : guids) {
+    if (out != start) *out++ = ' ';
+    out = WriteGuidText(guid, out);
   }
   list.resize(static_cast<std::size_t>(out - start));
   return list;
 }
 
-void FeatureListData::MarkItemHasBeenRated(const UTF8String& key) {
-  if (IsSectionKey(View(key))) return;
+RatingResult FeatureListData::MarkItemHasBeenRated(const UTF8String& key) {
+  if (IsSectionKey(View(key))) return RatingResult::kSectionKey;
   const auto found = featureItems.find(key);
-  if (found == featureItems.end()) return;
+  if (found == featureItems.end()) return RatingResult::kNoSuchItem;
   seenGuids.insert(found->second->GetItemRatedGuid());
   IndexSeenGuids();
   setFunction(kStoreKeySeenItems, GetNewSeenState());
+  return RatingResult::kRecorded;
 }
 
 }  // namespace zelmwhatsnew
