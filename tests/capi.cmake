@@ -8,7 +8,7 @@ target_link_libraries(zelm_capi_test_support PUBLIC zelmwhatsnew zelm_test_suppo
 
 zelm_add_test(capi_tests
   SOURCES capi/StatusTest.cpp capi/UnitsTest.cpp capi/HostTest.cpp capi/AgreementTest.cpp
-          capi/HeldWritesTest.cpp
+          capi/HeldWritesTest.cpp capi/LoadReportTest.cpp
   LIBS zelm_capi_test_support utf8cpp)
 target_compile_definitions(capi_tests PRIVATE ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
                            ZELM_VERSION="${PROJECT_VERSION}")
