@@ -40,4 +40,7 @@ endif()
 add_test(NAME capi_c_host_twice
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/capi/run_host_twice.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/capi_c_host ${PROJECT_SOURCE_DIR}/examples/WhatsNew.csv
-                 $<TARGET_FILE:whatsnew_c_host>)
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:whatsnew_c_host>)
+if(WIN32)
+  set_tests_properties(capi_c_host_twice PROPERTIES ENVIRONMENT ZELM_HOST_TEXT_MODE=crlf)
+endif()
