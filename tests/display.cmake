@@ -10,4 +10,5 @@ zelm_add_test(display_tests
           display/BookkeepingTest.cpp
           display/TemplatesTest.cpp
           display/HostTextTest.cpp
+          display/PanelTest.cpp
   LIBS zelmwhatsnew_internal)

@@ -162,13 +162,15 @@ export declare class MemoryStore implements Iterable<[string, string]> {
 export interface LoadOptions {
   /** Undefined for the core library's debug database. */
   store?: MemoryStore | HostStore;
+  /** Keep what displays and ratings write on the list until commit(). */
+  holdWrites?: boolean;
 }
 
 /** A loaded What's New list; close() it when done. */
 export declare class WhatsNewList {
   private constructor();
   static load(text: Text, options?: LoadOptions): WhatsNewList;
-  /** Status IO when the file cannot be read. */
+  /** Status IO (with path and errno) when the file cannot be read. */
   static loadFile(path: Text, options?: LoadOptions): WhatsNewList;
   /** loadFile on a worker thread. */
   static loadFileAsync(path: Text, options?: LoadOptions): Promise<WhatsNewList>;
@@ -180,6 +182,11 @@ export declare class WhatsNewList {
   isAnythingNeedingRating(): boolean;
   markRated(key: Text): void;
   display(flags?: number, separator?: Text): Display;
+  /** Hands the held writes to the store, once the panel is on screen. */
+  commit(): void;
+  /** Drops the held writes: what the dropped displays showed counts as never shown. */
+  discard(): void;
+  readonly hasHeldWrites: boolean;
 }
 
 export declare namespace config {

@@ -97,10 +97,16 @@ class CApiAllocation : public ::testing::Test {
   zwn_store store{};
 };
 
+// A DLL's operator new is bound when it is linked: the replacement in this
+// program serves the program alone, so no failure reaches the library.
+constexpr const char* kNoReplacementInTheDll =
+    "Windows: a replaced operator new does not reach the DLL's allocations";
+
 // Every handle gives back what it took once it is freed: after a first
 // round, which fills what the library keeps for the process (its caches,
 // the thread's message), each round of a host's calls ends where it began.
 TEST_F(CApiAllocation, FreedHandlesGiveEveryBlockBack) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   const auto round = [&] {
     zwn_list* list = nullptr;
     ASSERT_EQ(zwn_list_load(text.data(), text.size(), &store, &list), ZWN_OK);
@@ -126,6 +132,7 @@ TEST_F(CApiAllocation, FreedHandlesGiveEveryBlockBack) {
 }
 
 TEST_F(CApiAllocation, LoadingFailsCleanly) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   zwn_list* list = nullptr;
   const long failures = FailEachAllocation(
       "zwn_list_load",
@@ -145,6 +152,7 @@ TEST_F(CApiAllocation, LoadingFailsCleanly) {
 }
 
 TEST_F(CApiAllocation, DisplayingAndReadingOutFailCleanly) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   const capitest::List list = capitest::Load(text, &store);
   const std::string expected = capitest::TextOf(capitest::Show(list.get(), 0).get());
   zwn_display* display = nullptr;

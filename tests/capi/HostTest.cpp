@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "CApiSupport.h"
@@ -375,7 +376,9 @@ TEST(CApiHost, TheValidationCommandGivesItsLine) {
     EXPECT_TRUE(text.starts_with("Reading What's New file at \"") ||
                 text.starts_with("Failed to read What's New file at \""))
         << text;
-    EXPECT_TRUE(Contains(text, c.path)) << text;
+    // The line names the full path, which on Windows has a drive.
+    const std::u8string full = std::filesystem::absolute(c.path).u8string();
+    EXPECT_TRUE(Contains(text, std::string(full.begin(), full.end()))) << text;
     EXPECT_TRUE(text.ends_with(c.ending)) << text;
   }
 }

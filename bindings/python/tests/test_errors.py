@@ -109,3 +109,29 @@ def test_a_closed_list_refuses_calls():
 def test_a_mapping_is_needed_as_store():
     with pytest.raises(TypeError):
         zwn.List.load("", store=["not", "a", "mapping"])
+
+
+@pytest.mark.parametrize("name, text, header, kept", [
+    ("a binary file", b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x7f\xff\xfe", False, False),
+    ("a file without its header row",
+     b"25.1,Changes-Since,,,,,,,,\n25.2.0.0,MISC,ZELM-12,,,,,,,Faster\n", False, True),
+    ("an empty text", b"", False, False),
+], ids=["binary", "no header", "empty"])
+def test_the_load_report_tells_a_broken_file_from_an_empty_one(name, text, header, kept):
+    with zwn.List.load(text) as panel:
+        report = panel.load_report
+    assert report.header_row is header
+    assert report.bytes_read == len(text)
+    assert report.held_no_change_row is not kept
+    assert report.rows_read == (int(report.header_row) + report.changes_since_rows +
+                                report.change_rows_kept + report.rows_skipped)
+    if name == "a binary file":
+        assert report.invalid_utf8_bytes > 0 and report.control_character_bytes > 0
+
+
+def test_the_load_report_of_the_example_file(example_host):
+    with zwn.List.load_file(example_host) as panel:
+        report = panel.load_report
+    assert report.header_row and not report.held_no_change_row
+    assert report.bytes_read == example_host.stat().st_size
+    assert report.invalid_utf8_bytes == report.control_character_bytes == 0

@@ -12,7 +12,7 @@ import zelmwhatsnew as zwn
 from conftest import whats_new
 
 PUBLIC_NAMES = {"config", "Display", "Error", "FileError", "Flags", "Font", "InternalError",
-                "InvalidArgumentError", "List", "MemoryStore", "NoMemoryError", "NotFoundError",
+                "InvalidArgumentError", "List", "LoadReport", "MemoryStore", "NoMemoryError", "NotFoundError",
                 "RIGHT_MARGIN", "Role", "Run", "ShownItem", "Status", "StoreError", "Style", "TAB_WIDTH",
                 "Unit",
                 "font_size", "library_version", "validate_file"}

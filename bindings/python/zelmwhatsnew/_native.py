@@ -123,6 +123,16 @@ class Translation(ctypes.Structure):
                 ("text", c_char_p), ("text_length", c_size_t)]
 
 
+class LoadReport(ctypes.Structure):
+    """zwn_load_report."""
+    _fields_ = [(name, ctypes.c_uint32) for name in (
+        "size", "header_row", "utf16_byte_order_mark", "resource_found")] + [
+        (name, ctypes.c_uint64) for name in (
+            "bytes_read", "rows_read", "changes_since_rows", "change_rows_kept", "skipped_blank",
+            "skipped_field_count", "skipped_empty_grouping_id", "skipped_read_as_header",
+            "skipped_no_item", "invalid_utf8_bytes", "control_character_bytes")]
+
+
 class RunColumns(ctypes.Structure):
     """zwn_run_columns: the runs as parallel arrays of 32-bit integers."""
     _fields_ = [("count", c_size_t)] + [
@@ -168,6 +178,7 @@ _PROTOTYPES = {
     "zwn_list_commit": (status_t, [c_void_p]),
     "zwn_list_discard": (status_t, [c_void_p]),
     "zwn_list_has_held_writes": (c_int, [c_void_p]),
+    "zwn_list_load_report": (status_t, [c_void_p, P(LoadReport)]),
     "zwn_list_free": (None, [c_void_p]),
     "zwn_list_refresh": (status_t, [c_void_p]),
     "zwn_list_is_anything_new": (status_t, [c_void_p, c_uint, P(c_int)]),

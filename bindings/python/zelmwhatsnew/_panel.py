@@ -104,6 +104,36 @@ class ShownItem(typing.NamedTuple):
 
 # ZWN_RUN_TARGET_IS_URL
 _RUN_TARGET_IS_URL = 0x01
+
+
+class LoadReport(typing.NamedTuple):
+    """What a load made of its What's New text, rows as the loader reads them
+    (every line feed ends a row). held_no_change_row: the file gave the list
+    no change line (a binary file, a file saved without its header row, an
+    empty one), and its panel would show the registry's features alone; a
+    host may refuse to show it. The list is loaded the same either way."""
+    header_row: bool               # the first row that qualifies is a header row
+    utf16_byte_order_mark: bool    # the text begins with one: a file saved as UTF-16
+    bytes_read: int
+    rows_read: int
+    changes_since_rows: int
+    change_rows_kept: int          # change rows that became change lines of an item
+    skipped_blank: int             # no field holds more than blanks and tabs
+    skipped_field_count: int       # not ten fields, and not a Changes-Since row
+    skipped_empty_grouping_id: int
+    skipped_read_as_header: int    # a change or Changes-Since row taken as the header
+    skipped_no_item: int           # a change row that no item took
+    invalid_utf8_bytes: int        # each shows as U+FFFD where it reaches the panel
+    control_character_bytes: int   # C0 controls but tab, line feed, carriage return; DEL
+
+    @property
+    def rows_skipped(self):
+        return (self.skipped_blank + self.skipped_field_count + self.skipped_empty_grouping_id +
+                self.skipped_read_as_header + self.skipped_no_item)
+
+    @property
+    def held_no_change_row(self):
+        return self.change_rows_kept == 0
 # ZWN_LOAD_HOLD_WRITES
 _LOAD_HOLD_WRITES = 0x01
 # zwn_item_field runs from 0 to 4: key, beta key, name, description, rating
@@ -112,6 +142,7 @@ _ITEM_FIELDS = 5
 _TEXT_ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
 
 
+_REPORT_FLAGS = {"header_row", "utf16_byte_order_mark"}
 _STYLES = {style.value: style for style in Style}
 _ROLES = {role.value: role for role in Role}
 
@@ -362,6 +393,15 @@ class List:
         again, so that what the dropped displays recorded counts as never
         shown."""
         _check_with_store(lib.zwn_list_discard(self._live()), self._keeper)
+
+    @property
+    def load_report(self):
+        """The LoadReport of the list's load."""
+        report = _native.LoadReport()
+        report.size = ctypes.sizeof(report)
+        check(lib.zwn_list_load_report(self._live(), ctypes.byref(report)))
+        return LoadReport(*(bool(getattr(report, name)) if name in _REPORT_FLAGS
+                            else getattr(report, name) for name in LoadReport._fields))
 
     @property
     def has_held_writes(self):

@@ -379,6 +379,55 @@ ZWN_API zwn_status zwn_list_discard(zwn_list* list);
  * (also for a list that does not hold its writes, and for NULL). */
 ZWN_API int zwn_list_has_held_writes(const zwn_list* list);
 
+/* What a load made of its What's New text: rows read, kept and skipped by
+ * reason, and what in its bytes was no text. A host logs it, or refuses to
+ * show a panel from a file that held no change row (change_rows_kept 0: a
+ * binary file, a file saved without its header row, an empty one), which
+ * would show the registry's features alone. The list itself is loaded the
+ * same whatever the report says. Counts are rows as the loader reads them:
+ * every line feed ends a row. */
+typedef struct zwn_load_report {
+  /* Set by the caller to sizeof(zwn_load_report) before the call. A later
+   * version may add fields at the end; the library fills no more than size
+   * bytes, so a host built with this header keeps working. */
+  uint32_t size;
+  /* 1 when the first row that qualifies (ten fields and a grouping ID, or a
+   * Changes-Since row) is a header row. The loader takes that row as the
+   * header whatever it holds; when it read as a change or Changes-Since row
+   * it is lost (skipped_read_as_header) and this is 0, as it is when no row
+   * qualifies. */
+  uint32_t header_row;
+  /* 1 when the text begins with a UTF-16 byte-order mark: a file saved as
+   * UTF-16, which the loader reads as bytes. */
+  uint32_t utf16_byte_order_mark;
+  /* Always 1 through this interface: a file that cannot be read fails its
+   * load with ZWN_ERROR_IO instead. */
+  uint32_t resource_found;
+  uint64_t bytes_read;
+  uint64_t rows_read; /* without the empty row after a final line feed */
+  uint64_t changes_since_rows;
+  uint64_t change_rows_kept; /* change rows that became change lines of an item */
+  /* Rows skipped, each counted once under the reason the loader skipped it;
+   * rows_read is the header row (when one was taken), changes_since_rows,
+   * change_rows_kept and these. */
+  uint64_t skipped_blank;             /* no field holds more than blanks and tabs */
+  uint64_t skipped_field_count;       /* not ten fields, and not a Changes-Since row */
+  uint64_t skipped_empty_grouping_id; /* ten fields, an empty grouping ID */
+  uint64_t skipped_read_as_header;    /* a change or Changes-Since row taken as the header */
+  uint64_t skipped_no_item;           /* a change row that no item took */
+  /* Bytes not part of a well-formed UTF-8 sequence (each shows as U+FFFD
+   * where it reaches the panel), and bytes of C0 control characters other
+   * than tab, line feed and carriage return, and of DEL (which reach the
+   * panel as they are). */
+  uint64_t invalid_utf8_bytes;
+  uint64_t control_character_bytes;
+} zwn_load_report;
+
+/* Fills *report for the list's load (and its refreshes change nothing of
+ * it). ZWN_ERROR_INVALID_ARGUMENT when report->size is below the size of
+ * the first version of the struct, the one above. */
+ZWN_API zwn_status zwn_list_load_report(const zwn_list* list, zwn_load_report* report);
+
 /* Reads the store's three entries again. What a display recorded counts as
  * seen for the questions below only from the next refresh on, so a host
  * refreshes after a display before it asks IsAnythingNew again, say for a

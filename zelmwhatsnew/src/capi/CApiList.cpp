@@ -5,6 +5,8 @@
 #include <utf8.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -16,7 +18,6 @@
 #include "zelmcore/File.h"
 #include "zelmcore/Futures.h"
 #include "zelmcore/Module.h"
-#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace zelmwhatsnew::capi {
 
@@ -190,6 +191,39 @@ zwn_status zwn_list_discard(zwn_list* list) {
   });
 }
 
+zwn_status zwn_list_load_report(const zwn_list* list, zwn_load_report* report) {
+  return capi::Guarded([&] {
+    zwn_load_report& out = capi::Required(report, "report");
+    const zwn_list& source = capi::Required(list, "list");
+    // The size of the first version of the struct, which this library
+    // fills whole; a caller's larger struct keeps its fields beyond.
+    constexpr std::uint32_t kFirstSize = sizeof(zwn_load_report);
+    if (out.size < kFirstSize) {
+      capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "report->size is " + std::to_string(out.size) +
+                                                 ", not sizeof(zwn_load_report) (" +
+                                                 std::to_string(kFirstSize) + ")");
+    }
+    const zelmwhatsnew::LoadReport& loaded = source.data.GetLoadReport();
+    zwn_load_report filled{};
+    filled.size = out.size;
+    filled.header_row = loaded.hasHeaderRow ? 1 : 0;
+    filled.utf16_byte_order_mark = loaded.utf16ByteOrderMark ? 1 : 0;
+    filled.resource_found = loaded.resourceFound ? 1 : 0;
+    filled.bytes_read = loaded.bytesRead;
+    filled.rows_read = loaded.rowsRead;
+    filled.changes_since_rows = loaded.changesSinceRows;
+    filled.change_rows_kept = loaded.changeRowsKept;
+    filled.skipped_blank = loaded.skippedBlank;
+    filled.skipped_field_count = loaded.skippedFieldCount;
+    filled.skipped_empty_grouping_id = loaded.skippedEmptyGroupingID;
+    filled.skipped_read_as_header = loaded.skippedReadAsHeader;
+    filled.skipped_no_item = loaded.skippedNoItem;
+    filled.invalid_utf8_bytes = loaded.invalidUTF8Bytes;
+    filled.control_character_bytes = loaded.controlCharacterBytes;
+    std::memcpy(&out, &filled, kFirstSize);
+  });
+}
+
 int zwn_list_has_held_writes(const zwn_list* list) {
   return list != nullptr && list->held && list->held->HasPendingWrites() ? 1 : 0;
 }
@@ -220,15 +254,19 @@ zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_
   return capi::Guarded([&] {
     zelmwhatsnew::FeatureListData& data = capi::Required(list, "list").data;
     const zelm::UTF8String itemKey = capi::InUTF8(key, key_length, "key");
-    const std::string quoted = capi::Quoted(std::string_view(itemKey.data(), itemKey.size()));
-    // The library never rates a section and ignores the call.
-    if (zelmwhatsnew::authoring::IsSectionKey(std::string_view(itemKey.data(), itemKey.size()))) {
-      capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, quoted + " is a section, which is never rated");
+    switch (data.MarkItemHasBeenRated(itemKey)) {
+      case zelmwhatsnew::RatingResult::kRecorded:
+        return;
+      case zelmwhatsnew::RatingResult::kSectionKey:
+        capi::Fail(ZWN_ERROR_INVALID_ARGUMENT,
+                   capi::Quoted(std::string_view(itemKey.data(), itemKey.size())) +
+                       " is a section, which is never rated");
+      case zelmwhatsnew::RatingResult::kNoSuchItem:
+        break;
     }
-    if (data.GetFeatureItems().count(itemKey) == 0) {
-      capi::Fail(ZWN_ERROR_NOT_FOUND, "no item of the list has the key " + quoted);
-    }
-    data.MarkItemHasBeenRated(itemKey);
+    capi::Fail(ZWN_ERROR_NOT_FOUND,
+               "no item of the list has the key " +
+                   capi::Quoted(std::string_view(itemKey.data(), itemKey.size())));
   });
 }
 
