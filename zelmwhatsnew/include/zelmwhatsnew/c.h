@@ -542,7 +542,10 @@ ZWN_API zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const z
                                     size_t* count);
 
 /* What part of the panel a run belongs to, whatever its style: the heading,
- * the message when nothing is shown, and the pieces of an item's block.
+ * the message when nothing is shown, and the pieces of an item's block, read
+ * from where the display put each item and change line (the heading and the
+ * nothing-new message share a style; the version after a change line is of
+ * the change line, the unlock code after a name of the headline).
  * Stable: within the major version each value keeps its meaning; a minor
  * version may add values, which a host reads as ZWN_ROLE_UNKNOWN. */
 typedef enum zwn_role ZWN_INT {
