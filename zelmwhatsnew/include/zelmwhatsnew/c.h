@@ -562,8 +562,11 @@ typedef enum zwn_role ZWN_INT {
 } zwn_role;
 
 /* Flags of a run, or-ed together. */
-/* The run's target parses as an absolute URL with a host (RFC 3986), so a
- * host's URL type takes it as it stands. */
+/* The run's target is an absolute URI of RFC 3986 with a host, without
+ * blanks or bad percent escapes (checked with liburiparser), so a host's URL
+ * type takes it as it stands. The library links what its own rule says,
+ * this flag or not: a host checks it before it hands a target to its URL
+ * type. */
 #define ZWN_RUN_TARGET_IS_URL 0x01u
 
 /* The runs of a display in one unit as parallel arrays, one value per run in
