@@ -16,6 +16,7 @@
 #include "publish/MarkdownNotes.h"
 #include "publish/Releases.h"
 #include "publish/WebText.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace whatsnew::publish {
 namespace {
@@ -54,7 +55,7 @@ CLI::Validator Check(std::string (*problem)(const std::string& value)) {
 }
 
 std::string SinceProblem(const std::string& value) {
-  return IsNumericVersion(value)
+  return zelmwhatsnew::authoring::IsDecimalVersion(value)
              ? std::string()
              : "expected a version of numbers and full stops, such as 25.1, not '" + value + "'";
 }
