@@ -62,6 +62,9 @@ HostProfile ParseProfile(const std::string& text, const std::string& source);
 // Reads the file and parses it, then takes the command line's client
 // values; an unreadable file throws Error too.
 HostProfile LoadProfile(const std::string& path);
+// The profile of a command's --host: LoadProfile of the path when one is
+// given, DefaultProfile without one.
+HostProfile ProfileOrDefault(const std::optional<std::string>& path);
 
 // Debug database keys under which the library reads the link settings.
 inline constexpr const char* kIssueLinkBaseKey = "zelmwhatsnew.issueLinkBase";

@@ -34,7 +34,7 @@ struct LoadedSide {
 LoadedSide Load(const HostOptions& host) {
   LoadedSide loaded;
   // Read once, so that a stream can be one of the files.
-  loaded.profile = host.profile ? LoadProfile(*host.profile) : DefaultProfile();
+  loaded.profile = ProfileOrDefault(host.profile);
   std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
   loaded.text.assign(bytes.begin(), bytes.end());
   loaded.session = std::make_unique<HostSession>(host, loaded.profile, std::move(bytes));
