@@ -40,7 +40,7 @@ struct HostProfile {
 };
 
 // Client values given on the command line (--client-version, --platform;
-// see AddClientOptions in Command.h), which replace those of every profile
+// see AddClientOptions in Options.h), which replace those of every profile
 // the program reads and of the default one, so that one profile previews
 // an upgrade or another platform.
 struct ClientOverride {
