@@ -1,9 +1,9 @@
 // The program's JSON writer: a document written straight out, member by
 // member, rather than built as a tree. A large list has hundreds of
 // thousands of runs and strings, and a tree of them takes longer than the
-// display itself. The layout is DumpJson's (Json.h): one line, ": " after
-// each key and ", " between members and elements; strings as
-// AppendJsonString writes them.
+// display itself. The layout: one line, ": " after each key and ", "
+// between members and elements, such as {"a": [1, 2], "b": "x"}; strings as
+// AppendJsonString (Json.h) writes them, invalid UTF-8 as U+FFFD.
 #pragma once
 
 #include <charconv>
