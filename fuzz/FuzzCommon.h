@@ -59,6 +59,8 @@ class Input {
     return text;
   }
 
+  bool Done() const { return rest_.empty(); }
+
   std::string_view Rest() {
     const std::string_view text = rest_;
     rest_ = {};

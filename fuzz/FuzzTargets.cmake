@@ -4,7 +4,7 @@
 
 set(ZELM_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Each NAME has its source NAMEFuzzer.cpp and its seed corpus corpus/NAME.
-set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates)
+set(ZELM_FUZZ_TARGETS LoadDisplay Store Version Templates CApi)
 # The program's own logic, from the libraries of its folders, in builds that
 # have them: its host profile reader, and its commands.
 if(TARGET whatsnew_common)

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     for (const fs::path& input : inputs) {
       // Named before it runs, so that a crash shows which input it was.
-      std::printf("%s\n", input.c_str());
+      std::printf("%s\n", reinterpret_cast<const char*>(input.u8string().c_str()));
       std::fflush(stdout);
       const std::vector<std::uint8_t> bytes = ReadBytes(input);
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

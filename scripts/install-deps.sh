@@ -6,7 +6,8 @@
 # that read back what whatsnew publish writes; libc++ for the build with the
 # standard library of the macOS toolchain; nodejs and npm for the Node package, whose
 # npm dependencies, koffi and typescript, go into npm's cache from the registry, for
-# the tests to install offline).
+# the tests to install offline; the MinGW-w64 cross compiler and Wine for the Windows
+# build and its tests, with tcl to make SQLite's amalgamation from its Debian source).
 # Idempotent: packages already present are left alone. Run as root.
 set -euo pipefail
 
@@ -19,21 +20,42 @@ packages=(
   python3 python3-pytest abigail-tools sqlite3
   chromium fonts-dejavu-core fonts-noto-color-emoji
   python3-commonmark python3-html5lib python3-feedparser
+  g++-mingw-w64-x86-64-posix wine64 tcl8.6 dpkg-dev
   nodejs
 )
+
+# The Windows build takes libmurmurhash and SQLite from their Debian source
+# packages (apt-get source, scripts/build-windows-deps.sh), which needs the
+# source entries of the release the machine runs.
+sources=/etc/apt/sources.list.d/debian-src.sources
+if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: run as root to add $sources" >&2
+    exit 1
+  fi
+  . /etc/os-release
+  cat >"$sources" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  need_update=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
+if ((${#missing[@]})) || [[ -n ${need_update:-} ]]; then
   if [[ $(id -u) -ne 0 ]]; then
     echo "install-deps: run as root to install: ${missing[*]}" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  ((${#missing[@]} == 0)) || apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # Debian's nodejs comes without npm; a nodejs of another source may bring its own.

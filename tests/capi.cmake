@@ -8,6 +8,7 @@ target_link_libraries(zelm_capi_test_support PUBLIC zelmwhatsnew zelm_test_suppo
 
 zelm_add_test(capi_tests
   SOURCES capi/StatusTest.cpp capi/UnitsTest.cpp capi/HostTest.cpp capi/AgreementTest.cpp
+          capi/HeldWritesTest.cpp capi/LoadReportTest.cpp
   LIBS zelm_capi_test_support utf8cpp)
 target_compile_definitions(capi_tests PRIVATE ZELM_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
                            ZELM_VERSION="${PROJECT_VERSION}")
@@ -39,4 +40,7 @@ endif()
 add_test(NAME capi_c_host_twice
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/capi/run_host_twice.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/capi_c_host ${PROJECT_SOURCE_DIR}/examples/WhatsNew.csv
-                 $<TARGET_FILE:whatsnew_c_host>)
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:whatsnew_c_host>)
+if(WIN32)
+  set_tests_properties(capi_c_host_twice PROPERTIES ENVIRONMENT ZELM_HOST_TEXT_MODE=crlf)
+endif()

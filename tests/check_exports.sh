@@ -3,7 +3,13 @@
 # and no symbol of the platform stand-ins or of the library's internals is.
 set -euo pipefail
 lib=$1
-symbols=$(nm -D --defined-only --demangle "$lib" | awk '{ $1=""; $2=""; print substr($0, 3) }')
+if [[ $lib == *.dll ]]; then
+  # A DLL's export table, as the MinGW binutils list it.
+  symbols=$(x86_64-w64-mingw32-objdump -p "$lib" |
+            sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' | c++filt)
+else
+  symbols=$(nm -D --defined-only --demangle "$lib" | awk '{ $1=""; $2=""; print substr($0, 3) }')
+fi
 
 fail=0
 for wanted in 'zelmwhatsnew::GetWhatsNew(' 'zelmwhatsnew::GetFullClientVersionString' \

@@ -33,7 +33,8 @@ if(TARGET whatsnew)
   set(ZELM_CLI_DURABILITY cli/DurabilitySupport.cpp)
 
   zelm_add_cli_test(cli_whatsnew_program_test
-    SOURCES cli/program/WhatsnewProgramTest.cpp cli/program/InputsAndMessagesTest.cpp)
+    SOURCES cli/program/WhatsnewProgramTest.cpp cli/program/InputsAndMessagesTest.cpp
+            cli/program/ProgramTextsTest.cpp)
 
   # The store of --state under killed and concurrent writers and on odd
   # files, linked from the program's common folder so that a test can kill

@@ -9,4 +9,6 @@ zelm_add_test(display_tests
           display/RatingModeTest.cpp
           display/BookkeepingTest.cpp
           display/TemplatesTest.cpp
+          display/HostTextTest.cpp
+          display/PanelTest.cpp
   LIBS zelmwhatsnew_internal)

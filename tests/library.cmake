@@ -9,6 +9,7 @@ endfunction()
 
 zelm_add_library_test(library_data_model_test DataModelTest.cpp)
 zelm_add_library_test(library_loading_test LoadingTest.cpp)
+zelm_add_library_test(library_load_report_test LoadReportTest.cpp)
 zelm_add_library_test(library_parser_test ParserTest.cpp)
 zelm_add_library_test(library_feature_detail_test FeatureDetailTest.cpp)
 zelm_add_library_test(library_beta_merge_test BetaMergeTest.cpp)

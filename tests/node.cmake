@@ -76,6 +76,13 @@ add_test(NAME node.example_host_twice
 set_tests_properties(node.example_host_twice PROPERTIES ENVIRONMENT "${ZELM_NODE_ENVIRONMENT}"
                      FIXTURES_REQUIRED zelm_node_package)
 
+# The README's Node host as it stands there, on the example file.
+add_test(NAME node.readme_host
+         COMMAND ${ZELM_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/node/run_readme_sample.mjs
+                 ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples ${ZELM_NODE_WORK})
+set_tests_properties(node.readme_host PROPERTIES ENVIRONMENT "${ZELM_NODE_ENVIRONMENT}"
+                     FIXTURES_REQUIRED zelm_node_package)
+
 # The panel fragment of the example host drawn in headless Chromium beside
 # the program's html preview of the same host, with its screenshot kept as
 # browser/node-host-panel.png beside the other browser tests'.

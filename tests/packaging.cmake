@@ -3,7 +3,15 @@
 # tree's compiler and, in a sanitized or fuzzing tree, the sanitizers, so
 # that the host links with the installed libraries; a C++ host takes the
 # tree's C++ flags too, which choose its standard library (-stdlib=libc++).
-if(ZELM_INSTALL)
+# The Windows tree has a test of its own, the C host under Wine.
+if(ZELM_INSTALL AND WIN32)
+  add_test(NAME PackagingInstallWindows
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/install_windows.sh
+                   ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/packaging ${CMAKE_C_COMPILER}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(PackagingInstallWindows PROPERTIES TIMEOUT 300)
+elseif(ZELM_INSTALL)
   set(ZELM_HOST_FLAGS "${CMAKE_CXX_FLAGS} -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wconversion -Werror")
   set(ZELM_C_HOST_FLAGS "")
   if(ZELM_SANITIZE OR ZELM_BUILD_FUZZ)

@@ -24,6 +24,10 @@ export declare class WhatsNewError extends Error {
   readonly status: Exclude<Status, 0>;
   readonly code: StatusCode;
   readonly cause?: unknown;
+  /** IO: the file that could not be read, as it was given. */
+  readonly path?: string | Uint8Array;
+  /** IO: the system's error number as Node gives it (negative), where there is one. */
+  readonly errno?: number;
 }
 
 /** Display flags, or-ed together. */
@@ -158,13 +162,15 @@ export declare class MemoryStore implements Iterable<[string, string]> {
 export interface LoadOptions {
   /** Undefined for the core library's debug database. */
   store?: MemoryStore | HostStore;
+  /** Keep what displays and ratings write on the list until commit(). */
+  holdWrites?: boolean;
 }
 
 /** A loaded What's New list; close() it when done. */
 export declare class WhatsNewList {
   private constructor();
   static load(text: Text, options?: LoadOptions): WhatsNewList;
-  /** Status IO when the file cannot be read. */
+  /** Status IO (with path and errno) when the file cannot be read. */
   static loadFile(path: Text, options?: LoadOptions): WhatsNewList;
   /** loadFile on a worker thread. */
   static loadFileAsync(path: Text, options?: LoadOptions): Promise<WhatsNewList>;
@@ -176,6 +182,11 @@ export declare class WhatsNewList {
   isAnythingNeedingRating(): boolean;
   markRated(key: Text): void;
   display(flags?: number, separator?: Text): Display;
+  /** Hands the held writes to the store, once the panel is on screen. */
+  commit(): void;
+  /** Drops the held writes: what the dropped displays showed counts as never shown. */
+  discard(): void;
+  readonly hasHeldWrites: boolean;
 }
 
 export declare namespace config {

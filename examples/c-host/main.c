@@ -182,13 +182,17 @@ int main(int argc, char** argv) {
   load_state(argv[2], state);
   check(zwn_memory_store_as_store(state, &store), "zwn_memory_store_as_store");
 
-  check(zwn_list_load_file(argv[1], strlen(argv[1]), &store, &list), "zwn_list_load_file");
+  /* The list holds what a display writes until the panel is on screen. */
+  check(zwn_list_load_file_with(argv[1], strlen(argv[1]), &store, ZWN_LOAD_HOLD_WRITES, &list),
+        "zwn_list_load_file_with");
   check(zwn_list_is_anything_new(list, flags, &anything_new), "zwn_list_is_anything_new");
   printf("Anything new: %s\n", anything_new ? "yes" : "no");
 
   check(zwn_list_display(list, flags, "", 0, &display), "zwn_list_display");
   print_panel(display);
   zwn_display_free(display);
+  /* Shown: now what it showed is recorded, in one save. */
+  check(zwn_list_commit(list), "zwn_list_commit");
 
   /* What the display showed counts as seen from the next refresh on: a
    * badge asks again after one. */

@@ -3,8 +3,9 @@
 //
 // It configures the host, loads a What's New file off the main thread,
 // shows the panel with item names in brackets and each link followed by its
-// target in angle brackets, and keeps the user's seen state in a JSON file,
-// so that a second run shows nothing new. Given a third path, it also writes
+// target in angle brackets, commits what the display recorded once the
+// panel is out, and keeps the user's seen state in a JSON file, so that a
+// second run shows nothing new. Given a third path, it also writes
 // the panel as an HTML fragment built from the runs, as a renderer process
 // would draw it.
 //
@@ -99,12 +100,15 @@ async function main(csv, stateFile, htmlFile) {
   const store = new Map(existsSync(stateFile) ? Object.entries(JSON.parse(readFileSync(stateFile, 'utf8'))) : []);
   const panelFlags = Flags.NEW_CHANGES_ONLY | Flags.PLATFORM_FILTER;
 
-  const panel = await WhatsNewList.loadFileAsync(csv, { store });
+  // The display's writes wait on the list until the panel is on screen: a
+  // panel that never reached the user records nothing.
+  const panel = await WhatsNewList.loadFileAsync(csv, { store, holdWrites: true });
   try {
     console.log('Anything new:', panel.isAnythingNew(panelFlags) ? 'yes' : 'no');
     const shown = panel.display(panelFlags);
     process.stdout.write(withStyles(shown));
     if (htmlFile) writeFileSync(htmlFile, panelHtml(shown));
+    panel.commit();
     // What the display showed counts as seen from the next refresh on: a
     // badge asks again after one.
     panel.refresh();

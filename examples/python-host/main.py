@@ -53,9 +53,12 @@ def main(csv, state_file):
     store = json.loads(state_path.read_text()) if state_path.exists() else {}
     panel_flags = zwn.Flags.NEW_CHANGES_ONLY | zwn.Flags.PLATFORM_FILTER
 
-    with zwn.List.load_file(csv, store=store) as panel:
+    # The list holds what a display writes until the panel is on screen.
+    with zwn.List.load_file(csv, store=store, hold_writes=True) as panel:
         print("Anything new:", "yes" if panel.is_anything_new(panel_flags) else "no")
         print(with_styles(panel.display(panel_flags)), end="")
+        # Shown: now what it showed is recorded, in one save.
+        panel.commit()
         # What the display showed counts as seen from the next refresh on: a
         # badge asks again after one.
         panel.refresh()

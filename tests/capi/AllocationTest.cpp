@@ -4,6 +4,7 @@
 // of the calling thread, for every N that a call makes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -17,6 +18,8 @@ namespace {
 // Allocations of this thread still to succeed; the next one after fails
 // once. Negative: none fails.
 thread_local long allocationsBeforeFailure = -1;
+// Blocks allocated and not yet freed, by every thread.
+std::atomic<long> liveBlocks{0};
 
 void* Allocate(std::size_t size) {
   if (allocationsBeforeFailure == 0) {
@@ -26,17 +29,23 @@ void* Allocate(std::size_t size) {
   if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
+  ++liveBlocks;
   return block;
+}
+
+void Free(void* block) noexcept {
+  if (block != nullptr) --liveBlocks;
+  std::free(block);
 }
 
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, std::size_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t) noexcept { Free(block); }
 
 namespace {
 
@@ -88,7 +97,40 @@ class CApiAllocation : public ::testing::Test {
   zwn_store store{};
 };
 
+// A DLL's operator new is bound when it is linked: the replacement in this
+// program serves the program alone, so no failure reaches the library.
+constexpr const char* kNoReplacementInTheDll =
+    "Windows: a replaced operator new does not reach the DLL's allocations";
+
+// Every handle gives back what it took once it is freed: after a first
+// round, which fills what the library keeps for the process (its caches,
+// the thread's message), each round of a host's calls ends where it began.
+TEST_F(CApiAllocation, FreedHandlesGiveEveryBlockBack) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
+  const auto round = [&] {
+    zwn_list* list = nullptr;
+    ASSERT_EQ(zwn_list_load(text.data(), text.size(), &store, &list), ZWN_OK);
+    zwn_display* display = nullptr;
+    ASSERT_EQ(zwn_list_display(list, ZWN_FLAG_PLATFORM_FILTER, "--", 2, &display), ZWN_OK);
+    const zwn_run* runs = nullptr;
+    std::size_t count = 0;
+    for (const zwn_unit unit : {ZWN_UNIT_UTF8, ZWN_UNIT_UTF16, ZWN_UNIT_CODE_POINTS}) {
+      ASSERT_EQ(zwn_display_runs(display, unit, &runs, &count), ZWN_OK);
+    }
+    zwn_text* value = nullptr;
+    ASSERT_EQ(zwn_config_get_entry("WhatsNew.AllSeenItems", 21, &value), ZWN_OK);
+    zwn_text_free(value);
+    zwn_display_free(display);
+    zwn_list_free(list);
+  };
+  round();
+  const long before = liveBlocks;
+  for (int i = 0; i < 3; ++i) round();
+  EXPECT_EQ(liveBlocks - before, 0) << "blocks left behind by three rounds";
+}
+
 TEST_F(CApiAllocation, LoadingFailsCleanly) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   zwn_list* list = nullptr;
   const long failures = FailEachAllocation(
       "zwn_list_load",
@@ -108,6 +150,7 @@ TEST_F(CApiAllocation, LoadingFailsCleanly) {
 }
 
 TEST_F(CApiAllocation, DisplayingAndReadingOutFailCleanly) {
+  if (zelmtest::kWindows) GTEST_SKIP() << kNoReplacementInTheDll;
   const capitest::List list = capitest::Load(text, &store);
   const std::string expected = capitest::TextOf(capitest::Show(list.get(), 0).get());
   zwn_display* display = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "CApiSupport.h"
@@ -200,6 +201,43 @@ TEST(CApiHost, SettingsSwitchesAndTranslationsReachTheDisplay) {
   EXPECT_STREQ(zwn_text_data(cleared.get(), nullptr), "");
 }
 
+// The client's platform decides which platform-bound lines the platform
+// filter keeps, read again at each display.
+TEST(CApiHost, TheClientPlatformDecidesWhatThePlatformFilterKeeps) {
+  const std::string text = zelmtest::ToStd(zelmtest::WhatsNewText(
+      {{.version = "25.2",
+        .grouping = "MISC",
+        .story = "ZELM-11",
+        .platform = "Win",
+        .message = "On Windows"},
+       {.version = "25.2",
+        .grouping = "MISC",
+        .story = "ZELM-12",
+        .platform = "Mac",
+        .message = "On the Mac"},
+       {.version = "25.2", .grouping = "MISC", .story = "ZELM-13", .message = "Everywhere"}},
+      "25.1"));
+  const struct {
+    const char* platform;
+    bool windows;
+    bool mac;
+  } cases[] = {{"macOS", false, true}, {"Windows", true, false}, {"MAC", false, true},
+               {"", true, false},      {"Linux", false, false},  {"win32", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("platform \"") + c.platform + "\"");
+    ASSERT_EQ(zwn_config_set_client_platform(c.platform, std::strlen(c.platform)), ZWN_OK);
+    const capitest::List list = capitest::Load(text, nullptr);
+    const std::string shown =
+        capitest::TextOf(capitest::Show(list.get(), ZWN_FLAG_PLATFORM_FILTER).get());
+    EXPECT_EQ(Contains(shown, "On Windows"), c.windows) << shown;
+    EXPECT_EQ(Contains(shown, "On the Mac"), c.mac) << shown;
+    EXPECT_TRUE(Contains(shown, "Everywhere")) << shown;
+    // Without the filter every line shows on every platform.
+    const std::string all = capitest::TextOf(capitest::Show(list.get(), 0).get());
+    EXPECT_TRUE(Contains(all, "On Windows") && Contains(all, "On the Mac")) << all;
+  }
+}
+
 TEST(CApiHost, FeatureSwitchesDecideWhatIsShown) {
   ASSERT_EQ(zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
                                              ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 0, 0),
@@ -338,7 +376,9 @@ TEST(CApiHost, TheValidationCommandGivesItsLine) {
     EXPECT_TRUE(text.starts_with("Reading What's New file at \"") ||
                 text.starts_with("Failed to read What's New file at \""))
         << text;
-    EXPECT_TRUE(Contains(text, c.path)) << text;
+    // The line names the full path, which on Windows has a drive.
+    const std::u8string full = std::filesystem::absolute(c.path).u8string();
+    EXPECT_TRUE(Contains(text, std::string(full.begin(), full.end()))) << text;
     EXPECT_TRUE(text.ends_with(c.ending)) << text;
   }
 }

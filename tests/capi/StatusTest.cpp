@@ -74,6 +74,11 @@ TEST(CApiStatus, EveryBadArgumentHasItsStatusAndMessage) {
        ZWN_ERROR_IO, "(result -2)", Output(noList)},
       {"load of a folder", [&] { return zwn_list_load_file("/", 1, &store, &noList); },
        ZWN_ERROR_IO, "(result -21)", Output(noList)},
+      {"load with an option of no name",
+       [&] { return zwn_list_load_with("", 0, &store, 0x2, &noList); }, ZWN_ERROR_INVALID_ARGUMENT,
+       "load options 2", Output(noList)},
+      {"commit of no list", [&] { return zwn_list_commit(nullptr); }, ZWN_ERROR_INVALID_ARGUMENT,
+       "list is NULL"},
       {"load of an empty path", [&] { return zwn_list_load_file("", 0, &store, &noList); },
        ZWN_ERROR_INVALID_ARGUMENT, "the path is empty", Output(noList)},
       {"refresh of no list", [&] { return zwn_list_refresh(nullptr); }, ZWN_ERROR_INVALID_ARGUMENT,
@@ -221,6 +226,77 @@ TEST(CApiStatus, FreeCallsAcceptNull) {
   zwn_display_free(nullptr);
   zwn_memory_store_free(nullptr);
   zwn_text_free(nullptr);
+}
+
+TEST(CApiStatus, ANullTextReadsAsEmpty) {
+  std::size_t length = 7;
+  const char* data = zwn_text_data(nullptr, &length);
+  ASSERT_NE(data, nullptr);
+  EXPECT_STREQ(data, "");
+  EXPECT_EQ(length, 0u);
+  EXPECT_STREQ(zwn_text_data(nullptr, nullptr), "");
+}
+
+// Every call that takes a handle, given NULL for it: the message names the
+// argument as the header does, so that a host sees which of its values was
+// missing.
+TEST(CApiStatus, ANullHandleIsNamedInTheMessage) {
+  zwn_list* noList = nullptr;
+  zwn_display* noDisplay = nullptr;
+  zwn_memory_store* noStore = nullptr;
+  zwn_store callbacks{};
+  const char* value = nullptr;
+  const zwn_run* runs = nullptr;
+  const std::uint16_t* text16 = nullptr;
+  zwn_run_columns columns{};
+  std::size_t size = 0;
+  int answer = 0;
+  struct NullCase {
+    const char* call;
+    std::function<zwn_status()> run;
+    const char* argument;
+  } cases[] = {
+      {"zwn_list_refresh", [&] { return zwn_list_refresh(noList); }, "list"},
+      {"zwn_list_is_anything_new", [&] { return zwn_list_is_anything_new(noList, 0, &answer); },
+       "list"},
+      {"zwn_list_is_anything_needing_rating",
+       [&] { return zwn_list_is_anything_needing_rating(noList, &answer); }, "list"},
+      {"zwn_list_mark_rated", [&] { return zwn_list_mark_rated(noList, "ZELM-1", 6); }, "list"},
+      {"zwn_list_display", [&] { return zwn_list_display(noList, 0, "", 0, &noDisplay); }, "list"},
+      {"zwn_display_text_utf8", [&] { return zwn_display_text_utf8(noDisplay, &value, &size); },
+       "display"},
+      {"zwn_display_text_utf16", [&] { return zwn_display_text_utf16(noDisplay, &text16, &size); },
+       "display"},
+      {"zwn_display_runs", [&] { return zwn_display_runs(noDisplay, ZWN_UNIT_UTF8, &runs, &size); },
+       "display"},
+      {"zwn_display_run_columns",
+       [&] { return zwn_display_run_columns(noDisplay, ZWN_UNIT_UTF16, &columns); }, "display"},
+      {"zwn_display_strings", [&] { return zwn_display_strings(noDisplay, &value, &size); },
+       "display"},
+      {"zwn_display_item",
+       [&] { return zwn_display_item(noDisplay, 0, ZWN_ITEM_KEY, &value, &size); }, "display"},
+      {"zwn_display_item_span",
+       [&] { return zwn_display_item_span(noDisplay, 0, ZWN_UNIT_UTF8, &size, &size); }, "display"},
+      {"zwn_memory_store_new", [&] { return zwn_memory_store_new(nullptr); }, "store"},
+      {"zwn_memory_store_as_store", [&] { return zwn_memory_store_as_store(noStore, &callbacks); },
+       "store"},
+      {"zwn_memory_store_set", [&] { return zwn_memory_store_set(noStore, "k", 1, "v", 1); },
+       "store"},
+      {"zwn_memory_store_get", [&] { return zwn_memory_store_get(noStore, "k", 1, &value, &size); },
+       "store"},
+      {"zwn_memory_store_entry",
+       [&] { return zwn_memory_store_entry(noStore, 0, &value, &size, &value, &size); }, "store"},
+      {"zwn_memory_store_clear", [&] { return zwn_memory_store_clear(noStore); }, "store"},
+      {"zwn_list_load", [&] { return zwn_list_load("", 0, nullptr, nullptr); }, "list"},
+      {"zwn_list_load_file", [&] { return zwn_list_load_file("/x", 2, nullptr, nullptr); }, "list"},
+      {"zwn_config_get_entry", [&] { return zwn_config_get_entry("k", 1, nullptr); }, "value"},
+      {"zwn_validate_file", [&] { return zwn_validate_file("/x", 2, nullptr); }, "line"},
+  };
+  for (const NullCase& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(c.run(), ZWN_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(std::string(zwn_last_error()), std::string(c.argument) + " is NULL");
+  }
 }
 
 // A store whose callbacks fail on the key it is told, recording every call.

@@ -279,6 +279,24 @@ TEST(CApiUnits, RunsBelongToTheItemWhoseSpanHoldsThem) {
         EXPECT_NE(run.itemKey, "");
     }
   }
+  // A run outside every item has the empty C string as its key, in every
+  // unit, as a host that reads item_key alone sees it.
+  for (const zwn_unit unit : {ZWN_UNIT_UTF8, ZWN_UNIT_UTF16, ZWN_UNIT_CODE_POINTS}) {
+    const zwn_run* runs = nullptr;
+    std::size_t count = 0;
+    ASSERT_EQ(zwn_display_runs(display.get(), unit, &runs, &count), ZWN_OK);
+    std::size_t outside = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (runs[i].style != ZWN_STYLE_MESSAGE && runs[i].style != ZWN_STYLE_SEPARATOR) continue;
+      SCOPED_TRACE("unit " + std::to_string(unit) + ", run " + std::to_string(i));
+      ++outside;
+      ASSERT_NE(runs[i].item_key, nullptr);
+      EXPECT_EQ(runs[i].item_key[0], '\0');
+      EXPECT_EQ(runs[i].item_key_length, 0u);
+      EXPECT_EQ(runs[i].target[0], '\0');
+    }
+    EXPECT_GE(outside, 3u) << "the heading and two separators";
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #
 #   run_host_twice.sh WORK_DIR WHATSNEW.csv HOST_COMMAND...
 #
-# The host is called as HOST_COMMAND WHATSNEW.csv STATE_FILE.
+# The host is called as HOST_COMMAND WHATSNEW.csv STATE_FILE. With
+# ZELM_HOST_TEXT_MODE=crlf (a Windows host, whose standard output is in text
+# mode) each line's CR is dropped before the lines are compared.
 set -euo pipefail
 
 work=$1 csv=$2
@@ -22,7 +24,18 @@ expect_line() {  # the output file has this whole line
   grep -qxF -- "$2" "$1" || { cat "$1"; fail "no line in $(basename "$1"): $2"; }
 }
 
-"$@" "$csv" "$state" >"$work/first.txt" || { cat "$work/first.txt"; fail "the first run failed"; }
+run() {  # run OUTPUT: the host's output in OUTPUT
+  "${host[@]}" "$csv" "$state" >"$1.raw" || { cat "$1.raw"; return 1; }
+  if [[ ${ZELM_HOST_TEXT_MODE:-} == crlf ]]; then
+    grep -qv $'\r$' "$1.raw" && { cat "$1.raw"; fail "a line of $(basename "$1") ends without CR"; }
+    tr -d '\r' <"$1.raw" >"$1"
+  else
+    mv "$1.raw" "$1"
+  fi
+}
+host=("$@")
+
+run "$work/first.txt" || fail "the first run failed"
 expect_line "$work/first.txt" "Anything new: yes"
 expect_line "$work/first.txt" $'[Smart auto-tagging]\tUNLOCKED'
 # The link of the third item stands past bullets, byte-order marks, umlauts
@@ -33,7 +46,7 @@ expect_line "$work/first.txt" "[Bug fixes]"
 expect_line "$work/first.txt" "Anything new after the display: no"
 grep -q 'WhatsNew.AllSeenItems' "$state" || fail "the state file holds no seen list"
 
-"$@" "$csv" "$state" >"$work/second.txt" || { cat "$work/second.txt"; fail "the second run failed"; }
+run "$work/second.txt" || fail "the second run failed"
 expect_line "$work/second.txt" "Anything new: no"
 grep -q "caught up" "$work/second.txt" || { cat "$work/second.txt"; fail "the second run shows something"; }
 ! grep -q '^\[' "$work/second.txt" || { cat "$work/second.txt"; fail "the second run shows an item"; }

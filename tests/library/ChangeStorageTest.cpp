@@ -2,12 +2,14 @@
 // the list is gone, copies and moves of change lines, and the seen versions
 // as numbers for the relevance filter.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +124,67 @@ TEST(ChangeStorageTest, FieldMapHoldsTheValuesByKey) {
   for (std::size_t i = 0; i < 10; ++i) {
     SCOPED_TRACE(*keys[i]);
     EXPECT_EQ(ToStd(fields.at(*keys[i])), values[i]);
+  }
+}
+
+// Address space of the given size that reads as zeros and takes no memory
+// until it is touched, for views as long as a change line that no test can
+// hold in memory.
+class Reserved {
+ public:
+  explicit Reserved(std::size_t size) : size_(size) {
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    data_ = at == MAP_FAILED ? nullptr : static_cast<const char*>(at);
+  }
+  ~Reserved() {
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  }
+  Reserved(const Reserved&) = delete;
+  Reserved& operator=(const Reserved&) = delete;
+  const char* data() const { return data_; }
+
+ private:
+  std::size_t size_;
+  const char* data_ = nullptr;
+};
+
+// A change line keeps 32-bit offsets of its fields: values that take 4 GiB
+// or more together are refused with a message that says so, before a byte
+// is copied, whether the change line owns its values or keeps them in an
+// arena.
+TEST(ChangeStorageTest, AChangeLineOf4GiBOrMoreIsRefusedWithItsMessage) {
+  constexpr std::size_t k4GiB = std::size_t{1} << 32;
+  const Reserved reserved(k4GiB + 1);
+  ASSERT_NE(reserved.data(), nullptr) << "no address space for the views";
+  const std::string_view whole(reserved.data(), k4GiB);
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> sizes;  // of the first fields, the others empty
+  } cases[] = {
+      {"one field of 4 GiB", {k4GiB}},
+      {"4 GiB - 1 and one byte", {k4GiB - 1, 1}},
+      {"ten fields of 410 MiB", std::vector<std::size_t>(10, std::size_t{410} << 20)},
+      {"two fields that wrap 32 bits", {k4GiB - 16, 0, 0, 0, 0, 0, 0, 0, 0, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeatureListDetail::ValueViews views{};
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) views[i] = whole.substr(0, c.sizes[i]);
+    for (const bool inArena : {false, true}) {
+      SCOPED_TRACE(inArena ? "in an arena" : "owned");
+      ChangeArena arena;
+      ChangeArena::Lane lane(arena);
+      try {
+        if (inArena) {
+          FeatureListDetail change(views, lane);
+        } else {
+          FeatureListDetail change(views);
+        }
+        ADD_FAILURE() << "no exception";
+      } catch (const std::length_error& error) {
+        EXPECT_STREQ(error.what(), "a change line takes 4 GiB or more");
+      }
+    }
   }
 }
 

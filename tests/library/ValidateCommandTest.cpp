@@ -85,7 +85,11 @@ TEST_F(ValidateCommandTest, NoArgumentWritesTheHelpLineOnly) { EXPECT_EQ(Run("")
 
 TEST_F(ValidateCommandTest, ReportsOneLinePerFile) {
   const std::string valid = zelmtest::ReadFixture("cli/WhatsNew.csv");
-  const fs::path quoted = WriteFile("my \"quoted\" notes.csv", valid);
+  // Windows file names hold no quotation mark, and a path with one is no
+  // name there (-22, EINVAL) rather than a missing one.
+  const fs::path quoted = zelmtest::kWindows ? folder_ / "my \"quoted\" notes.csv"
+                                             : WriteFile("my \"quoted\" notes.csv", valid);
+  const int noSuchName = zelmtest::kWindows ? -22 : -2;
   const fs::path blanks = WriteFile(" padded name .csv", valid);
   const fs::path empty = WriteFile("empty.csv", "");
   const fs::path garbage =
@@ -98,15 +102,16 @@ TEST_F(ValidateCommandTest, ReportsOneLinePerFile) {
       {"valid file", WriteFile("WhatsNew.csv", valid).string(), Finished(folder_ / "WhatsNew.csv")},
       {"empty file", empty.string(), Finished(empty)},
       {"bytes that are no CSV", garbage.string(), Finished(garbage)},
-      {"quotation marks are part of the path", quoted.string(), Finished(quoted)},
+      {"quotation marks are part of the path", quoted.string(),
+       zelmtest::kWindows ? Failed(quoted, -22) : Finished(quoted)},
       {"leading and trailing blanks are part of the path", blanks.string(), Finished(blanks)},
       {"missing file", (folder_ / "missing.csv").string(), Failed(folder_ / "missing.csv", -2)},
       {"folder", folder_.string(), Failed(folder_, -21)},
       // Quotes around a path are not removed: this names a file whose name
       // begins with a quotation mark, relative to the working folder.
       {"quoted path is not unquoted", "\"" + quoted.string() + "\"",
-       Failed("\"" + quoted.string() + "\"", -2)},
-      {"no trimming", " " + quoted.string(), Failed(" " + quoted.string(), -2)},
+       Failed("\"" + quoted.string() + "\"", noSuchName)},
+      {"no trimming", " " + quoted.string(), Failed(" " + quoted.string(), noSuchName)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

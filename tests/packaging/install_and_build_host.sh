@@ -92,16 +92,19 @@ env -u LD_LIBRARY_PATH "$source/tests/capi/run_host_twice.sh" "$work/c-host" \
   "$source/examples/WhatsNew.csv" "$work/whatsnew_c_host" >/dev/null ||
   fail "examples/c-host against the install"
 
-# The Python package installed by pip from a copy of its folder (pip builds
-# in place), finding the installed library through pkg-config.
+# The Python package installed by pip, offline, into a fresh virtual
+# environment (which holds pip alone: no setuptools and no wheel are
+# needed), from a copy of its folder, finding the installed library through
+# pkg-config.
 cp -r "$source/bindings/python" "$work/python-package"
-"$python" -m pip install --quiet --no-build-isolation --no-deps --no-index \
-  --target "$work/site-packages" "$work/python-package" >"$work/pip.log" 2>&1 ||
-  { cat "$work/pip.log"; fail "pip install bindings/python"; }
-env -u LD_LIBRARY_PATH -u ZELMWHATSNEW_LIBRARY PYTHONPATH="$work/site-packages" \
+rm -rf "$work/venv"
+"$python" -m venv "$work/venv" || fail "making a virtual environment"
+"$work/venv/bin/python" -m pip install --quiet --no-index "$work/python-package" \
+  >"$work/pip.log" 2>&1 || { cat "$work/pip.log"; fail "pip install bindings/python"; }
+env -u LD_LIBRARY_PATH -u ZELMWHATSNEW_LIBRARY -u PYTHONPATH \
   PYTHONDONTWRITEBYTECODE=1 ${preload:+LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0} \
   "$source/tests/capi/run_host_twice.sh" "$work/python-host" "$source/examples/WhatsNew.csv" \
-  "$python" "$source/examples/python-host/main.py" >/dev/null ||
+  "$work/venv/bin/python" "$source/examples/python-host/main.py" >/dev/null ||
   fail "examples/python-host against the install"
 echo "installed into $prefix; examples/host built and printed the expected lines; examples/c-host"
 echo "built with pkg-config and the pip-installed Python package each showed the panel, then nothing new"

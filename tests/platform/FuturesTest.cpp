@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestSupport.h"
 #include "zelmcore/Futures.h"
 
 namespace {
@@ -164,6 +165,10 @@ TEST_F(DefaultExecutorAtExit, TaskThatCallsExitEndsTheProcessWithItsStatus) {
 }
 
 TEST_F(DefaultExecutorAtExit, TasksStillQueuedWhenTheProgramEndsFinish) {
+  if (zelmtest::kWindows) {
+    GTEST_SKIP() << "Windows ends the executor's threads at exit before the DLL's objects are "
+                    "destroyed: the tasks still queued do not run";
+  }
   EXPECT_EXIT(
       {
         static std::atomic<int> finished{0};

@@ -13,6 +13,15 @@
 
 namespace zelmtest {
 
+// Whether this is the Windows build, for the few cases that a system decides
+// (a file name with a quotation mark, an operator new that replaces the
+// DLL's), each skipped with its reason.
+#if defined(_WIN32)
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 // Puts every stand-in back to its defaults; run before each test.
 void ResetStandIns();
 
@@ -54,7 +63,7 @@ std::string ReadFixture(const std::string& name);
 
 // Writes the bytes into the FIFO once a reader has opened it; gives up after
 // 20 seconds, so that a program that never reads cannot hang the test. Join
-// the thread after the reader is done.
+// the thread after the reader is done. POSIX systems only (FifoPosix.cpp).
 std::thread FeedFifo(const std::filesystem::path& fifo, std::string bytes);
 
 // UTF-16 and UTF-8 conversions for assertions.

@@ -16,6 +16,7 @@
 #include "common/Command.h"
 #include "common/Error.h"
 #include "common/Output.h"
+#include "common/System.h"
 #include "common/Usage.h"
 #include "console/Console.h"
 #include "diff/DiffCommand.h"
@@ -47,6 +48,9 @@ int Main(int argc, char** argv) {
 
   CLI::App app("Load, check and render What's New files as a host would", "whatsnew");
   app.require_subcommand(1);
+  // The same command line on every system: CLI11 would take /path on Windows
+  // as an option. Set before the commands, which inherit it.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version",
                        "whatsnew " WHATSNEW_VERSION ", zelmwhatsnew library " WHATSNEW_VERSION);
   Run run;
@@ -54,7 +58,8 @@ int Main(int argc, char** argv) {
     command.setUp(*app.add_subcommand(std::string(command.name)), run);
   }
   try {
-    if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+    if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))
+      return *status;
     const int status = run();
     FinishOutput();
     zelm::ShutdownInitializers();

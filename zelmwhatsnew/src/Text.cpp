@@ -16,6 +16,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+UTF16String WithoutUnpairedSurrogates(UTF16String text) {
+  const auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+  const auto isLow = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
+      ++i;  // a pair
+    } else if (isHigh(text[i]) || isLow(text[i])) {
+      text[i] = u'\uFFFD';
+    }
+  }
+  return text;
+}
+
 UTF16String Fill(const UTF16String& text, const UTF16String& arg0, const UTF16String& arg1) {
   const UTF16String none;
   return zelm::ReplaceInString(text, arg0, arg1, none, none, none, none, none, none, none, none);

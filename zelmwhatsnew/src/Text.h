@@ -31,6 +31,15 @@ inline bool StartsWithAsciiIgnoringCase(std::string_view text, std::string_view 
   return true;
 }
 
+// The text with every unpaired surrogate replaced by U+FFFD, which is what
+// its UTF-8 form makes of one anyway. For every UTF-16 text the host hands
+// the display (the separator, the localizer's texts): the display text is
+// built by appending pieces and the runs measure each piece on its own, so a
+// piece that ends in a high surrogate and one that begins with a low one
+// would join into one character and every run after them would count bytes
+// the UTF-8 text does not have.
+UTF16String WithoutUnpairedSurrogates(UTF16String text);
+
 // ReplaceInString with one or two arguments and empty texts for the rest.
 UTF16String Fill(const UTF16String& text, const UTF16String& arg0, const UTF16String& arg1 = {});
 UTF8String Fill(const UTF8String& text, const UTF8String& arg0, const UTF8String& arg1 = {});

@@ -2,7 +2,7 @@
 // main process's, say) goes on while a large file is read and parsed.
 //
 // The worker opens the same shared library (one copy in the process, one
-// configuration) and calls zwn_list_load_file there, then reads the message
+// configuration) and loads the list there, then reads the message
 // of a failure on the same thread, since the library keeps it per thread. A
 // store of the host's is called back on the main thread: koffi queues a
 // callback that another thread makes to the thread that registered it, and
@@ -44,16 +44,18 @@ export function loadsInProgress() {
 }
 
 /**
- * zwn_list_load_file on the worker thread: resolves to { status, list
- * (the handle's address), message (of a failure) }. store is the address of
- * the zwn_store, or null, and must stay allocated until it resolves.
+ * A load on the worker thread, of the file at path (kind "file") or of the
+ * bytes of a file ("text"): resolves to { status, list (the handle's
+ * address), message (of a failure) }. store is the address of the
+ * zwn_store, or null, and must stay allocated until it resolves; options
+ * the ZWN_LOAD_ options.
  */
-export function loadFileOnWorker(path, store) {
+export function loadOnWorker(kind, data, store, options) {
   const thread = theWorker();
   return new Promise((resolve, reject) => {
     const request = nextRequest++;
     pending.set(request, { resolve, reject });
     thread.ref();
-    thread.postMessage({ request, path, store });
+    thread.postMessage({ request, kind, data, store, options });
   });
 }

@@ -1,10 +1,12 @@
 // Lists and their displays.
 
+import { closeSync, constants, fstatSync, openSync, readFileSync } from 'node:fs';
+import { open as openFile } from 'node:fs/promises';
 import { koffi, native } from './native.js';
-import { Status, WhatsNewError, check, errorOf } from './errors.js';
+import { Status, check, errorOf } from './errors.js';
 import { HostedStore, MemoryStore, storeOf } from './store.js';
 import { bytes } from './text.js';
-import { loadFileOnWorker } from './loading.js';
+import { loadOnWorker } from './loading.js';
 
 /** Display flags, or-ed together, for display() and isAnythingNew(). */
 export const Flags = Object.freeze({
@@ -34,6 +36,74 @@ export const Style = Object.freeze({
 
 const PANEL = Flags.NEW_CHANGES_ONLY | Flags.PLATFORM_FILTER;
 const UNIT_UTF16 = 1;
+const LOAD_HOLD_WRITES = 0x01;
+
+const optionsOf = (holdWrites) => (holdWrites ? LOAD_HOLD_WRITES : 0);
+
+// The library reads files of UTF-8 names; a name of other bytes (a POSIX
+// name given as a Buffer) is read here and its bytes loaded.
+const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+function isUtf8(data) {
+  try {
+    strictUtf8.decode(data);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A name for a message: its bytes that are not printable ASCII as \xNN.
+function quoted(data) {
+  let out = '';
+  for (const byte of data) {
+    out += byte >= 0x20 && byte < 0x7f && byte !== 0x22 && byte !== 0x5c
+      ? String.fromCharCode(byte) : `\\x${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+  }
+  return `"${out}"`;
+}
+
+// The IO failure of reading the file at path here, with the system's error
+// number at the end of its message, as the library gives it.
+function readFailure(path, data, errno, what) {
+  return errorOf(Status.IO, { path }, `cannot read ${quoted(data)}: ${what} (result ${errno})`);
+}
+
+// Opened without blocking, so that a FIFO does not hang the call; only a
+// regular file is read, as the library reads one.
+const READ_FLAGS = constants.O_RDONLY | (constants.O_NONBLOCK ?? 0);
+const NOT_REGULAR = (stats) => (stats.isDirectory() ? [-21, 'EISDIR'] : [-22, 'EINVAL']);
+
+function readBytes(path, data) {
+  let descriptor;
+  try {
+    descriptor = openSync(Buffer.from(data), READ_FLAGS);
+  } catch (error) {
+    throw readFailure(path, data, error.errno, error.code);
+  }
+  try {
+    const stats = fstatSync(descriptor);
+    if (!stats.isFile()) throw readFailure(path, data, ...NOT_REGULAR(stats));
+    return readFileSync(descriptor);
+  } finally {
+    closeSync(descriptor);
+  }
+}
+
+async function readBytesAsync(path, data) {
+  let handle;
+  try {
+    handle = await openFile(Buffer.from(data), READ_FLAGS);
+  } catch (error) {
+    throw readFailure(path, data, error.errno, error.code);
+  }
+  try {
+    const stats = await handle.stat();
+    if (!stats.isFile()) throw readFailure(path, data, ...NOT_REGULAR(stats));
+    return await handle.readFile();
+  } finally {
+    await handle.close();
+  }
+}
 
 /**
  * What part of the panel a run belongs to, whatever its style (zwn_role).
@@ -199,10 +269,13 @@ export class Display {
   constructor(text, columns, items) {
     this.text = text;
     this.#columns = columns;
+    // An own enumerable accessor, so that a structured clone (an Electron
+    // IPC message, postMessage) and JSON.stringify carry the runs.
+    Object.defineProperty(this, 'runs', { enumerable: true, get: () => this.#madeRuns() });
     this.items = items;
   }
 
-  get runs() {
+  #madeRuns() {
     if (this.#runs === null) {
       this.#runs = runsOf(this.#columns, this.items);
       this.#columns = null;
@@ -248,12 +321,18 @@ function raisedBy(keeper) {
   return raised;
 }
 
-// Throws for a failed call; a STORE failure of a store's own exception has
-// it as the cause.
-function checkWithStore(status, keeper) {
+// The error of a failed call; a STORE failure of a store's own exception
+// has it as the cause, an IO failure the path of its file.
+function failureOf(status, raised, path, message) {
+  const options = {};
+  if (status === Status.STORE && raised !== null) options.cause = raised;
+  if (status === Status.IO && path !== undefined) options.path = path;
+  return errorOf(status, options, message);
+}
+
+function checkWithStore(status, keeper, path) {
   const raised = raisedBy(keeper);
-  if (status === Status.OK) return;
-  throw status === Status.STORE && raised !== null ? errorOf(status, { cause: raised }) : errorOf(status);
+  if (status !== Status.OK) throw failureOf(status, raised, path);
 }
 
 /**
@@ -277,14 +356,26 @@ export class WhatsNewList {
     lists.register(this, { handle, keeper }, this);
   }
 
-  /** A list from the text of a What's New file: a string, or its UTF-8 bytes. */
-  static load(text, { store } = {}) {
-    return WhatsNewList.#load(native.zwn_list_load, bytes(text, 'text'), store);
+  /**
+   * A list from the text of a What's New file: a string, or its UTF-8 bytes.
+   * holdWrites: keep what displays and ratings write on the list until
+   * commit() (see there).
+   */
+  static load(text, { store, holdWrites = false } = {}) {
+    return WhatsNewList.#load(native.zwn_list_load_with, bytes(text, 'text'), store,
+      optionsOf(holdWrites));
   }
 
-  /** A list from a What's New file; a WhatsNewError with status IO when it cannot be read. */
-  static loadFile(path, { store } = {}) {
-    return WhatsNewList.#load(native.zwn_list_load_file, bytes(path, 'path'), store);
+  /**
+   * A list from a What's New file (a path as a string, or as the bytes of a
+   * name); a WhatsNewError with status IO, its path and errno when it
+   * cannot be read.
+   */
+  static loadFile(path, { store, holdWrites = false } = {}) {
+    const data = bytes(path, 'path');
+    if (!isUtf8(data)) return WhatsNewList.load(readBytes(path, data), { store, holdWrites });
+    return WhatsNewList.#load(native.zwn_list_load_file_with, data, store, optionsOf(holdWrites),
+      path);
   }
 
   /**
@@ -293,36 +384,39 @@ export class WhatsNewList {
    * MemoryStore is used on the worker's, so leave it alone until the promise
    * settles. Change no beta feature while it runs.
    */
-  static async loadFileAsync(path, { store } = {}) {
-    const data = Buffer.from(bytes(path, 'path'));
+  static async loadFileAsync(path, { store, holdWrites = false } = {}) {
+    let data = Buffer.from(bytes(path, 'path'));
+    let kind = 'file';
+    if (!isUtf8(data)) {
+      data = await readBytesAsync(path, data);
+      kind = 'text';
+    }
     const { address, keeper } = storeOf(store);
     let answer;
     try {
-      answer = await loadFileOnWorker(data, address);
+      answer = await loadOnWorker(kind, data, address, optionsOf(holdWrites));
     } finally {
       if (address !== null) koffi.free(address);
     }
     const raised = raisedBy(keeper);
     if (answer.status !== Status.OK) {
       if (keeper instanceof HostedStore) keeper.release();
-      const cause = answer.status === Status.STORE && raised !== null ? { cause: raised } : undefined;
-      const status = Object.values(Status).includes(answer.status) ? answer.status : Status.INTERNAL;
-      throw new WhatsNewError(status, answer.message, cause);
+      throw failureOf(answer.status, raised, path, answer.message);
     }
     return new WhatsNewList(answer.list, keeper);
   }
 
-  static #load(fn, data, store) {
+  static #load(fn, data, store, options, path) {
     const { address, keeper } = storeOf(store);
     const handle = [null];
     let status;
     try {
-      status = fn(data, data.length, address, handle);
+      status = fn(data, data.length, address, options, handle);
     } finally {
       if (address !== null) koffi.free(address);
     }
     try {
-      checkWithStore(status, keeper);
+      checkWithStore(status, keeper, path);
     } catch (error) {
       if (keeper instanceof HostedStore) keeper.release();
       throw error;
@@ -382,6 +476,32 @@ export class WhatsNewList {
   markRated(key) {
     const data = bytes(key, 'key');
     checkWithStore(native.zwn_list_mark_rated(this.#live(), data, data.length), this.#keeper);
+  }
+
+  /**
+   * For a list loaded with holdWrites: hands what its displays and ratings
+   * wrote to the store, once the panel is on screen, one set a key in the
+   * order the keys were first written. When a set fails, a STORE failure
+   * (with the store's exception as cause): the sets before it stand and
+   * every write stays held, for a later commit or discard. Does nothing for
+   * a list that holds nothing.
+   */
+  commit() {
+    checkWithStore(native.zwn_list_commit(this.#live()), this.#keeper);
+  }
+
+  /**
+   * Drops the held writes without calling the store and reads the store
+   * again, so that what the dropped displays showed counts as never shown.
+   * Closing the list drops them too.
+   */
+  discard() {
+    checkWithStore(native.zwn_list_discard(this.#live()), this.#keeper);
+  }
+
+  /** Whether the list holds writes that no commit has handed over yet. */
+  get hasHeldWrites() {
+    return native.zwn_list_has_held_writes(this.#live()) !== 0;
   }
 
   /** Renders the panel, records what it showed and writes the store. */

@@ -2,7 +2,7 @@
 // meanwhile, a store of the host's is called on the main thread, and
 // failures come with the worker's own message.
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { isMainThread } from 'node:worker_threads';
@@ -49,6 +49,8 @@ test('an asynchronous load that fails has its status, message and cause', FAILS_
     assert.ok(error instanceof WhatsNewError);
     assert.equal(error.status, Status.IO);
     assert.match(error.message, /\/nonexistent\/WhatsNew\.csv.*-2/);
+    assert.equal(error.path, '/nonexistent/WhatsNew.csv');
+    assert.equal(error.errno, -2);
     return true;
   });
   const unreadable = { get() { throw new RangeError('locked'); }, set() {} };
@@ -65,4 +67,28 @@ test('the registry cannot change while a load runs', async () => {
   assert.throws(() => config.reset(), /loadFileAsync/);
   (await loading).close();
   config.registerBetaFeature({ key: 'X', issueKey: 'ZELM-9', name: 'X' });
+});
+
+test('a file whose name is not UTF-8 is read by the package and loaded', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'zelm-node-'));
+  const name = Buffer.concat([Buffer.from(`${folder}/What`), Buffer.from([0xff, 0xfe]), Buffer.from('s.csv')]);
+  writeFileSync(name, readFileSync(exampleHost()));
+  for (const load of [(path) => WhatsNewList.loadFile(path), (path) => WhatsNewList.loadFileAsync(path)]) {
+    const panel = await load(name);
+    assert.equal(panel.isAnythingNew(Flags.NONE), true);
+    panel.close();
+  }
+  const missing = Buffer.concat([name, Buffer.from([0xff])]);
+  for (const load of [(path) => WhatsNewList.loadFile(path), (path) => WhatsNewList.loadFileAsync(path)]) {
+    await assert.rejects(async () => load(missing), (error) => {
+      assert.equal(error.status, Status.IO);
+      assert.equal(error.errno, -2);
+      assert.equal(error.path, missing);
+      assert.match(error.message, /What\\xFF\\xFEs\.csv\\xFF": ENOENT \(result -2\)$/);
+      return true;
+    });
+  }
+  const folderName = Buffer.concat([Buffer.from(`${folder}/`), Buffer.from([0xff])]);
+  mkdirSync(folderName);
+  assert.throws(() => WhatsNewList.loadFile(folderName), (error) => error.errno === -21);
 });

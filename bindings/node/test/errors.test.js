@@ -1,9 +1,10 @@
 // Failures of the library reach JavaScript as WhatsNewError with their
 // status; a store's own exception is the cause of its STORE failure.
 import assert from 'node:assert/strict';
+import { getSystemErrorName } from 'node:util';
 import { beforeEach, test } from 'node:test';
 import { config, fontSize, MemoryStore, Status, validateFile, WhatsNewError, WhatsNewList } from 'zelmwhatsnew';
-import { exampleHost, FAILS_IN_LIBRARY } from './support.js';
+import { EXAMPLES, exampleHost, FAILS_IN_LIBRARY } from './support.js';
 
 beforeEach(() => config.reset());
 
@@ -75,9 +76,17 @@ for (const [name, [call, status]] of Object.entries(failures)) {
   });
 }
 
-test('the message of a missing file names it and its error number', FAILS_IN_LIBRARY, () => {
-  assert.throws(() => WhatsNewList.loadFile('/nonexistent/WhatsNew.csv'),
-    /\/nonexistent\/WhatsNew\.csv.*-2/);
+test('a file that cannot be read has its path and error number', FAILS_IN_LIBRARY, () => {
+  const cases = [['/nonexistent/WhatsNew.csv', 'ENOENT'], [EXAMPLES, 'EISDIR']];
+  for (const [path, name] of cases) {
+    assert.throws(() => WhatsNewList.loadFile(path), (error) => {
+      assert.equal(error.status, Status.IO, path);
+      assert.equal(error.path, path);
+      assert.ok(error.message.includes(path), error.message);
+      assert.equal(getSystemErrorName(error.errno), name, error.message);
+      return true;
+    });
+  }
 });
 
 test('a closed list refuses calls, and closing twice is harmless', () => {

@@ -77,7 +77,7 @@ test('runs and items tell which item holds each run', () => {
 function referenceDisplay(text, flags) {
   const data = Buffer.from(text);
   const list = [null];
-  assert.equal(native.zwn_list_load(data, data.length, null, list), 0);
+  assert.equal(native.zwn_list_load_with(data, data.length, null, 0, list), 0);
   const display = [null];
   assert.equal(native.zwn_list_display(list[0], flags, null, 0, display), 0);
   const runs = [null];

@@ -106,3 +106,16 @@ test('without a store the debug database is the store', () => {
   panel.close();
   assert.equal(config.getEntry('WhatsNew.LastVersionSeenWhatsNew'), '25.2.0.45');
 });
+
+test('a display crosses to another thread or process whole, runs included', () => {
+  const panel = WhatsNewList.loadFile(exampleHost(), { store: new Map() });
+  const shown = panel.display(PANEL);
+  panel.close();
+  const count = shown.runCount;
+  const copy = structuredClone(shown);
+  assert.equal(copy.text, shown.text);
+  assert.equal(copy.runs.length, count);
+  assert.deepEqual(copy.runs[1], { ...shown.runs[1] });
+  assert.deepEqual(copy.items.map((item) => item.key), shown.items.map((item) => item.key));
+  assert.equal(JSON.parse(JSON.stringify(shown)).runs.length, count);
+});

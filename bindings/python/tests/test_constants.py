@@ -50,13 +50,14 @@ ENUM_COPIES = {
     "zwn_stage": (config.Stage, ("ZWN_STAGE_",)),
     "zwn_style": (_panel.Style, ("ZWN_STYLE_",)),
     "zwn_font": (zwn.Font, ("ZWN_FONT_",)),
+    "zwn_unit": (_panel.Unit, ("ZWN_UNIT_",)),
+    "zwn_role": (_panel.Role, ("ZWN_ROLE_",)),
 }
 # The enums the package uses without an enum of its own (tested below).
-ENUMS_WITHOUT_COPY = {"zwn_unit", "zwn_item_field"}
-# The parts of the C interface that the package does not offer (yet): the
-# run columns' roles and flags. Offering one means moving it to the tables
-# above.
-NOT_IN_PACKAGE = {"zwn_role", "ZWN_RUN_TARGET_IS_URL"}
+ENUMS_WITHOUT_COPY = {"zwn_item_field"}
+# The run flags and load options, and the package's copies.
+FLAG_COPIES = {"ZWN_RUN_TARGET_IS_URL": "_RUN_TARGET_IS_URL",
+               "ZWN_LOAD_HOLD_WRITES": "_LOAD_HOLD_WRITES"}
 
 # The string macros and the names the package gives them.
 STRING_COPIES = {
@@ -87,9 +88,9 @@ def c_string(name):
 
 
 def test_every_enum_and_macro_of_the_header_has_a_counterpart():
-    assert set(ENUMS) - NOT_IN_PACKAGE == set(ENUM_COPIES) | ENUMS_WITHOUT_COPY
+    assert set(ENUMS) == set(ENUM_COPIES) | ENUMS_WITHOUT_COPY
     flags = {name for name in DEFINES if name.startswith("ZWN_FLAG_")}
-    uncovered = set(DEFINES) - flags - set(STRING_COPIES) - C_ONLY_MACROS - NOT_IN_PACKAGE - {
+    uncovered = set(DEFINES) - flags - set(STRING_COPIES) - C_ONLY_MACROS - set(FLAG_COPIES) - {
         "ZWN_VERSION_MAJOR", "ZWN_VERSION_STRING"}
     assert not uncovered, f"macros of c.h this test does not know: {sorted(uncovered)}"
 
@@ -109,8 +110,12 @@ def test_flags_are_the_headers_bits():
     assert {name: member.value for name, member in _panel.Flags.__members__.items()} == expected
 
 
-def test_unit_and_item_fields_are_the_headers():
-    assert _panel._UNIT_CODE_POINTS == ENUMS["zwn_unit"]["ZWN_UNIT_CODE_POINTS"]
+@pytest.mark.parametrize("c_name", sorted(FLAG_COPIES))
+def test_run_flags_are_the_headers_bits(c_name):
+    assert getattr(_panel, FLAG_COPIES[c_name]) == int(DEFINES[c_name].rstrip("uU"), 0)
+
+
+def test_item_fields_are_the_headers():
     fields = sorted(ENUMS["zwn_item_field"].items(), key=lambda entry: entry[1])
     assert [value for _, value in fields] == list(range(_panel._ITEM_FIELDS))
     # The fields fill a ShownItem from its start, in the header's order.

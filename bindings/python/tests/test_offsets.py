@@ -63,3 +63,35 @@ def test_runs_and_items_tell_which_item_holds_each_run():
         else:
             first, end = spans[run.item_key]
             assert first <= run.start and run.start + run.length <= end
+
+
+@pytest.mark.parametrize("unit", [zwn.Unit.UTF8, zwn.Unit.UTF16])
+def test_runs_and_items_in_bytes_and_units_cover_what_code_points_cover(unit):
+    zwn.config.set_internal_features_allowed(True)
+    name, message = CASES["emoji"]
+    zwn.config.register_beta_feature("Smiles", "ZELM-1", name, "About \u00e9 " + name,
+                                     enabled=True, available=True)
+    text = whats_new(("25.2.0.0", "ZELM-1", "ZELM-11", message,
+                      {"url": "https://example.com/\U0001F600", "sha": "abcdef1234"}),
+                     ("25.2.0.0", "MISC", "ZELM-12", message, {"platform": "Win"}))
+    with zwn.List.load(text, store={}) as panel:
+        points = panel.display(0, separator="\U0001F4A0")
+        panel.refresh()
+        other = panel.display(0, separator="\U0001F4A0", unit=unit)
+    assert other.unit == unit and points.unit == zwn.Unit.CODE_POINTS
+    assert other.text == points.text
+    encoded = {zwn.Unit.UTF8: points.text.encode("utf-8"),
+               zwn.Unit.UTF16: points.text.encode("utf-16-le")}[unit]
+    width = 2 if unit == zwn.Unit.UTF16 else 1
+    assert len(other.runs) == len(points.runs)
+    for run, point in zip(other.runs, points.runs):
+        covered = points.part(point.start, point.length)
+        assert other.part(run.start, run.length) == covered
+        piece = encoded[width * run.start:width * (run.start + run.length)]
+        assert piece.decode("utf-16-le" if width == 2 else "utf-8") == covered
+        assert (run.style, run.target, run.item_key) == (point.style, point.target, point.item_key)
+    for item, point in zip(other.items, points.items):
+        assert other.part(item.start, item.length) == points.part(point.start, point.length)
+    # The columns give the same values without making a Run.
+    assert list(other.runs.starts) == [run.start for run in other.runs]
+    assert list(other.runs.styles) == [run.style for run in other.runs]

@@ -26,14 +26,14 @@ from ._errors import (Error, FileError, InternalError, InvalidArgumentError, NoM
                       NotFoundError, Status, StoreError)
 from ._errors import check as _check
 from ._native import lib as _lib
-from ._panel import Display, Flags, List, Run, ShownItem, Style
+from ._panel import Display, Flags, List, LoadReport, Role, Run, ShownItem, Style, Unit
 from ._store import MemoryStore
 from ._text import decode as _decode
 from ._text import encode as _encode
 
 __all__ = ["config", "Display", "Error", "FileError", "Flags", "Font", "InternalError",
-           "InvalidArgumentError", "List", "MemoryStore", "NoMemoryError", "NotFoundError",
-           "RIGHT_MARGIN", "Run", "ShownItem", "Status", "StoreError", "Style", "TAB_WIDTH",
+           "InvalidArgumentError", "List", "LoadReport", "MemoryStore", "NoMemoryError", "NotFoundError",
+           "RIGHT_MARGIN", "Role", "Run", "ShownItem", "Status", "StoreError", "Style", "TAB_WIDTH", "Unit",
            "font_size", "library_version", "validate_file"]
 
 __version__ = "1.0.0"

@@ -1,6 +1,8 @@
 """Statuses of the C interface and the exceptions that carry them."""
 
 import enum
+import os as _os
+import re as _re
 
 from ._native import lib
 
@@ -44,7 +46,32 @@ class StoreError(Error):
 
 
 class FileError(Error, OSError):
-    """A file could not be read."""
+    """A file could not be read: an OSError whose errno, strerror and
+    filename say why and which (errno None when the library gave no error
+    number), with the library's sentence as message."""
+
+    def __init__(self, status, message, errno=None, filename=None):
+        Error.__init__(self, status, message)
+        OSError.__init__(self, errno, _os.strerror(errno) if errno else message, filename)
+        self.message = message
+
+    def __str__(self):
+        return self.message
+
+    def __reduce__(self):
+        return (type(self), (self.status, self.message, self.errno, self.filename))
+
+
+# The library's message of a file it could not read ends with the negated
+# error number, as c.h says: "... (result -2)".
+_RESULT = _re.compile(r"\(result (-?\d+)\)$")
+
+
+def file_error(message, filename):
+    """The FileError of a failed read of filename with the library's message."""
+    found = _RESULT.search(message)
+    number = -int(found.group(1)) if found else None
+    return FileError(Status.IO, message, number if number and number > 0 else None, filename)
 
 
 class InternalError(Error):
@@ -56,9 +83,13 @@ _ERRORS = {Status.INVALID_ARGUMENT: InvalidArgumentError, Status.NO_MEMORY: NoMe
            Status.INTERNAL: InternalError}
 
 
-def error_of(status):
-    """The exception for a failed call's status and the thread's message."""
+def error_of(status, filename=None):
+    """The exception for a failed call's status and the thread's message;
+    filename names the file of a failed read."""
+    # The library's messages are UTF-8 always.
     message = lib.zwn_last_error().decode("utf-8", "replace")
+    if status == Status.IO:
+        return file_error(message, filename)
     try:
         status = Status(status)
     except ValueError:

@@ -123,10 +123,22 @@ class Translation(ctypes.Structure):
                 ("text", c_char_p), ("text_length", c_size_t)]
 
 
-class Run(ctypes.Structure):
-    _fields_ = [("style", ctypes.c_int32), ("start", c_size_t), ("length", c_size_t),
-                ("target", c_void_p), ("target_length", c_size_t),
-                ("item_key", c_void_p), ("item_key_length", c_size_t)]
+class LoadReport(ctypes.Structure):
+    """zwn_load_report."""
+    _fields_ = [(name, ctypes.c_uint32) for name in (
+        "size", "header_row", "utf16_byte_order_mark", "resource_found")] + [
+        (name, ctypes.c_uint64) for name in (
+            "bytes_read", "rows_read", "changes_since_rows", "change_rows_kept", "skipped_blank",
+            "skipped_field_count", "skipped_empty_grouping_id", "skipped_read_as_header",
+            "skipped_no_item", "invalid_utf8_bytes", "control_character_bytes")]
+
+
+class RunColumns(ctypes.Structure):
+    """zwn_run_columns: the runs as parallel arrays of 32-bit integers."""
+    _fields_ = [("count", c_size_t)] + [
+        (name, c_void_p) for name in ("style", "role", "flags", "start", "length", "target_offset",
+                                      "target_length", "item_key_offset", "item_key_length",
+                                      "item")]
 
 
 _PROTOTYPES = {
@@ -161,6 +173,12 @@ _PROTOTYPES = {
     "zwn_memory_store_clear": (status_t, [c_void_p]),
     "zwn_list_load": (status_t, [c_char_p, c_size_t, P(Store), P(c_void_p)]),
     "zwn_list_load_file": (status_t, [c_char_p, c_size_t, P(Store), P(c_void_p)]),
+    "zwn_list_load_with": (status_t, [c_char_p, c_size_t, P(Store), c_uint, P(c_void_p)]),
+    "zwn_list_load_file_with": (status_t, [c_char_p, c_size_t, P(Store), c_uint, P(c_void_p)]),
+    "zwn_list_commit": (status_t, [c_void_p]),
+    "zwn_list_discard": (status_t, [c_void_p]),
+    "zwn_list_has_held_writes": (c_int, [c_void_p]),
+    "zwn_list_load_report": (status_t, [c_void_p, P(LoadReport)]),
     "zwn_list_free": (None, [c_void_p]),
     "zwn_list_refresh": (status_t, [c_void_p]),
     "zwn_list_is_anything_new": (status_t, [c_void_p, c_uint, P(c_int)]),
@@ -170,7 +188,7 @@ _PROTOTYPES = {
     "zwn_display_free": (None, [c_void_p]),
     "zwn_display_text_utf8": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_text_utf16": (status_t, [c_void_p, P(c_void_p), P(c_size_t)]),
-    "zwn_display_runs": (status_t, [c_void_p, c_int, P(P(Run)), P(c_size_t)]),
+    "zwn_display_run_columns": (status_t, [c_void_p, c_int, P(RunColumns)]),
     "zwn_display_strings": (status_t, [c_void_p, c_char_pp, P(c_size_t)]),
     "zwn_display_item_count": (c_size_t, [c_void_p]),
     "zwn_display_item": (status_t, [c_void_p, c_size_t, c_int, c_char_pp, P(c_size_t)]),

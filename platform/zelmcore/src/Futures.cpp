@@ -4,6 +4,8 @@
 #include <deque>
 #include <thread>
 
+#include "FuturesExit.h"
+
 namespace zelm {
 namespace {
 
@@ -79,10 +81,15 @@ class ThreadPool final : public Executor {
   bool stopping_ = false;
 };
 
-// Joins the workers when static objects are destroyed at exit.
+// Joins the workers when static objects are destroyed at exit. Where the
+// system has ended the workers already (a DLL's objects on Windows), there is
+// nothing left to join, and a lock a worker held stays locked for ever:
+// waiting for them would hang the exit.
 struct PoolShutdown {
   ThreadPool* pool;
-  ~PoolShutdown() { pool->Shutdown(); }
+  ~PoolShutdown() {
+    if (!WorkersEndedByTheSystem()) pool->Shutdown();
+  }
 };
 
 }  // namespace

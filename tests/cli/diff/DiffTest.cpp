@@ -323,6 +323,48 @@ TEST_F(DiffTest, GateFailsWhenNewShowsTheUserSomethingAgain) {
        {"MISC"},
        {},
        0},
+      // The user on Windows was never shown the line for Mac: it is new to them.
+      {"line for Mac made a line for everyone, user on Windows",
+       "audience-old.csv",
+       "audience-everywhere.csv",
+       "host.json",
+       {},
+       0,
+       {},
+       {},
+       {},
+       1},
+      // OLD never asked for a rating of ZELM-200, so no user gave one.
+      {"rating request added to a line that had none",
+       "old.csv",
+       "rating-added.csv",
+       "host.json",
+       {},
+       0,
+       {},
+       {},
+       {},
+       0},
+      {"line moved from a feature NEW's registry no longer has",
+       "old.csv",
+       "moved-from-unregistered.csv",
+       "host.json",
+       {"--new-host", Fixture("host-without-export.json")},
+       1,
+       {"ZELM-200:7 -> MISC:7"},
+       {"MISC"},
+       {},
+       0},
+      {"first of two lines dropped, the second edited",
+       "bugfix-two.csv",
+       "bugfix-two-edited.csv",
+       "host.json",
+       {},
+       1,
+       {"BUGFIX:7 -> BUGFIX:6"},
+       {"BUGFIX"},
+       {},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,6 +383,41 @@ TEST_F(DiffTest, GateFailsWhenNewShowsTheUserSomethingAgain) {
     EXPECT_EQ(gate.at("ratingsAskedAgain").get<Strings>(), c.ratings);
     EXPECT_EQ(gate.at("newLinesShown"), c.newLines);
   }
+}
+
+// The edited line keeps its partner when the line before it goes: the pair
+// is the edit, the dropped line a removal.
+TEST_F(DiffTest, ALineEditedAfterARemovedOneIsPairedWithItself) {
+  const json report = RunJson({"diff", Fixture("bugfix-two.csv"), Fixture("bugfix-two-edited.csv"),
+                               "--host", Fixture("host.json"), "--format", "json"},
+                              1);
+  EXPECT_EQ(Changed(report),
+            std::vector<std::string>{"BUGFIX:7 -> BUGFIX:6 by similar-message kDescription seen"});
+  EXPECT_EQ(Lines(report.at("removed")), std::vector<std::string>{"BUGFIX:6"});
+  EXPECT_EQ(Lines(report.at("added")), std::vector<std::string>{});
+  EXPECT_EQ(report.at("unchanged"), 4);
+}
+
+// The gate speaks of the profile's persona: an internal user for a profile
+// with the internal-features right.
+TEST_F(DiffTest, GateNamesTheInternalUserOfAnInternalProfile) {
+  const std::string old = Fixture("audience-old.csv");
+  const std::string edited = Fixture("audience-new.csv");
+  const Outcome outcome = Run({"diff", old, edited, "--host", Fixture("host-internal.json")});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  const std::string gate = "gate: status 1 (--fail-on reshown); an internal user who saw all of " +
+                           old + " sees in " + edited +
+                           ": 1 change line again, 1 heading again, 0 ratings asked again; 0 new "
+                           "change lines\n";
+  ASSERT_GE(outcome.out.size(), gate.size());
+  EXPECT_EQ(outcome.out.substr(outcome.out.size() - gate.size()), gate) << outcome.out;
+  const json report = RunJson(
+      {"diff", old, edited, "--host", Fixture("host-internal.json"), "--format", "json"}, 1);
+  EXPECT_EQ(report.at("gate").at("user"), "internal");
+  EXPECT_EQ(RunJson({"diff", old, edited, "--host", Fixture("host.json"), "--format", "json"}, 0)
+                .at("gate")
+                .at("user"),
+            "external");
 }
 
 // The report says who an edit reaches: internal users only under an

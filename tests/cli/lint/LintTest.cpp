@@ -730,8 +730,10 @@ TEST(LintReportTest, SarifLogOfAllFiles) {
   EXPECT_FALSE(results[1]["locations"][0]["physicalLocation"]["region"].contains("startColumn"));
   EXPECT_EQ(results[2]["message"]["text"], "late (with host a.json)");
   EXPECT_EQ(results[2]["properties"]["hosts"], nlohmann::json::array({"a.json"}));
-  EXPECT_EQ(results[3]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
-            "file:///tmp/notes.csv");
+  if (!zelmtest::kWindows) {  // /tmp/notes.csv is not absolute there: it has no drive
+    EXPECT_EQ(results[3]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
+              "file:///tmp/notes.csv");
+  }
   EXPECT_EQ(results[4]["locations"][0]["physicalLocation"]["artifactLocation"],
             nlohmann::json::parse(R"({"description": {"text": "standard input"}})"));
   EXPECT_EQ(run.at("invocations")[0].at("executionSuccessful"), true);

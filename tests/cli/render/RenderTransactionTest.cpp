@@ -235,6 +235,51 @@ TEST_F(RenderTransactionTest, RenderWaitsForAnotherWriterThenGivesUp) {
   EXPECT_EQ(Bytes(store_), before);
 }
 
+// SIGTERM while render waits in its commit for a reader to let go: the
+// program commits first and then ends by the signal, so the store holds its
+// keys and no journal is left. The store has its table and no keys yet, so
+// that a commit cut short would leave it without them.
+TEST_F(RenderTransactionTest, SigtermDuringTheCommitWaitsForTheCommit) {
+  {
+    const Database creator = OpenDatabase(store_);
+    ASSERT_EQ(
+        sqlite3_exec(creator.get(), "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+  }
+  const Database reader = OpenDatabase(store_);
+  ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT count(*) FROM kv", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  const fs::path err = Path("stderr");
+  const fs::path out = Path("stdout");
+  const pid_t child = StartProgram(RenderCommand(seen_), out, err);
+  // The journal appears once the render writes its values; its commit then
+  // waits for the reader's shared lock.
+  const fs::path journal = store_.string() + "-journal";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (!fs::exists(journal) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(journal)) << "the render never began its commit";
+  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  std::this_thread::sleep_for(milliseconds(300));
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the signal ended the render in its commit";
+  sqlite3_exec(reader.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+
+  const Outcome outcome = WaitForProgram(child, std::chrono::seconds(20), out, err);
+  EXPECT_EQ(outcome.signal, SIGTERM) << "status " << outcome.status << ": " << outcome.err;
+  EXPECT_FALSE(fs::exists(journal));
+  const StoreContents contents = ReadStore(store_);
+  EXPECT_EQ(contents.integrity, "ok");
+  for (const std::string& key : kKeysInWriteOrder) {
+    EXPECT_NE(contents.Value(key), "") << key;
+  }
+  EXPECT_FALSE(AnythingNew(seen_)) << "what the render showed is recorded";
+}
+
 // Another program's database, and files that are no SQLite database, are
 // refused by every command that takes a store, and keep every byte.
 TEST_F(RenderTransactionTest, ForeignFilesAreRefusedUnchanged) {

@@ -1,14 +1,11 @@
 #include "common/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "common/Error.h"
+#include "common/System.h"
 
 namespace whatsnew {
 
@@ -29,37 +26,33 @@ class Input {
       static bool taken = false;
       if (taken) FailToRead(path, "standard input was read already (only one FILE may be -)");
       taken = true;
-      fd_ = STDIN_FILENO;
+      fd_ = system::kStandardInput;
       return;
     }
     // A NUL would cut the path short and open some other file.
     if (path.find('\0') != std::string::npos) FailToRead(path, ReasonOf(EINVAL));
-    do {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
+    fd_ = system::OpenForReading(path);
     if (fd_ < 0) FailToRead(path, ReasonOf(errno));
   }
   ~Input() {
-    if (fd_ != STDIN_FILENO) ::close(fd_);
+    if (fd_ != system::kStandardInput) system::Close(fd_);
   }
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
   // The size of a regular file, 0 for a stream, whose size is unknown.
   std::size_t SizeHint() const {
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) FailToRead(path_, ReasonOf(errno));
-    if (S_ISDIR(status.st_mode)) FailToRead(path_, ReasonOf(EISDIR));
-    return S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    system::FileStatus status;
+    if (!system::StatusOf(fd_, status)) FailToRead(path_, ReasonOf(errno));
+    if (status.kind == system::FileKind::kFolder) FailToRead(path_, ReasonOf(EISDIR));
+    return status.kind == system::FileKind::kRegular ? static_cast<std::size_t>(status.size) : 0;
   }
 
   // Reads at most `room` bytes to `at`; returns how many, 0 at the end.
   std::size_t ReadInto(char* at, std::size_t room) const {
-    for (;;) {
-      const ssize_t got = ::read(fd_, at, room);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) FailToRead(path_, ReasonOf(errno));
-    }
+    const std::ptrdiff_t got = system::Read(fd_, at, room);
+    if (got < 0) FailToRead(path_, ReasonOf(errno));
+    return static_cast<std::size_t>(got);
   }
 
  private:
@@ -99,8 +92,16 @@ std::string ReasonOf(int error) { return error == EISDIR ? "is a folder" : std::
 
 bool IsStream(const std::string& path) {
   if (path == kStandardInputName) return true;
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+  return system::StatusOf(path).kind == system::FileKind::kOther;
+}
+
+std::filesystem::path FileSystemPath(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace whatsnew

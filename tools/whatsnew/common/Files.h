@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,10 @@ std::string ReasonOf(int error);
 // Whether the FILE argument is read once only: "-", or a path that names no
 // regular file (a pipe, a FIFO, a device). A missing path is no stream.
 bool IsStream(const std::string& path);
+
+// The path named by a UTF-8 string, and back: on Windows a narrow string
+// would be taken in the ANSI code page.
+std::filesystem::path FileSystemPath(const std::string& path);
+std::string Utf8Path(const std::filesystem::path& path);
 
 }  // namespace whatsnew

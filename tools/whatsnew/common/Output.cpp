@@ -1,13 +1,11 @@
 #include "common/Output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 
 #include "common/Error.h"
+#include "common/System.h"
 
 namespace whatsnew {
 namespace {
@@ -19,7 +17,7 @@ std::string& CommandName() {
   return name;
 }
 
-// Standard output through a buffer of its own, written with write(2), so
+// Standard output through a buffer of its own, written with system::Write, so
 // that the first failure is kept with its reason. After a failure the rest
 // is dropped: the output is lost either way.
 class CheckedOutput : public std::streambuf {
@@ -41,10 +39,11 @@ class CheckedOutput : public std::streambuf {
   bool Drain() {
     const char* at = pbase();
     while (failure_ == 0 && at < pptr()) {
-      const ssize_t written = ::write(STDOUT_FILENO, at, static_cast<std::size_t>(pptr() - at));
+      const std::ptrdiff_t written =
+          system::Write(system::kStandardOutput, at, static_cast<std::size_t>(pptr() - at));
       if (written >= 0) {
         at += written;
-      } else if (errno != EINTR) {
+      } else {
         failure_ = errno;
       }
     }
@@ -64,13 +63,7 @@ CheckedOutput& StandardOutput() {
 }  // namespace
 
 void GuardStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // open returns the lowest free number, which is fd: the ones below it
-    // are open by now.
-    const int opened = ::open("/dev/null", O_RDONLY);
-    if (opened != fd && opened != -1) ::close(opened);
-  }
+  system::PrepareStandardStreams();
   std::cout.rdbuf(&StandardOutput());
 }
 

@@ -12,11 +12,13 @@
 
 namespace whatsnew {
 
-// Call first: each of the descriptors 0, 1 and 2 that is closed is opened on
-// /dev/null for reading only. No file the program opens can then take the
-// number of standard output, and a write to a closed standard output still
-// fails, as it should. From then on std::cout writes through a buffer that
-// keeps the reason of a failed write for FinishOutput.
+// Call first: system::PrepareStandardStreams (on POSIX systems each of the
+// descriptors 0, 1 and 2 that is closed is opened on /dev/null for reading
+// only, so that no file the program opens can take the number of standard
+// output, and a write to a closed standard output still fails, as it should;
+// on Windows the three are binary and a console is written in UTF-16). From
+// then on std::cout writes through a buffer that keeps the reason of a failed
+// write for FinishOutput.
 void GuardStandardStreams();
 
 // The command that runs, such as "render"; empty (the default) before one is

@@ -1,14 +1,14 @@
 #include "common/Store.h"
 
-#include <signal.h>
 #include <sqlite3.h>
 
-#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "common/Error.h"
+#include "common/Files.h"
+#include "common/Signals.h"
 
 namespace whatsnew {
 namespace {
@@ -32,43 +32,6 @@ class MemoryStore final : public Store {
 };
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
-
-// The signals that end a program run from a terminal or a pipeline.
-constexpr std::array<int, 5> kDeferredSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
-volatile sig_atomic_t deferredSignal = 0;
-
-extern "C" void RecordSignal(int signal) { deferredSignal = signal; }
-
-// While it lives, the signals of kDeferredSignals are recorded rather than
-// acted on, whichever thread takes them; when it ends, the actions they had
-// are restored and the last one recorded is raised again, so that it takes
-// its usual effect (most often, the end of the program) once a commit is
-// whole.
-class SignalsDeferred {
- public:
-  SignalsDeferred() {
-    deferredSignal = 0;
-    struct sigaction record {};
-    record.sa_handler = RecordSignal;
-    record.sa_flags = SA_RESTART;
-    sigemptyset(&record.sa_mask);
-    for (std::size_t i = 0; i < kDeferredSignals.size(); ++i) {
-      ::sigaction(kDeferredSignals[i], &record, &previous_[i]);
-    }
-  }
-  ~SignalsDeferred() {
-    for (std::size_t i = 0; i < kDeferredSignals.size(); ++i) {
-      ::sigaction(kDeferredSignals[i], &previous_[i], nullptr);
-    }
-    if (deferredSignal != 0) ::raise(deferredSignal);
-  }
-  SignalsDeferred(const SignalsDeferred&) = delete;
-  SignalsDeferred& operator=(const SignalsDeferred&) = delete;
-
- private:
-  std::array<struct sigaction, kDeferredSignals.size()> previous_{};
-};
 
 struct DatabaseCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -169,7 +132,7 @@ class SqliteStore final : public Store {
   // them. Returns whether the file exists.
   bool CheckIsRegularFileOrMissing() const {
     std::error_code error;
-    const auto status = std::filesystem::status(path_, error);
+    const auto status = std::filesystem::status(FileSystemPath(path_), error);
     if (status.type() == std::filesystem::file_type::not_found) return false;
     if (std::filesystem::is_directory(status)) {
       throw Error(path_ + ": cannot open the store: is a folder");

@@ -55,8 +55,9 @@ std::string UnexpectedWords(const std::vector<std::string>& words, const CLI::Ap
 
 }  // namespace
 
-std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
-  const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& arguments) {
+  const std::vector<std::string> words(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                       arguments.end());
   CLI::App* named = FindCommand(app, words);
   if (named != nullptr) SetCommandName(named->get_name());
   std::vector<std::string> prepared = PrepareArguments(app, words);

@@ -10,12 +10,11 @@
 
 namespace whatsnew {
 
-// Parses the words after argv[0] for the app and names the command for the
-// messages (SetCommandName). --help and --version are answered here, and a
-// command line that does not parse is reported as one line on stderr.
-// Returns the exit status, or nothing when the command line parsed and its
-// command is to run.
-std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+// Parses the words after the program's name (system::Arguments) for the app and names the command
+// for the messages (SetCommandName). --help and --version are answered here, and a command line
+// that does not parse is reported as one line on stderr. Returns the exit status, or nothing when
+// the command line parsed and its command is to run.
+std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& arguments);
 
 // The command that the words name (the first word that is one), or nullptr.
 CLI::App* FindCommand(CLI::App& app, const std::vector<std::string>& words);

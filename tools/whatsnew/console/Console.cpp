@@ -1,8 +1,5 @@
 #include "console/Console.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -11,6 +8,7 @@
 
 #include "common/Error.h"
 #include "common/Files.h"
+#include "common/System.h"
 #include "common/Utf8.h"
 #include "zelmcore/Module.h"
 
@@ -59,26 +57,25 @@ class SpooledStream {
  public:
   explicit SpooledStream(const std::string& stream) {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(stream);
-    std::string name =
-        (std::filesystem::temp_directory_path() / "whatsnew-validate-XXXXXX.csv").string();
-    const int fd = ::mkstemps(name.data(), 4);
+    std::string name;
+    const int fd = system::CreateTemporaryFile("whatsnew-validate-", ".csv", name);
     if (fd < 0) throw Error(name + ": cannot write a copy of " + stream + ": " + ReasonOf(errno));
     path_ = name;
     std::size_t written = 0;
     while (written < bytes.size()) {
-      const ssize_t wrote = ::write(fd, bytes.data() + written, bytes.size() - written);
-      if (wrote < 0 && errno == EINTR) continue;
+      const std::ptrdiff_t wrote = system::Write(
+          fd, reinterpret_cast<const char*>(bytes.data()) + written, bytes.size() - written);
       if (wrote < 0) {
         const int error = errno;
-        ::close(fd);
+        system::Close(fd);
         throw Error(path_ + ": cannot write a copy of " + stream + ": " + ReasonOf(error));
       }
       written += static_cast<std::size_t>(wrote);
     }
-    ::close(fd);
+    system::Close(fd);
   }
   ~SpooledStream() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty()) system::RemoveFile(path_);
   }
   SpooledStream(const SpooledStream&) = delete;
   SpooledStream& operator=(const SpooledStream&) = delete;

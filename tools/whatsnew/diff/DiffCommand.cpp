@@ -46,7 +46,7 @@ void CheckUsage(const DiffOptions& options) {
     if (options.newProfile) throw Error("--new-host needs OLD.csv and NEW.csv");
     // Opening a store creates it; a store that is not there is a mistyped path.
     std::error_code ignored;
-    if (!std::filesystem::exists(*options.state, ignored)) {
+    if (!std::filesystem::exists(FileSystemPath(*options.state), ignored)) {
       throw Error(*options.state + ": no such store");
     }
   } else if (options.files.size() != 2) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/Files.h"
 #include "common/JsonOut.h"
 #include "lint/Rules.h"
 
@@ -104,10 +105,22 @@ class JsonReport : public LintReport {
 // The path as a URI reference: relative paths stay relative (to the folder
 // lint ran in, which CI runs in the checkout), absolute ones become file
 // URIs; every byte but the unreserved characters and "/" is percent-encoded.
+// A Windows path is written with "/" between its names, and its drive as a
+// file URI has it: C:\notes\a.csv is file:///C:/notes/a.csv.
 std::string PathUri(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = std::filesystem::path(path).is_absolute() ? "file://" : "";
-  for (const char c : path) {
+  const std::filesystem::path named = FileSystemPath(path);
+  const std::string text = Utf8Path(named.generic_u8string());
+  std::string out;
+  std::string_view rest = text;
+  if (named.is_absolute()) {
+    out = "file://";
+    if (text.size() >= 2 && text[1] == ':') {
+      (out += '/') += text.substr(0, 2);
+      rest.remove_prefix(2);
+    }
+  }
+  for (const char c : rest) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
         (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {

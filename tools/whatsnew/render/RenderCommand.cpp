@@ -78,7 +78,7 @@ std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std
   std::vector<std::pair<std::string, HostProfile>> profiles;  // label, profile
   if (options.profiles.empty()) profiles.emplace_back("default host", DefaultProfile());
   for (const std::string& path : options.profiles) {
-    profiles.emplace_back(std::filesystem::path(path).filename().string(), LoadProfile(path));
+    profiles.emplace_back(Utf8Path(FileSystemPath(path).filename()), LoadProfile(path));
   }
   std::vector<std::uint8_t> bytes = ReadFileBytes(options.host.file);
   std::vector<RenderPanel> panels;

@@ -10,6 +10,7 @@
 
 #include "zelmwhatsnew/Export.h"
 #include "zelmwhatsnew/FeatureListItem.h"
+#include "zelmwhatsnew/LoadReport.h"
 #include "zelmwhatsnew/Types.h"
 
 namespace zelm::ui {
@@ -122,6 +123,8 @@ class FeatureListData {
   const GuidSet& GetNewlySeenGuids() const { return newlySeenGuids; }
   const VersionSet& GetSeenAppVersions() const { return seenAppVersions; }
   const UTF8String& GetChangesSinceVersion() const { return changesSinceVersion; }
+  // What the load made of its text (see LoadReport.h); copies carry it.
+  const LoadReport& GetLoadReport() const { return loadReport; }
 
   // Rereads the seen state from the store (three reads: last version, version
   // list, seen list) and bubbles the features unlocked since to the top. The
@@ -213,6 +216,7 @@ class FeatureListData {
   VersionSet seenAppVersions;
   UTF8String lastSeenAppVersion;
   UTF8String changesSinceVersion;
+  LoadReport loadReport;
   // The length of the last display text, reserved for the next one.
   std::size_t lastDisplayLength = 0;
   GetFunction getFunction;

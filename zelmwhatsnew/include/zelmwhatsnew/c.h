@@ -324,7 +324,109 @@ ZWN_API zwn_status zwn_list_load(const char* text, size_t length, const zwn_stor
  * UTF-8, reads the file itself and calls zwn_list_load. */
 ZWN_API zwn_status zwn_list_load_file(const char* path, size_t path_length, const zwn_store* store,
                                       zwn_list** list);
+
+/* Options of the two calls below, or-ed together. */
+/* Hold the list's writes until zwn_list_commit (see below). */
+#define ZWN_LOAD_HOLD_WRITES 0x01u
+
+/* zwn_list_load and zwn_list_load_file with options (0 for none as they
+ * have; bits outside the options fail with ZWN_ERROR_INVALID_ARGUMENT). */
+ZWN_API zwn_status zwn_list_load_with(const char* text, size_t length, const zwn_store* store,
+                                      unsigned int options, zwn_list** list);
+ZWN_API zwn_status zwn_list_load_file_with(const char* path, size_t path_length,
+                                           const zwn_store* store, unsigned int options,
+                                           zwn_list** list);
+
+/* Frees the list; the writes it still holds are dropped, the store is not
+ * called. */
 ZWN_API void zwn_list_free(zwn_list* list);
+
+/* Writes held until the panel is on screen. A display writes the store's
+ * three entries when it ends, before the host has shown anything, and a
+ * rating writes the seen list. A list loaded with ZWN_LOAD_HOLD_WRITES keeps
+ * those writes on the list instead: each get then answers from them before
+ * the store, so the list reads its own writes back, and nothing reaches the
+ * store until the host calls zwn_list_commit, once the panel is on screen.
+ * A host that never showed the panel calls zwn_list_discard, or frees the
+ * list: nothing of it is recorded. What is written, under which keys, is
+ * what the list writes without the option; only when it reaches the store
+ * changes.
+ *
+ *   zwn_list_load_with(text, length, &store, ZWN_LOAD_HOLD_WRITES, &list);
+ *   zwn_list_display(list, flags, "", 0, &display);
+ *   if (show_panel(display)) {
+ *     if (zwn_list_commit(list) != ZWN_OK) log(zwn_last_error());  // still held
+ *   } else {
+ *     zwn_list_discard(list);
+ *   }
+ */
+
+/* Hands the held writes to the store: one set call per key, in the order
+ * the keys were first written, each with its last value. ZWN_OK when every
+ * set succeeded, and nothing is held any more. When a set fails, its status
+ * (ZWN_ERROR_STORE, or ZWN_ERROR_NO_MEMORY) with a message that names the
+ * key: the sets before it stand in the store (they are written again, with
+ * the same values, by the next commit) and every write stays held, so that
+ * the host may commit again later or discard. ZWN_OK without a call when
+ * nothing is held, and for a list that does not hold its writes. */
+ZWN_API zwn_status zwn_list_commit(zwn_list* list);
+/* Drops the held writes without calling the store, then reads the store's
+ * three entries again as zwn_list_refresh does, so that what the dropped
+ * displays recorded counts as never shown (and is not written by a later
+ * display). Fails only as the refresh fails. */
+ZWN_API zwn_status zwn_list_discard(zwn_list* list);
+/* 1 when the list holds writes that no commit has handed over yet, else 0
+ * (also for a list that does not hold its writes, and for NULL). */
+ZWN_API int zwn_list_has_held_writes(const zwn_list* list);
+
+/* What a load made of its What's New text: rows read, kept and skipped by
+ * reason, and what in its bytes was no text. A host logs it, or refuses to
+ * show a panel from a file that held no change row (change_rows_kept 0: a
+ * binary file, a file saved without its header row, an empty one), which
+ * would show the registry's features alone. The list itself is loaded the
+ * same whatever the report says. Counts are rows as the loader reads them:
+ * every line feed ends a row. */
+typedef struct zwn_load_report {
+  /* Set by the caller to sizeof(zwn_load_report) before the call. A later
+   * version may add fields at the end; the library fills no more than size
+   * bytes, so a host built with this header keeps working. */
+  uint32_t size;
+  /* 1 when the first row that qualifies (ten fields and a grouping ID, or a
+   * Changes-Since row) is a header row. The loader takes that row as the
+   * header whatever it holds; when it read as a change or Changes-Since row
+   * it is lost (skipped_read_as_header) and this is 0, as it is when no row
+   * qualifies. */
+  uint32_t header_row;
+  /* 1 when the text begins with a UTF-16 byte-order mark: a file saved as
+   * UTF-16, which the loader reads as bytes. */
+  uint32_t utf16_byte_order_mark;
+  /* Always 1 through this interface: a file that cannot be read fails its
+   * load with ZWN_ERROR_IO instead. */
+  uint32_t resource_found;
+  uint64_t bytes_read;
+  uint64_t rows_read; /* without the empty row after a final line feed */
+  uint64_t changes_since_rows;
+  uint64_t change_rows_kept; /* change rows that became change lines of an item */
+  /* Rows skipped, each counted once under the reason the loader skipped it;
+   * rows_read is the header row (when one was taken), changes_since_rows,
+   * change_rows_kept and these. */
+  uint64_t skipped_blank;             /* no field holds more than blanks and tabs */
+  uint64_t skipped_field_count;       /* not ten fields, and not a Changes-Since row */
+  uint64_t skipped_empty_grouping_id; /* ten fields, an empty grouping ID */
+  uint64_t skipped_read_as_header;    /* a change or Changes-Since row taken as the header */
+  uint64_t skipped_no_item;           /* a change row that no item took */
+  /* Bytes not part of a well-formed UTF-8 sequence (each shows as U+FFFD
+   * where it reaches the panel), and bytes of C0 control characters other
+   * than tab, line feed and carriage return, and of DEL (which reach the
+   * panel as they are). */
+  uint64_t invalid_utf8_bytes;
+  uint64_t control_character_bytes;
+} zwn_load_report;
+
+/* Fills *report for the list's load (and its refreshes change nothing of
+ * it). ZWN_ERROR_INVALID_ARGUMENT when report->size is below the size of
+ * the first version of the struct, the one above. */
+ZWN_API zwn_status zwn_list_load_report(const zwn_list* list, zwn_load_report* report);
 
 /* Reads the store's three entries again. What a display recorded counts as
  * seen for the questions below only from the next refresh on, so a host

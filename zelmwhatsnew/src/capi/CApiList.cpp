@@ -5,15 +5,19 @@
 #include <utf8.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 
 #include "capi/CApiCore.h"
 #include "capi/CApiStore.h"
+#include "zelmcore/DebugDatabase.h"
 #include "zelmcore/File.h"
 #include "zelmcore/Futures.h"
 #include "zelmcore/Module.h"
-#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace zelmwhatsnew::capi {
 
@@ -70,9 +74,50 @@ std::string_view PathOf(const char* path, std::size_t length) {
 
 namespace {
 
-zwn_list* NewList(const UTF8String& text, const zwn_store* store) {
+constexpr unsigned int kAllLoadOptions = ZWN_LOAD_HOLD_WRITES;
+
+zwn_list* NewList(const UTF8String& text, const zwn_store* store, unsigned int options) {
+  if ((options & ~kAllLoadOptions) != 0) {
+    Fail(ZWN_ERROR_INVALID_ARGUMENT,
+         "load options " + std::to_string(options) + " hold bits other than ZWN_LOAD_HOLD_WRITES");
+  }
   StoreFunctions functions = StoreFunctionsOf(store);
-  return new zwn_list{FeatureListData(text, std::move(functions.get), std::move(functions.set))};
+  if ((options & ZWN_LOAD_HOLD_WRITES) == 0) {
+    return new zwn_list{nullptr, nullptr,
+                        FeatureListData(text, std::move(functions.get), std::move(functions.set))};
+  }
+  if (!functions.get) {
+    // The debug database, which a list without a store of its own uses.
+    functions.get = [](const UTF8String& key) {
+      return zelm::DebugDatabase::Instance().GetEntry(key);
+    };
+    functions.set = [](const UTF8String& key, const UTF8String& value) {
+      zelm::DebugDatabase::Instance().SetEntry(key, value);
+    };
+  }
+  // The host's sets fail by throwing the call's failure; the held writes'
+  // store catches it, and the commit reports its status from here.
+  auto outcome = std::make_shared<zwn_commit_outcome>();
+  CommitFunction commit = [set = std::move(functions.set),
+                           outcome](std::span<const PendingWrite> writes) {
+    for (const PendingWrite& write : writes) {
+      try {
+        set(write.key, write.value);
+      } catch (const Failure& failure) {
+        *outcome = {failure.Status(), failure.what()};
+        throw;
+      } catch (const std::bad_alloc&) {
+        *outcome = {ZWN_ERROR_NO_MEMORY, "out of memory"};
+        throw;
+      }
+    }
+    return true;
+  };
+  auto held = std::make_unique<PendingStore>(std::move(functions.get), std::move(commit));
+  GetFunction get = held->Getter();
+  SetFunction set = held->Setter();
+  return new zwn_list{std::move(held), std::move(outcome),
+                      FeatureListData(text, std::move(get), std::move(set))};
 }
 
 // What the validation command wrote, without the line end of its one line.
@@ -98,20 +143,89 @@ namespace capi = zelmwhatsnew::capi;
 
 extern "C" {
 
-zwn_status zwn_list_load(const char* text, std::size_t length, const zwn_store* store,
-                         zwn_list** list) {
+zwn_status zwn_list_load_with(const char* text, std::size_t length, const zwn_store* store,
+                              unsigned int options, zwn_list** list) {
   return capi::Guarded([&] {
     zwn_list*& out = capi::OutHandle(list, "list");
-    out = capi::NewList(capi::InUTF8(text, length, "text"), store);
+    out = capi::NewList(capi::InUTF8(text, length, "text"), store, options);
   });
+}
+
+zwn_status zwn_list_load_file_with(const char* path, std::size_t path_length,
+                                   const zwn_store* store, unsigned int options, zwn_list** list) {
+  return capi::Guarded([&] {
+    zwn_list*& out = capi::OutHandle(list, "list");
+    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store, options);
+  });
+}
+
+zwn_status zwn_list_load(const char* text, std::size_t length, const zwn_store* store,
+                         zwn_list** list) {
+  return zwn_list_load_with(text, length, store, 0, list);
 }
 
 zwn_status zwn_list_load_file(const char* path, std::size_t path_length, const zwn_store* store,
                               zwn_list** list) {
+  return zwn_list_load_file_with(path, path_length, store, 0, list);
+}
+
+zwn_status zwn_list_commit(zwn_list* list) {
   return capi::Guarded([&] {
-    zwn_list*& out = capi::OutHandle(list, "list");
-    out = capi::NewList(capi::ReadWhatsNewFile(capi::PathOf(path, path_length)), store);
+    zwn_list& target = capi::Required(list, "list");
+    if (!target.held) return;
+    *target.outcome = {};
+    if (!target.held->Commit()) {
+      const zwn_commit_outcome outcome = *target.outcome;
+      capi::Fail(outcome.status != ZWN_OK ? outcome.status : ZWN_ERROR_STORE,
+                 "the commit failed, every write is still held: " +
+                     (outcome.status != ZWN_OK ? outcome.message : target.held->LastError()));
+    }
   });
+}
+
+zwn_status zwn_list_discard(zwn_list* list) {
+  return capi::Guarded([&] {
+    zwn_list& target = capi::Required(list, "list");
+    if (target.held) target.held->Discard();
+    target.data.RefreshInternalSeenState();
+  });
+}
+
+zwn_status zwn_list_load_report(const zwn_list* list, zwn_load_report* report) {
+  return capi::Guarded([&] {
+    zwn_load_report& out = capi::Required(report, "report");
+    const zwn_list& source = capi::Required(list, "list");
+    // The size of the first version of the struct, which this library
+    // fills whole; a caller's larger struct keeps its fields beyond.
+    constexpr std::uint32_t kFirstSize = sizeof(zwn_load_report);
+    if (out.size < kFirstSize) {
+      capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, "report->size is " + std::to_string(out.size) +
+                                                 ", not sizeof(zwn_load_report) (" +
+                                                 std::to_string(kFirstSize) + ")");
+    }
+    const zelmwhatsnew::LoadReport& loaded = source.data.GetLoadReport();
+    zwn_load_report filled{};
+    filled.size = out.size;
+    filled.header_row = loaded.hasHeaderRow ? 1 : 0;
+    filled.utf16_byte_order_mark = loaded.utf16ByteOrderMark ? 1 : 0;
+    filled.resource_found = loaded.resourceFound ? 1 : 0;
+    filled.bytes_read = loaded.bytesRead;
+    filled.rows_read = loaded.rowsRead;
+    filled.changes_since_rows = loaded.changesSinceRows;
+    filled.change_rows_kept = loaded.changeRowsKept;
+    filled.skipped_blank = loaded.skippedBlank;
+    filled.skipped_field_count = loaded.skippedFieldCount;
+    filled.skipped_empty_grouping_id = loaded.skippedEmptyGroupingID;
+    filled.skipped_read_as_header = loaded.skippedReadAsHeader;
+    filled.skipped_no_item = loaded.skippedNoItem;
+    filled.invalid_utf8_bytes = loaded.invalidUTF8Bytes;
+    filled.control_character_bytes = loaded.controlCharacterBytes;
+    std::memcpy(&out, &filled, kFirstSize);
+  });
+}
+
+int zwn_list_has_held_writes(const zwn_list* list) {
+  return list != nullptr && list->held && list->held->HasPendingWrites() ? 1 : 0;
 }
 
 void zwn_list_free(zwn_list* list) { delete list; }
@@ -140,15 +254,19 @@ zwn_status zwn_list_mark_rated(zwn_list* list, const char* key, std::size_t key_
   return capi::Guarded([&] {
     zelmwhatsnew::FeatureListData& data = capi::Required(list, "list").data;
     const zelm::UTF8String itemKey = capi::InUTF8(key, key_length, "key");
-    const std::string quoted = capi::Quoted(std::string_view(itemKey.data(), itemKey.size()));
-    // The library never rates a section and ignores the call.
-    if (zelmwhatsnew::authoring::IsSectionKey(std::string_view(itemKey.data(), itemKey.size()))) {
-      capi::Fail(ZWN_ERROR_INVALID_ARGUMENT, quoted + " is a section, which is never rated");
+    switch (data.MarkItemHasBeenRated(itemKey)) {
+      case zelmwhatsnew::RatingResult::kRecorded:
+        return;
+      case zelmwhatsnew::RatingResult::kSectionKey:
+        capi::Fail(ZWN_ERROR_INVALID_ARGUMENT,
+                   capi::Quoted(std::string_view(itemKey.data(), itemKey.size())) +
+                       " is a section, which is never rated");
+      case zelmwhatsnew::RatingResult::kNoSuchItem:
+        break;
     }
-    if (data.GetFeatureItems().count(itemKey) == 0) {
-      capi::Fail(ZWN_ERROR_NOT_FOUND, "no item of the list has the key " + quoted);
-    }
-    data.MarkItemHasBeenRated(itemKey);
+    capi::Fail(ZWN_ERROR_NOT_FOUND,
+               "no item of the list has the key " +
+                   capi::Quoted(std::string_view(itemKey.data(), itemKey.size())));
   });
 }
 

@@ -22,7 +22,9 @@ WorkingTexts WorkingTexts::Resolve(const UTF16String& separator) {
   texts.newline = Localize(templates::kNewline);
   texts.open = u"\uFEFF\uFEFF";
   texts.changeOpening = texts.tab + texts.marker + texts.tab;
-  if (!separator.empty()) texts.separatorBlock = texts.newline + separator + texts.newline;
+  if (!separator.empty()) {
+    texts.separatorBlock = texts.newline + WithoutUnpairedSurrogates(separator) + texts.newline;
+  }
   return texts;
 }
 

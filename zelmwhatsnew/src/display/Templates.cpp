@@ -58,8 +58,9 @@ const char* const kSectionInternalName = "$$$/zelmwhatsnew/SectionKey/Internal=I
 const char* const kSectionUnreviewedName = "$$$/zelmwhatsnew/SectionKey/Unreviewed=Unreviewed";
 }  // namespace templates
 
+// The host's localizer answers in UTF-16 of its own making.
 UTF16String Localize(const char* templateText) {
-  return zelm::Localizer::Get().Localize(templateText);
+  return WithoutUnpairedSurrogates(zelm::Localizer::Get().Localize(templateText));
 }
 
 UTF8String LocalizeUTF8(const char* templateText) {

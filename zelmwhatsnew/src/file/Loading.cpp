@@ -19,12 +19,13 @@ void SetInDebugDatabase(const UTF8String& key, const UTF8String& value) {
   zelm::DebugDatabase::Instance().SetEntry(key, value);
 }
 
-UTF8String ReadResource(const UTF8String& path, const zelm::ui::ResourceManager* resourceManager) {
+UTF8String ReadResource(const UTF8String& path, const zelm::ui::ResourceManager* resourceManager,
+                        bool& found) {
   if (resourceManager == nullptr) {
     throw std::invalid_argument("GetWhatsNew: the resource manager must not be null");
   }
   std::vector<std::uint8_t> buffer;
-  resourceManager->LoadResource(zelm::UTF8to16(path), u"csv", buffer);
+  found = resourceManager->LoadResource(zelm::UTF8to16(path), u"csv", buffer);
   return UTF8String(buffer.begin(), buffer.end());
 }
 
@@ -51,7 +52,9 @@ FeatureListData::FeatureListData(const UTF8String& path,
                                  const zelm::ui::ResourceManager* resourceManager, GetFunction get,
                                  SetFunction set)
     : FeatureListData(std::move(get), std::move(set)) {
-  InitWithData(ReadResource(path, resourceManager));
+  bool found = false;
+  InitWithData(ReadResource(path, resourceManager, found));
+  loadReport.resourceFound = found;
 }
 
 void FeatureListData::InitWithData(const UTF8String& data) {

@@ -143,6 +143,52 @@ FeatureListDetail MakeChangeLine(std::vector<UTF8String>& fields) {
 
 }  // namespace file_format
 
+namespace {
+
+// Decimal digits between full stops, as the first column of a change row
+// holds: a first qualifying row that reads so was meant as a change row.
+bool ReadsAsVersion(std::string_view text) {
+  bool digitBefore = false;
+  for (const char c : text) {
+    if (c == '.') {
+      if (!digitBefore) return false;
+      digitBefore = false;
+    } else if (c >= '0' && c <= '9') {
+      digitBefore = true;
+    } else {
+      return false;
+    }
+  }
+  return digitBefore;
+}
+
+bool IsBlankField(const UTF8String& field) {
+  return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The byte counts of the report: one pass over the text, which finds each
+// ill-formed sequence with utfcpp and counts its bytes one at a time.
+void CountBytes(std::string_view text, LoadReport& report) {
+  const auto bytes = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  report.utf16ByteOrderMark = text.size() >= 2 && ((bytes(0) == 0xFF && bytes(1) == 0xFE) ||
+                                                   (bytes(0) == 0xFE && bytes(1) == 0xFF));
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
+      ++report.controlCharacterBytes;
+    }
+  }
+  auto next = text.begin();
+  while (true) {
+    next = utf8::find_invalid(next, text.end());
+    if (next == text.end()) return;
+    ++report.invalidUTF8Bytes;
+    ++next;
+  }
+}
+
+}  // namespace
+
 void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
   namespace ff = file_format;
   // The loader's part of the row loop: a Changes-Since row sets the version
@@ -157,16 +203,43 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
     std::unordered_set<UTF8String, zelm::UTF8StringHash> touched;
     const std::shared_ptr<ChangeArena> arena = std::make_shared<ChangeArena>();
     std::unordered_map<const FeatureListItem*, ChangeArena::Lane> lanes;
+    std::size_t end = 0;  // the text's length
 
-    void Skipped(const ff::RowPlace& /*place*/, std::vector<UTF8String>& /*fields*/) {}
-    void Header(const ff::RowPlace& /*place*/, std::vector<UTF8String>& /*fields*/) {}
+    // The rows go into the report by the reason the loader had for each;
+    // what it does with them is the same without the report.
+    void Skipped(const ff::RowPlace& place, std::vector<UTF8String>& fields) {
+      LoadReport& report = list.loadReport;
+      // The empty row after a line feed that ends the text is no line.
+      if (place.raw.empty() && place.offset == end) return;
+      ++report.rowsRead;
+      if (std::all_of(fields.begin(), fields.end(), IsBlankField)) {
+        ++report.skippedBlank;
+      } else if (fields.size() == ff::kColumnCount) {
+        ++report.skippedEmptyGroupingID;
+      } else {
+        ++report.skippedFieldCount;
+      }
+    }
+    void Header(const ff::RowPlace& /*place*/, std::vector<UTF8String>& fields) {
+      LoadReport& report = list.loadReport;
+      ++report.rowsRead;
+      report.hasHeaderRow = !ReadsAsVersion(View(ff::ColumnOf(fields, ff::kColumnVersionAdded)));
+      if (!report.hasHeaderRow) ++report.skippedReadAsHeader;
+    }
     void ChangesSince(const ff::RowPlace& /*place*/, std::vector<UTF8String>& fields) {
+      ++list.loadReport.rowsRead;
+      ++list.loadReport.changesSinceRows;
       list.changesSinceVersion = ff::ColumnOf(fields, ff::kColumnVersionAdded);
     }
     void Change(const ff::RowPlace& place, std::vector<UTF8String>& fields,
                 const ff::Filing<FeatureListItem*>& filing) {
+      ++list.loadReport.rowsRead;
       FeatureListItem* item = filing.item;
-      if (item == nullptr) return;
+      if (item == nullptr) {
+        ++list.loadReport.skippedNoItem;
+        return;
+      }
+      ++list.loadReport.changeRowsKept;
       // Each item's change lines, with their values just after each, go
       // into the item's own lane, so that they lie together in the order of
       // the walks.
@@ -186,7 +259,11 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
     const auto found = featureItems.find(key);
     return found == featureItems.end() ? nullptr : found->second.get();
   };
+  loadReport = LoadReport();
+  loadReport.bytesRead = data.size();
+  CountBytes(View(data), loadReport);
   ChangeLineMaker maker(*this);
+  maker.end = data.size();
   ff::ReadRows(View(data), lookup, maker);
   MoveKeysToFront(orderedFeatureKeys, maker.touchedKeys);
   MoveKeysToFront(orderedFeatureKeys, {UTF8String(kSectionUnreviewed)});

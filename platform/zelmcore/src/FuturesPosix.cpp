@@ -1,0 +1,7 @@
+#include "FuturesExit.h"
+
+namespace zelm {
+
+bool WorkersEndedByTheSystem() { return false; }
+
+}  // namespace zelm

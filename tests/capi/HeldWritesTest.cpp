@@ -1,0 +1,154 @@
+// Writes held on the list until the host commits them: a store whose save
+// fails at the commit leaves the news new at the next start, and a panel
+// never shown (the list freed or its writes discarded) records nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "CApiSupport.h"
+#include "TestSupport.h"
+#include "zelmcore/DebugDatabase.h"
+
+namespace {
+
+constexpr unsigned kPanel = ZWN_FLAG_NEW_CHANGES_ONLY | ZWN_FLAG_PLATFORM_FILTER;
+
+const std::string kText = zelmtest::ToStd(zelmtest::WhatsNewText(
+    {{.version = "25.2.0.0",
+      .grouping = "ZELM-1",
+      .story = "ZELM-11",
+      .request = "RequestRating",
+      .message = "Tags as you import"},
+     {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "Faster start"}},
+    "25.1"));
+
+// The host's store: a map whose sets fail while `failing` is on, counting
+// the sets that reached it.
+struct HostStore {
+  std::map<std::string, std::string> entries;
+  std::string lastValue;
+  bool failing = false;
+  int sets = 0;
+
+  zwn_store Callbacks() { return {Get, Set, this}; }
+
+  static zwn_status Get(void* context, const char* key, size_t length, const char** value,
+                        size_t* valueLength) {
+    auto& store = *static_cast<HostStore*>(context);
+    const auto found = store.entries.find(std::string(key, length));
+    if (found != store.entries.end()) {
+      store.lastValue = found->second;
+      *value = store.lastValue.data();
+      *valueLength = store.lastValue.size();
+    }
+    return ZWN_OK;
+  }
+  static zwn_status Set(void* context, const char* key, size_t length, const char* value,
+                        size_t valueLength) {
+    auto& store = *static_cast<HostStore*>(context);
+    if (store.failing) return ZWN_ERROR_IO;
+    ++store.sets;
+    store.entries[std::string(key, length)] = std::string(value, valueLength);
+    return ZWN_OK;
+  }
+};
+
+capitest::List LoadHeld(HostStore& host) {
+  const zwn_store callbacks = host.Callbacks();
+  zwn_list* list = nullptr;
+  EXPECT_EQ(zwn_list_load_with(kText.data(), kText.size(), &callbacks, ZWN_LOAD_HOLD_WRITES, &list),
+            ZWN_OK)
+      << zwn_last_error();
+  return capitest::List(list);
+}
+
+// Whether a new start of the host, with the store as it stands, has news.
+bool NewsAtTheNextStart(HostStore& host) {
+  const zwn_store callbacks = host.Callbacks();
+  const capitest::List list = capitest::Load(kText, &callbacks);
+  int answer = -1;
+  EXPECT_EQ(zwn_list_is_anything_new(list.get(), kPanel, &answer), ZWN_OK);
+  return answer == 1;
+}
+
+void RegisterTagging() {
+  ASSERT_EQ(zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
+                                             ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 1, 1),
+            ZWN_OK);
+}
+
+TEST(CApiHeldWrites, AStoreWhoseSaveFailsAtTheCommitLeavesTheNewsNew) {
+  RegisterTagging();
+  HostStore host;
+  const capitest::List list = LoadHeld(host);
+  capitest::Show(list.get(), kPanel);
+  EXPECT_EQ(host.sets, 0) << "the display's writes are held";
+  EXPECT_EQ(zwn_list_has_held_writes(list.get()), 1);
+  // The list reads its own held writes back: after a refresh it has seen
+  // what it showed.
+  ASSERT_EQ(zwn_list_refresh(list.get()), ZWN_OK);
+  int answer = -1;
+  ASSERT_EQ(zwn_list_is_anything_new(list.get(), kPanel, &answer), ZWN_OK);
+  EXPECT_EQ(answer, 0);
+
+  host.failing = true;
+  EXPECT_EQ(zwn_list_commit(list.get()), ZWN_ERROR_STORE);
+  EXPECT_NE(std::string(zwn_last_error()).find("still held"), std::string::npos)
+      << zwn_last_error();
+  EXPECT_EQ(zwn_list_has_held_writes(list.get()), 1);
+  host.failing = false;
+  EXPECT_TRUE(host.entries.empty());
+  EXPECT_TRUE(NewsAtTheNextStart(host)) << "the failed save recorded nothing";
+
+  // The writes stayed held: a later commit hands them over.
+  ASSERT_EQ(zwn_list_commit(list.get()), ZWN_OK) << zwn_last_error();
+  EXPECT_EQ(zwn_list_has_held_writes(list.get()), 0);
+  EXPECT_EQ(host.entries.size(), 3u);
+  EXPECT_FALSE(NewsAtTheNextStart(host));
+  const int sets = host.sets;
+  ASSERT_EQ(zwn_list_commit(list.get()), ZWN_OK);
+  EXPECT_EQ(host.sets, sets) << "nothing held, nothing written";
+}
+
+TEST(CApiHeldWrites, APanelNeverShownRecordsNothing) {
+  RegisterTagging();
+  struct Case {
+    const char* name;
+    bool discard;  // else the list is freed
+  } cases[] = {{"the list freed", false}, {"the writes discarded", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostStore host;
+    {
+      capitest::List list = LoadHeld(host);
+      capitest::Show(list.get(), kPanel);
+      ASSERT_EQ(zwn_list_mark_rated(list.get(), "ZELM-1", 6), ZWN_OK);
+      if (c.discard) {
+        ASSERT_EQ(zwn_list_discard(list.get()), ZWN_OK);
+        EXPECT_EQ(zwn_list_has_held_writes(list.get()), 0);
+        // The list forgot what the dropped display recorded: it has news.
+        int answer = -1;
+        ASSERT_EQ(zwn_list_is_anything_new(list.get(), kPanel, &answer), ZWN_OK);
+        EXPECT_EQ(answer, 1);
+        ASSERT_EQ(zwn_list_commit(list.get()), ZWN_OK);
+      }
+    }
+    EXPECT_EQ(host.sets, 0);
+    EXPECT_TRUE(NewsAtTheNextStart(host));
+  }
+}
+
+TEST(CApiHeldWrites, TheDebugDatabaseAsStoreIsHeldToo) {
+  RegisterTagging();
+  zwn_list* list = nullptr;
+  ASSERT_EQ(zwn_list_load_with(kText.data(), kText.size(), nullptr, ZWN_LOAD_HOLD_WRITES, &list),
+            ZWN_OK);
+  const capitest::List held(list);
+  capitest::Show(held.get(), kPanel);
+  EXPECT_EQ(zelm::DebugDatabase::Instance().GetEntry("WhatsNew.AllSeenItems"), "");
+  ASSERT_EQ(zwn_list_commit(held.get()), ZWN_OK);
+  EXPECT_NE(zelm::DebugDatabase::Instance().GetEntry("WhatsNew.AllSeenItems"), "");
+}
+
+}  // namespace

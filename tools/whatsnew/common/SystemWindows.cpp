@@ -1,0 +1,206 @@
+#include <windows.h>
+// shellapi.h needs the types that windows.h declares.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <streambuf>
+
+#include "common/System.h"
+
+namespace whatsnew::system {
+namespace {
+
+// UTF-8 to UTF-16 and back, through the system's converters. Invalid UTF-8
+// names no file: the empty result, with errno EINVAL, is the caller's cue.
+bool Widen(const char* text, std::size_t size, std::wstring& wide) {
+  wide.clear();
+  if (size == 0) return true;
+  if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text,
+                                           static_cast<int>(size), nullptr, 0);
+  if (length <= 0) return false;
+  wide.resize(static_cast<std::size_t>(length));
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(size), wide.data(),
+                        length);
+  return true;
+}
+
+bool WidePath(const std::string& path, std::wstring& wide) {
+  if (path.find('\0') != std::string::npos || !Widen(path.data(), path.size(), wide)) {
+    errno = EINVAL;
+    return false;
+  }
+  return true;
+}
+
+std::string Narrow(const wchar_t* wide) {
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string text(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
+  text.pop_back();  // the terminating NUL
+  return text;
+}
+
+// The length of the longest prefix of `text` that ends on a whole UTF-8
+// sequence, so that a character cut between two writes is written whole.
+std::size_t WholeSequences(const char* text, std::size_t size) {
+  std::size_t back = 0;
+  while (back < size && back < 4 &&
+         (static_cast<unsigned char>(text[size - 1 - back]) & 0xC0) == 0x80) {
+    ++back;
+  }
+  if (back == size) return size;
+  const auto lead = static_cast<unsigned char>(text[size - 1 - back]);
+  const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return wanted > back + 1 ? size - 1 - back : size;
+}
+
+// A console takes UTF-16 through WriteConsoleW: bytes written to it would be
+// read in its code page, which mangles anything but ASCII. Returns false
+// when `fd` is no console.
+bool WriteConsole(int fd, const char* at, std::size_t size, std::ptrdiff_t& written) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return false;
+  std::size_t whole = WholeSequences(at, std::min<std::size_t>(size, 1 << 16));
+  // A lone broken sequence is written as it is (it shows as U+FFFD).
+  if (whole == 0) whole = std::min<std::size_t>(size, 1 << 16);
+  std::wstring wide;
+  if (!Widen(at, whole, wide)) {
+    // Not UTF-8: each byte as the replacement character would hide where it
+    // was; the system's lenient conversion keeps the rest readable.
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, at, static_cast<int>(whole), nullptr, 0);
+    wide.resize(static_cast<std::size_t>(std::max(length, 0)));
+    ::MultiByteToWideChar(CP_UTF8, 0, at, static_cast<int>(whole), wide.data(), length);
+  }
+  const wchar_t* next = wide.data();
+  std::size_t left = wide.size();
+  while (left > 0) {
+    DWORD done = 0;
+    if (!::WriteConsoleW(handle, next, static_cast<DWORD>(left), &done, nullptr) || done == 0) {
+      errno = EIO;
+      written = -1;
+      return true;
+    }
+    next += done;
+    left -= done;
+  }
+  written = static_cast<std::ptrdiff_t>(whole);
+  return true;
+}
+
+// std::cerr through Write, so that the messages reach a console as UTF-16
+// too. Unbuffered, as std::cerr is.
+class ErrorOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* at, std::streamsize size) override {
+    std::streamsize done = 0;
+    while (done < size) {
+      const std::ptrdiff_t written =
+          Write(kStandardError, at + done, static_cast<std::size_t>(size - done));
+      if (written <= 0) break;
+      done += written;
+    }
+    return done;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> Arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (wide == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+void PrepareStandardStreams() {
+  for (int fd = kStandardInput; fd <= kStandardError; ++fd) ::_setmode(fd, _O_BINARY);
+  static ErrorOutput errorOutput;
+  std::cerr.rdbuf(&errorOutput);
+}
+
+int OpenForReading(const std::string& path) {
+  std::wstring wide;
+  if (!WidePath(path, wide)) return -1;
+  return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+std::ptrdiff_t Read(int fd, char* at, std::size_t room) {
+  return ::_read(fd, at, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
+}
+
+std::ptrdiff_t Write(int fd, const char* at, std::size_t size) {
+  std::ptrdiff_t written = 0;
+  if (WriteConsole(fd, at, size, written)) return written;
+  return ::_write(fd, at, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+void Close(int fd) { ::_close(fd); }
+
+namespace {
+
+FileStatus StatusFrom(const struct _stat64& status) {
+  if ((status.st_mode & _S_IFMT) == _S_IFREG) {
+    return {FileKind::kRegular, static_cast<std::uint64_t>(status.st_size)};
+  }
+  return {(status.st_mode & _S_IFMT) == _S_IFDIR ? FileKind::kFolder : FileKind::kOther, 0};
+}
+
+}  // namespace
+
+bool StatusOf(int fd, FileStatus& result) {
+  struct _stat64 status {};
+  if (::_fstat64(fd, &status) != 0) return false;
+  result = StatusFrom(status);
+  return true;
+}
+
+FileStatus StatusOf(const std::string& path) {
+  std::wstring wide;
+  struct _stat64 status {};
+  if (!WidePath(path, wide) || ::_wstat64(wide.c_str(), &status) != 0) return {};
+  return StatusFrom(status);
+}
+
+int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, std::string& path) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  std::random_device seed;
+  std::mt19937 random(seed());
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    const std::u8string utf8 = (folder / (name + suffix)).u8string();
+    path.assign(utf8.begin(), utf8.end());
+    std::wstring wide;
+    if (!WidePath(path, wide)) return -1;
+    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool RemoveFile(const std::string& path) {
+  std::wstring wide;
+  return WidePath(path, wide) && ::_wunlink(wide.c_str()) == 0;
+}
+
+}  // namespace whatsnew::system
