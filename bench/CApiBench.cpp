@@ -2,26 +2,19 @@
 // the C++ interface: the normal panel of 10,000 rows, 50 features, an
 // external user who has seen nothing. Each call renders the text, records
 // what it showed and writes the store; a host then reads the text and the
-// runs. scripts/bench.sh sets the Python package's display of the same list
-// (bench/capi_python_bench.py) beside them.
+// runs.
 //
 //   zelmwhatsnew_capi_bench [benchmark flags]
-//   zelmwhatsnew_capi_bench --write-inputs FOLDER ROWS FEATURES
-//
-// --write-inputs writes the list's What's New text (WhatsNew.csv) and the
-// host profile of its registry (host.json) for the Python benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Generator.h"
 #include "Scenarios.h"
 #include "Store.h"
-#include "zelmappsupport/BetaFeatures.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
 #include "zelmwhatsnew/c.h"
@@ -127,64 +120,9 @@ BENCHMARK_CAPTURE(BM_DisplayC, text16_runs16, true, ZWN_UNIT_UTF16)
     ->Args({10000, 50})
     ->Unit(benchmark::kMillisecond);
 
-// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string Json(const UTF16String& text) {
-  const UTF8String utf8 = zelm::UTF16to8(text);
-  return Json(std::string_view(utf8.data(), utf8.size()));
-}
-
-// The host profile of the installed registry and client, in the keys of
-// the whatsnew program's profiles.
-std::string Profile() {
-  std::string out = "{\"client\": {\"version\": \"25.3\", \"build\": \"120\"},\n \"betaFeatures\": {";
-  bool first = true;
-  for (const auto& [key, feature] : zelm::feature::GetConstBetaFeatureMap()) {
-    out += std::string(first ? "\n  " : ",\n  ") + Json(key) + ": {\"jiraId\": " +
-           Json(feature.GetJIRAID()) + ", \"name\": " + Json(feature.GetDisplayName()) +
-           ", \"description\": " + Json(feature.GetDisplayDescription()) +
-           ", \"visibility\": " + std::to_string(feature.GetVisibility()) +
-           ", \"stage\": " + std::to_string(feature.GetStage()) + ", \"enabled\": " +
-           (zelm::feature::IsFeatureEnabled(key.c_str()) ? "true" : "false") +
-           ", \"available\": " +
-           (zelm::feature::IsAvailableForUserEnablement(key.c_str()) ? "true" : "false") + "}";
-    first = false;
-  }
-  return out + "}}\n";
-}
-
-int WriteInputs(const std::string& folder, std::size_t rows, std::size_t features) {
-  zelmbench::ConfigureHost(features, zelmbench::Viewer::kExternal);
-  const UTF8String& text = zelmbench::Text(rows, features);
-  std::ofstream csv(folder + "/WhatsNew.csv", std::ios::binary);
-  csv.write(text.data(), static_cast<std::streamsize>(text.size()));
-  std::ofstream profile(folder + "/host.json", std::ios::binary);
-  profile << Profile();
-  return csv.flush() && profile.flush() ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "--write-inputs") == 0) {
-    return WriteInputs(argv[2], std::stoul(argv[3]), std::stoul(argv[4]));
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -261,7 +261,7 @@ void BadArguments(std::uint8_t which, zwn_list* list, zwn_display* display,
   const zwn_run* runs = reinterpret_cast<const zwn_run*>(&answer);
   zwn_text* noText = reinterpret_cast<zwn_text*>(&answer);
   zwn_status status = ZWN_OK;
-  switch (which % 16) {
+  switch (which % 17) {
     case 0:
       status = zwn_list_is_anything_new(nullptr, 0, &answer);
       ZELM_FUZZ_CHECK(answer == 0);
@@ -330,6 +330,9 @@ void BadArguments(std::uint8_t which, zwn_list* list, zwn_display* display,
     case 15:
       status = zwn_validate_file(nullptr, 0, &noText);
       ZELM_FUZZ_CHECK(noText == nullptr);
+      break;
+    case 16:
+      status = zwn_memory_store_new(nullptr);
       break;
   }
   ZELM_FUZZ_CHECK(Checked(status) != ZWN_OK);

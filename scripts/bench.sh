@@ -303,59 +303,48 @@ for r in published:
           f"{'ok' if ratio <= 1.5 else 'MISSED'}")
 PYTHON
 
-# A host's display through the C interface and through the Python package
-# against the C++ interface: 10,000 rows, 50 features, the normal panel. The
-# C++ row gives the text, the runs and the shown items, as the C display and
-# the Python one do (they also give the items' spans, from the display map,
-# which a second C++ row asks for too); C reads the UTF-16 text with the runs in UTF-8 bytes
-# (what C++ gives), Python the text as str with runs in code points. The C
-# rows with UTF-8 text or runs in UTF-16 units also convert them.
+# A host's display through the C interface against the C++ interface:
+# 10,000 rows, 50 features, the normal panel. The C++ row gives the text, the
+# runs and the shown items, as the C display does (it also gives the items'
+# spans, from the display map, which a second C++ row asks for too); C reads
+# the UTF-16 text with the runs in UTF-8 bytes (what C++ gives). The C rows
+# with UTF-8 text or runs in UTF-16 units also convert them. (The Python
+# package's row is the host cycle's, below.)
 cmake --build --preset release --target zelmwhatsnew_capi_bench >&2
 run_benchmark zelmwhatsnew_capi_bench capi.json
-mkdir -p "$results/capi-inputs"
-"$build/bench/zelmwhatsnew_capi_bench" --write-inputs "$results/capi-inputs" 10000 50
-: >"$results/capi-python.jsonl"
-for ((pass = 1; pass <= passes; ++pass)); do
-  ZELMWHATSNEW_LIBRARY=$build/libzelmwhatsnew.so PYTHONPATH=bindings/python PYTHONDONTWRITEBYTECODE=1 \
-    /usr/bin/python3 bench/capi_python_bench.py "$results/capi-inputs" $((repetitions * 20)) \
-    >>"$results/capi-python.jsonl"
-done
-python3 - "$results/capi.json" "$results/capi-python.jsonl" <<'PYTHON'
+python3 - "$results/capi.json" <<'PYTHON'
 import json, sys
 best = {}
 for entry in json.load(open(sys.argv[1]))["benchmarks"]:
     if entry.get("run_type") == "iteration":
         best[entry["run_name"]] = min(best.get(entry["run_name"], float("inf")), entry["cpu_time"])
-python = [json.loads(line) for line in open(sys.argv[2])]
 name = lambda kind: f"{kind}/rows:10000/features:50"
 cpp = best[name("BM_DisplayCpp/text_runs_items")]
-py = min(p["display_ms"] for p in python)
-walk = min(p["walk_runs_ms"] for p in python)
 print("\nDisplay of 10,000 rows, 50 features, CPU ms, best of the runs")
 with_map = best[name("BM_DisplayCpp/text_runs_items_map")]
 print(f"  C++ text, runs and shown items        {cpp:7.2f}")
 print(f"  C++ text and runs only                {best[name('BM_DisplayCpp/text_runs')]:7.2f}")
 print(f"  C++ with the display map as well      {with_map:7.2f}  (the items' spans, which C gives)")
 rows = [("C, UTF-16 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text16_runs8")], 1.1),
-        ("Python, str text, runs in code points", py, 1.5),
         ("C, UTF-8 text, runs in UTF-8 bytes", best[name("BM_DisplayC/text8_runs8")], None),
         ("C, UTF-16 text, runs in UTF-16 units", best[name("BM_DisplayC/text16_runs16")], None)]
 for label, value, target in rows:
     verdict = "" if target is None else (f"<= {target}  " + ("ok" if value / cpp <= target else "MISSED"))
     print(f"  {label:37} {value:7.2f}  / C++ {value / cpp:5.2f}  {verdict}"
           f"  (/ C++ with the map {value / with_map:4.2f})")
-print(f"  Python: a walk over all {python[0]['runs']} runs of one display takes {walk:.2f} more")
 PYTHON
 
-# A host's cycle through the Node package against the C++ interface: load a
-# file of 100,000 rows and 50 features with a fresh store, both questions, one
-# display of the normal panel with its text, runs and shown items, and the
-# release of the list, for an external user and for the internal view. The
-# C++ row has the text, the style map and the shown items (and, in a second
-# row, the display map that gives the items' spans, as the C interface does);
-# Node has the text as a string, the runs copied in bulk as columns in
-# UTF-16 units and the shown items. Making every run a Run object, which the
-# package does when a host first asks for the runs, is printed beside it.
+# A host's cycle through the Node and the Python package against the C++
+# interface: load a file of 100,000 rows and 50 features with a fresh store,
+# both questions, one display of the normal panel with its text, runs and
+# shown items, and the release of the list, for an external user and for the
+# internal view. The C++ row has the text, the style map and the shown items
+# (and, in a second row, the display map that gives the items' spans, as the
+# C interface does); Node has the text as a string, the runs copied in bulk
+# as columns in UTF-16 units and the shown items; Python the text as str, the
+# runs copied in bulk as columns in code points and the shown items. Making
+# every run a Run object, which each package does when a host first asks for
+# the runs, is printed beside it.
 cmake --build --preset release --target zelmwhatsnew_host_bench zelmwhatsnew >&2
 run_benchmark zelmwhatsnew_host_bench host.json
 mkdir -p "$results/host-inputs"
@@ -363,31 +352,44 @@ mkdir -p "$results/host-inputs"
 tests/node/setup_package.sh "$PWD" "$build/node-bench" >&2
 cp bench/capi_node_bench.mjs "$build/node-bench/"
 : >"$results/capi-node.jsonl"
+: >"$results/capi-python.jsonl"
 for ((pass = 1; pass <= passes; ++pass)); do
   ZELMWHATSNEW_LIBRARY=$build/libzelmwhatsnew.so node "$build/node-bench/capi_node_bench.mjs" \
     "$results/host-inputs" $((repetitions * 5)) >>"$results/capi-node.jsonl"
+  ZELMWHATSNEW_LIBRARY=$build/libzelmwhatsnew.so PYTHONPATH=bindings/python PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 bench/capi_python_bench.py "$results/host-inputs" $((repetitions * 5)) \
+    >>"$results/capi-python.jsonl"
 done
-python3 - "$results/host.json" "$results/capi-node.jsonl" <<'PYTHON'
+python3 - "$results/host.json" "$results/capi-node.jsonl" "$results/capi-python.jsonl" <<'PYTHON'
 import json, sys
 best = {}
 for entry in json.load(open(sys.argv[1]))["benchmarks"]:
     if entry.get("run_type") == "iteration":
         best[entry["run_name"]] = min(best.get(entry["run_name"], float("inf")), entry["cpu_time"])
 node = [json.loads(line) for line in open(sys.argv[2])]
+python = [json.loads(line) for line in open(sys.argv[3])]
 print("\nA host's cycle (load, both questions, one display, text, runs and items), 100,000 rows,")
 print("50 features, CPU ms, best of the runs")
 for viewer in ("external", "internal"):
     cpp = best[f"BM_HostCpp/{viewer}/rows:100000/features:50"]
     with_map = best[f"BM_HostCpp/{viewer}_map/rows:100000/features:50"]
+    print(f"  {viewer}: C++ {cpp:7.1f} (with the display map {with_map:7.1f})")
     runs = [n for n in node if n["viewer"] == viewer]
     cycle = min(n["cycle_cpu_ms"] for n in runs)
     make_runs = min(n["make_runs_cpu_ms"] for n in runs)
     ratio = cycle / cpp
-    print(f"  {viewer}: C++ {cpp:7.1f} (with the display map {with_map:7.1f}), Node {cycle:7.1f}  "
-          f"/ C++ {ratio:4.2f} <= 1.3  {'ok' if ratio <= 1.3 else 'MISSED'}  "
+    print(f"    Node   {cycle:7.1f}  / C++ {ratio:4.2f} <= 1.3  {'ok' if ratio <= 1.3 else 'MISSED'}  "
           f"(/ C++ with the map {cycle / with_map:4.2f})")
-    print(f"    {runs[0]['runs']} runs, {runs[0]['text_units']} UTF-16 units, {runs[0]['items']} items; "
+    print(f"      {runs[0]['runs']} runs, {runs[0]['text_units']} UTF-16 units, {runs[0]['items']} items; "
           f"making every Run object takes {make_runs:.1f} more")
+    runs = [p for p in python if p["viewer"] == viewer]
+    cycle = min(p["cycle_cpu_ms"] for p in runs)
+    walk = min(p["walk_runs_cpu_ms"] for p in runs)
+    ratio = cycle / cpp
+    print(f"    Python {cycle:7.1f}  / C++ {ratio:4.2f} <= 1.5  {'ok' if ratio <= 1.5 else 'MISSED'}  "
+          f"(/ C++ with the map {cycle / with_map:4.2f})")
+    print(f"      {runs[0]['runs']} runs, {runs[0]['text_code_points']} code points, "
+          f"{runs[0]['items']} items; making and walking every Run takes {walk:.1f} more")
 PYTHON
 
 # The program's peak memory: the largest resident set of `whatsnew render` as

@@ -166,6 +166,30 @@ export interface LoadOptions {
   holdWrites?: boolean;
 }
 
+/** What a load made of its What's New text (rows as the loader reads them). */
+export interface LoadReport {
+  /** The first row that qualifies is a header row. */
+  readonly headerRow: boolean;
+  /** The text begins with a UTF-16 byte-order mark: a file saved as UTF-16. */
+  readonly utf16ByteOrderMark: boolean;
+  readonly bytesRead: number;
+  readonly rowsRead: number;
+  readonly changesSinceRows: number;
+  /** Change rows that became change lines of an item. */
+  readonly changeRowsKept: number;
+  readonly skippedBlank: number;
+  readonly skippedFieldCount: number;
+  readonly skippedEmptyGroupingId: number;
+  readonly skippedReadAsHeader: number;
+  readonly skippedNoItem: number;
+  readonly invalidUtf8Bytes: number;
+  readonly controlCharacterBytes: number;
+  /** The sum of the skipped counts. */
+  readonly rowsSkipped: number;
+  /** No change line came of the file: its panel would show the registry's features alone. */
+  readonly heldNoChangeRow: boolean;
+}
+
 /** A loaded What's New list; close() it when done. */
 export declare class WhatsNewList {
   private constructor();
@@ -187,6 +211,7 @@ export declare class WhatsNewList {
   /** Drops the held writes: what the dropped displays showed counts as never shown. */
   discard(): void;
   readonly hasHeldWrites: boolean;
+  readonly loadReport: LoadReport;
 }
 
 export declare namespace config {

@@ -122,6 +122,8 @@ TEST_F(CApiAllocation, FreedHandlesGiveEveryBlockBack) {
     zwn_text_free(value);
     zwn_display_free(display);
     zwn_list_free(list);
+    // A call refused for its NULL output keeps nothing of its work.
+    EXPECT_EQ(zwn_memory_store_new(nullptr), ZWN_ERROR_INVALID_ARGUMENT);
   };
   round();
   const long before = liveBlocks;

@@ -25,7 +25,8 @@ TEST(CApiLoadReport, EachFieldIsTheCppInterfaces) {
       "App Version,Grouping ID,Jira ID,Salience,Ask User For Rating,"
       "Earliest Relevant Change Version,Only Relevant Platform,URL,Changelist ID,Message\n";
   const std::string row = "25.2.0.0,MISC,ZELM-12,,,,,,,Faster start\n";
-  const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x7f\xff\xfe", 24);
+  constexpr char kPng[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x7f\xff\xfe";
+  const std::string png(kPng, sizeof kPng - 1);
   struct Case {
     const char* name;
     std::string text;

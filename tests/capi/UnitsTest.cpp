@@ -300,3 +300,77 @@ TEST(CApiUnits, RunsBelongToTheItemWhoseSpanHoldsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each run's role: the part of the panel it belongs to, whatever its style.
+TEST(CApiUnits, EachRunHasThePartOfThePanelItBelongsTo) {
+  ASSERT_EQ(zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
+                                             ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 1, 1),
+            ZWN_OK);
+  ASSERT_EQ(zwn_config_set_internal_features_allowed(1), ZWN_OK);
+  const std::string text = zelmtest::ToStd(zelmtest::WhatsNewText(
+      {{.version = "25.2.0.0",
+        .grouping = "ZELM-1",
+        .story = "ZELM-11",
+        .url = "https://example.com/tags",
+        .sha = "abcdef123456",
+        .message = "Tags as you import"},
+       {.version = "25.2.0.0",
+        .grouping = "MISC",
+        .story = "ZELM-12",
+        .salience = "Loudly",
+        .message = "A salience of no name, a review note of the internal view"}},
+      "25.1"));
+  const capitest::List list = capitest::Load(text, nullptr);
+  const capitest::Display display = capitest::Show(list.get(), 0, "--");
+  const auto runs = capitest::ColumnsOf(display.get(), ZWN_UNIT_UTF8);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.front().role, ZWN_ROLE_HEADING);
+  EXPECT_EQ(runs.front().run.style, ZWN_STYLE_MESSAGE);
+  struct StyleRole {
+    int style;
+    int role;
+  } cases[] = {
+      {ZWN_STYLE_ITEM_NAME, ZWN_ROLE_ITEM_NAME},
+      {ZWN_STYLE_STATUS_LABEL, ZWN_ROLE_STATUS_LABEL},
+      {ZWN_STYLE_STATUS_LABEL_SECONDARY, ZWN_ROLE_STATUS_LABEL},
+      {ZWN_STYLE_ITEM_DESCRIPTION, ZWN_ROLE_DESCRIPTION},
+      {ZWN_STYLE_CHANGE_TEXT, ZWN_ROLE_CHANGE_LINE},
+      {ZWN_STYLE_LINK, ZWN_ROLE_LINK},
+      {ZWN_STYLE_ISSUE_LINK, ZWN_ROLE_LINK},
+      {ZWN_STYLE_COMMIT_LINK, ZWN_ROLE_LINK},
+      {ZWN_STYLE_REVIEW_NOTE, ZWN_ROLE_ANNOTATION},
+      {ZWN_STYLE_SEPARATOR, ZWN_ROLE_SEPARATOR},
+  };
+  for (const StyleRole& c : cases) {
+    SCOPED_TRACE("style " + std::to_string(c.style));
+    int seen = 0;
+    for (const capitest::ColumnRun& run : runs) {
+      if (run.run.style != c.style) continue;
+      ++seen;
+      EXPECT_EQ(run.role, c.role) << "at " << run.run.start;
+    }
+    EXPECT_GT(seen, 0) << "the fixture shows the style";
+  }
+  // The version after a change line is of the line; no run is of no part.
+  for (const capitest::ColumnRun& run : runs) {
+    EXPECT_NE(run.role, ZWN_ROLE_UNKNOWN) << "style " << run.run.style << " at " << run.run.start;
+    if (run.run.style == ZWN_STYLE_ASIDE) {
+      EXPECT_EQ(run.role, ZWN_ROLE_CHANGE_LINE);
+    }
+  }
+
+  // Nothing to show: the heading, then the message.
+  ASSERT_EQ(zwn_config_clear_beta_features(), ZWN_OK);
+  const capitest::List empty = capitest::Load("", nullptr);
+  const capitest::Display nothing = capitest::Show(empty.get(), 0);
+  const auto message = capitest::ColumnsOf(nothing.get(), ZWN_UNIT_UTF16);
+  ASSERT_GE(message.size(), 2u);
+  EXPECT_EQ(message[0].role, ZWN_ROLE_HEADING);
+  for (std::size_t i = 1; i < message.size(); ++i) {
+    EXPECT_EQ(message[i].role, ZWN_ROLE_NOTHING_NEW) << "run " << i;
+  }
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 // the list is gone, copies and moves of change lines, and the seen versions
 // as numbers for the relevance filter.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -127,34 +126,13 @@ TEST(ChangeStorageTest, FieldMapHoldsTheValuesByKey) {
   }
 }
 
-// Address space of the given size that reads as zeros and takes no memory
-// until it is touched, for views as long as a change line that no test can
-// hold in memory.
-class Reserved {
- public:
-  explicit Reserved(std::size_t size) : size_(size) {
-    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    data_ = at == MAP_FAILED ? nullptr : static_cast<const char*>(at);
-  }
-  ~Reserved() {
-    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
-  }
-  Reserved(const Reserved&) = delete;
-  Reserved& operator=(const Reserved&) = delete;
-  const char* data() const { return data_; }
-
- private:
-  std::size_t size_;
-  const char* data_ = nullptr;
-};
-
 // A change line keeps 32-bit offsets of its fields: values that take 4 GiB
 // or more together are refused with a message that says so, before a byte
 // is copied, whether the change line owns its values or keeps them in an
 // arena.
 TEST(ChangeStorageTest, AChangeLineOf4GiBOrMoreIsRefusedWithItsMessage) {
   constexpr std::size_t k4GiB = std::size_t{1} << 32;
-  const Reserved reserved(k4GiB + 1);
+  const zelmtest::ReservedAddressSpace reserved(k4GiB + 1);
   ASSERT_NE(reserved.data(), nullptr) << "no address space for the views";
   const std::string_view whole(reserved.data(), k4GiB);
   struct Case {

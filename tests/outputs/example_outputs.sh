@@ -40,6 +40,23 @@ cases=(
   "publish-json|publish ${external[*]} --format json WhatsNew.csv"
 )
 
+# same_bytes GOLDEN WRITTEN: whether the two files are the same bytes. The
+# store's two lists in render's json hold sets, written in the order of the
+# library's hash sets, which is the standard library's own (libstdc++ and
+# libc++ differ): their members are sorted on both sides first.
+same_bytes() {
+  if [[ $1 != *render-json.out ]]; then
+    cmp -s "$1" "$2"
+    return
+  fi
+  local sorted='
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", newline="").read()
+sys.stdout.write(re.sub(r"(\"WhatsNew\.All(?:SeenItems|VersionSeenWhatsNew)\": \")([^\"]*)",
+                        lambda m: m.group(1) + " ".join(sorted(m.group(2).split(" "))), text))'
+  cmp -s <(python3 -c "$sorted" "$1") <(python3 -c "$sorted" "$2")
+}
+
 failed=0
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
@@ -59,7 +76,7 @@ for entry in "${cases[@]}"; do
     continue
   fi
   for part in out err status; do
-    if ! cmp -s "$golden/$name.$part" "$work/$name.$part"; then
+    if ! same_bytes "$golden/$name.$part" "$work/$name.$part"; then
       echo "FAIL: $name ($part) differs from tests/fixtures/example-outputs/$name.$part:"
       diff <(od -c "$golden/$name.$part") <(od -c "$work/$name.$part") | head -20 || true
       failed=1

@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -60,6 +61,23 @@ zelm::UTF8String WhatsNewText(std::initializer_list<Row> rows,
 
 // Text of a fixture file under tests/fixtures.
 std::string ReadFixture(const std::string& name);
+
+// Address space of the given size that reads as zeros and takes no memory
+// until it is touched, for views as long as a change line that no test can
+// hold in memory; data() is nullptr when the system gives none. One file per
+// system: ReservedPosix.cpp, ReservedWindows.cpp.
+class ReservedAddressSpace {
+ public:
+  explicit ReservedAddressSpace(std::size_t size);
+  ~ReservedAddressSpace();
+  ReservedAddressSpace(const ReservedAddressSpace&) = delete;
+  ReservedAddressSpace& operator=(const ReservedAddressSpace&) = delete;
+  const char* data() const { return data_; }
+
+ private:
+  std::size_t size_;
+  const char* data_ = nullptr;
+};
 
 // Writes the bytes into the FIFO once a reader has opened it; gives up after
 // 20 seconds, so that a program that never reads cannot hang the test. Join

@@ -97,6 +97,23 @@ export const RunColumns = koffi.struct('zwn_run_columns', {
   item_key_length: 'const void *',
   item: 'const void *',
 });
+export const LoadReport = koffi.struct('zwn_load_report', {
+  size: 'uint32_t',
+  header_row: 'uint32_t',
+  utf16_byte_order_mark: 'uint32_t',
+  resource_found: 'uint32_t',
+  bytes_read: 'uint64_t',
+  rows_read: 'uint64_t',
+  changes_since_rows: 'uint64_t',
+  change_rows_kept: 'uint64_t',
+  skipped_blank: 'uint64_t',
+  skipped_field_count: 'uint64_t',
+  skipped_empty_grouping_id: 'uint64_t',
+  skipped_read_as_header: 'uint64_t',
+  skipped_no_item: 'uint64_t',
+  invalid_utf8_bytes: 'uint64_t',
+  control_character_bytes: 'uint64_t',
+});
 // zwn_run in the machine's own layout, as the C compiler lays it out.
 export const Run = koffi.struct('zwn_run', {
   style: 'int32_t',
@@ -145,6 +162,7 @@ const PROTOTYPES = [
   'int zwn_list_commit(void *list)',
   'int zwn_list_discard(void *list)',
   'int zwn_list_has_held_writes(void *list)',
+  'int zwn_list_load_report(void *list, _Inout_ zwn_load_report *report)',
   'int zwn_list_refresh(void *list)',
   'int zwn_list_is_anything_new(void *list, unsigned int flags, _Out_ int *answer)',
   'int zwn_list_is_anything_needing_rating(void *list, _Out_ int *answer)',

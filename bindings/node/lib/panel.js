@@ -2,7 +2,7 @@
 
 import { closeSync, constants, fstatSync, openSync, readFileSync } from 'node:fs';
 import { open as openFile } from 'node:fs/promises';
-import { koffi, native } from './native.js';
+import { koffi, LoadReport, native } from './native.js';
 import { Status, check, errorOf } from './errors.js';
 import { HostedStore, MemoryStore, storeOf } from './store.js';
 import { bytes } from './text.js';
@@ -497,6 +497,42 @@ export class WhatsNewList {
    */
   discard() {
     checkWithStore(native.zwn_list_discard(this.#live()), this.#keeper);
+  }
+
+  /**
+   * What the load made of the What's New text, rows as the loader reads
+   * them (every line feed ends a row): whether the first row that qualifies
+   * is a header row, whether the text begins with a UTF-16 byte-order mark,
+   * the bytes and rows read, the Changes-Since rows, the change rows kept as
+   * change lines and those skipped by reason, the bytes that are not UTF-8
+   * and those of control characters. heldNoChangeRow: the file gave the list
+   * no change line (a binary file, one saved without its header row, an
+   * empty one), so its panel would show the registry's features alone; a
+   * host may refuse to show it. The list is loaded the same either way.
+   */
+  get loadReport() {
+    const raw = { size: koffi.sizeof(LoadReport) };
+    check(native.zwn_list_load_report(this.#live(), raw));
+    const count = (value) => Number(value);
+    const report = {
+      headerRow: raw.header_row !== 0,
+      utf16ByteOrderMark: raw.utf16_byte_order_mark !== 0,
+      bytesRead: count(raw.bytes_read),
+      rowsRead: count(raw.rows_read),
+      changesSinceRows: count(raw.changes_since_rows),
+      changeRowsKept: count(raw.change_rows_kept),
+      skippedBlank: count(raw.skipped_blank),
+      skippedFieldCount: count(raw.skipped_field_count),
+      skippedEmptyGroupingId: count(raw.skipped_empty_grouping_id),
+      skippedReadAsHeader: count(raw.skipped_read_as_header),
+      skippedNoItem: count(raw.skipped_no_item),
+      invalidUtf8Bytes: count(raw.invalid_utf8_bytes),
+      controlCharacterBytes: count(raw.control_character_bytes),
+    };
+    report.rowsSkipped = report.skippedBlank + report.skippedFieldCount +
+      report.skippedEmptyGroupingId + report.skippedReadAsHeader + report.skippedNoItem;
+    report.heldNoChangeRow = report.changeRowsKept === 0;
+    return Object.freeze(report);
   }
 
   /** Whether the list holds writes that no commit has handed over yet. */

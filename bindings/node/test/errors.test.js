@@ -1,6 +1,7 @@
 // Failures of the library reach JavaScript as WhatsNewError with their
 // status; a store's own exception is the cause of its STORE failure.
 import assert from 'node:assert/strict';
+import { statSync } from 'node:fs';
 import { getSystemErrorName } from 'node:util';
 import { beforeEach, test } from 'node:test';
 import { config, fontSize, MemoryStore, Status, validateFile, WhatsNewError, WhatsNewList } from 'zelmwhatsnew';
@@ -110,4 +111,34 @@ test('a memory store is not freed under an open list', () => {
   panel.close();
   store.close();
   assert.throws(() => store.get('x'), /closed/);
+});
+
+const reports = {
+  'a binary file': [Buffer.from('\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x7f\xff\xfe', 'latin1'), false, false],
+  'a file without its header row': [Buffer.from('25.1,Changes-Since,,,,,,,,\n25.2.0.0,MISC,ZELM-12,,,,,,,Faster\n'),
+    false, true],
+  'an empty text': [Buffer.alloc(0), false, false],
+};
+for (const [name, [text, header, kept]] of Object.entries(reports)) {
+  test(`the load report tells ${name} apart`, () => {
+    const panel = WhatsNewList.load(text);
+    const report = panel.loadReport;
+    panel.close();
+    assert.equal(report.headerRow, header);
+    assert.equal(report.bytesRead, text.length);
+    assert.equal(report.heldNoChangeRow, !kept);
+    assert.equal(report.rowsRead, Number(report.headerRow) + report.changesSinceRows +
+      report.changeRowsKept + report.rowsSkipped);
+    if (name === 'a binary file') assert.ok(report.invalidUtf8Bytes > 0 && report.controlCharacterBytes > 0);
+  });
+}
+
+test('the load report of the example file', () => {
+  const file = exampleHost();
+  const panel = WhatsNewList.loadFile(file);
+  const report = panel.loadReport;
+  panel.close();
+  assert.ok(report.headerRow && !report.heldNoChangeRow);
+  assert.equal(report.bytesRead, statSync(file).size);
+  assert.equal(report.invalidUtf8Bytes + report.controlCharacterBytes, 0);
 });

@@ -3,7 +3,7 @@
 // NULs; and the runs read in bulk are the library's runs, field by field.
 import assert from 'node:assert/strict';
 import { beforeEach, test } from 'node:test';
-import { config, Flags, Style, WhatsNewList } from 'zelmwhatsnew';
+import { config, Flags, Role, Style, WhatsNewList } from 'zelmwhatsnew';
 import { koffi, native, Run as RunStruct } from '../lib/native.js';
 import { exampleHost, pieceOf, whatsNew } from './support.js';
 
@@ -106,5 +106,29 @@ test('the runs read in bulk are the library runs, field by field', async () => {
     assert.ok(reference.length > 20, `${reference.length} runs`);
     const fields = ({ style, start, length, target, itemKey }) => ({ style, start, length, target, itemKey });
     assert.deepEqual(shown.runs.map(fields), reference);
+  }
+});
+
+test('each run says which part of the panel it belongs to', () => {
+  const store = new Map();
+  const panel = WhatsNewList.loadFile(exampleHost(), { store });
+  const shown = panel.display(Flags.NEW_CHANGES_ONLY | Flags.PLATFORM_FILTER, '--');
+  panel.refresh();
+  const nothing = panel.display(Flags.NEW_CHANGES_ONLY | Flags.PLATFORM_FILTER);
+  panel.close();
+  const rolesOf = (display, style) =>
+    [...new Set(display.runs.filter((run) => run.style === style).map((run) => run.role))];
+  const expected = [
+    [shown, Style.MESSAGE, [Role.HEADING]],
+    [nothing, Style.MESSAGE, [Role.HEADING, Role.NOTHING_NEW]],
+    [shown, Style.ITEM_NAME, [Role.ITEM_NAME]],
+    [shown, Style.STATUS_LABEL, [Role.STATUS_LABEL]],
+    [shown, Style.ITEM_DESCRIPTION, [Role.DESCRIPTION]],
+    [shown, Style.CHANGE_TEXT, [Role.CHANGE_LINE]],
+    [shown, Style.LINK, [Role.LINK]],
+    [shown, Style.SEPARATOR, [Role.SEPARATOR]],
+  ];
+  for (const [display, style, roles] of expected) {
+    assert.deepEqual(rolesOf(display, style), roles, `style ${style}`);
   }
 });

@@ -95,3 +95,20 @@ def test_runs_and_items_in_bytes_and_units_cover_what_code_points_cover(unit):
     # The columns give the same values without making a Run.
     assert list(other.runs.starts) == [run.start for run in other.runs]
     assert list(other.runs.styles) == [run.style for run in other.runs]
+
+
+def test_each_run_says_which_part_of_the_panel_it_belongs_to():
+    zwn.config.register_beta_feature("Smiles", "ZELM-1", "Smiles", "About", enabled=True,
+                                     available=True)
+    with zwn.List.load(whats_new(("25.2.0.0", "ZELM-1", "ZELM-11", "M",
+                                  {"url": "https://example.com/x"})), store={}) as panel:
+        shown = panel.display(separator="--")
+    assert shown.runs[0].role == zwn.Role.HEADING
+    roles = {style: {run.role for run in shown.runs if run.style == style}
+             for style in (zwn.Style.ITEM_NAME, zwn.Style.ITEM_DESCRIPTION, zwn.Style.CHANGE_TEXT,
+                           zwn.Style.LINK, zwn.Style.SEPARATOR)}
+    assert roles == {zwn.Style.ITEM_NAME: {zwn.Role.ITEM_NAME},
+                     zwn.Style.ITEM_DESCRIPTION: {zwn.Role.DESCRIPTION},
+                     zwn.Style.CHANGE_TEXT: {zwn.Role.CHANGE_LINE},
+                     zwn.Style.LINK: {zwn.Role.LINK}, zwn.Style.SEPARATOR: {zwn.Role.SEPARATOR}}
+    assert list(shown.runs.roles) == [int(run.role) for run in shown.runs]

@@ -62,11 +62,20 @@ def test_a_display_shows_the_start_of_its_text_and_its_counts():
     text = whats_new(("25.2", "MISC", "ZELM-11", "Faster start"))
     with zwn.List.load(text, store={}) as panel:
         shown = panel.display(0)
-    assert repr(shown) == "Display(text='\\n\\tChanges since v25.1\\n\\nMiscellaneous\\n\\t\u2022 '..., 6 runs, 1 items)"
+    assert repr(shown) == ("Display(text='\\n\\tChanges since v25.1\\n\\nMiscellaneous\\n\\t\u2022 '..., "
+                           "6 runs, 1 items)")
 
 
 def _bytes_in_use():
-    """The bytes that the C library's malloc has handed out and not taken back."""
+    """The bytes that the process's allocator has handed out and not taken
+    back: the sanitizers' count when their runtime is loaded (their
+    allocator replaces malloc), else what the C library's malloc says."""
+    process = ctypes.CDLL(None)
+    sanitizer = getattr(process, "__sanitizer_get_current_allocated_bytes", None)
+    if sanitizer is not None:
+        sanitizer.restype = ctypes.c_size_t
+        return sanitizer()
+
     class MallInfo2(ctypes.Structure):
         _fields_ = [(name, ctypes.c_size_t) for name in (
             "arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks",

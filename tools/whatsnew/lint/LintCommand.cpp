@@ -35,8 +35,20 @@ HostFacts HostFactsOf(const std::string& profilePath) {
       [](const zelm::UTF8String&, const zelm::UTF8String&) {});
   ItemKeys keys;
   for (const auto& entry : list.GetFeatureItems()) keys.insert(ToStd(entry.first));
-  return {std::move(keys), profile.clientPlatform,
-          ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath};
+  HostFacts facts(std::move(keys), profile.clientPlatform,
+                  ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath);
+  const std::pair<const char*, const std::optional<std::string>*> settings[] = {
+      {"issueLinkBase", &profile.issueLinkBase},
+      {"commitLinkBase", &profile.commitLinkBase},
+      {"privacyPageAddress", &profile.privacyPageAddress}};
+  for (const auto& [name, value] : settings) {
+    if (!*value) continue;
+    const std::string_view path = std::string_view(name) == "issueLinkBase"    ? "/browse/ZELM-1"
+                                  : std::string_view(name) == "commitLinkBase" ? "/commit/0"
+                                                                               : "";
+    facts.linkSettings.push_back({name, **value, path});
+  }
+  return facts;
 }
 
 // Without a profile the file names its features; the client values that

@@ -5,6 +5,7 @@
 
 #include "lint/Encoding.h"
 #include "lint/FileRules.h"
+#include "lint/LinkRules.h"
 #include "lint/Suggest.h"
 
 namespace whatsnew::lint {
@@ -626,6 +627,19 @@ constexpr Rule kRules[] = {
     {"malformed-view-more-url", kWarning, kOnce,
      "a view-more address that does not begin with https:// is no link",
      "an address that does not begin with `https://`, which is no link", CheckMalformedAddress},
+    {"view-more-url-not-uri", kWarning, kOnce,
+     "a view-more address the library links that is no absolute URI with a host",
+     "a view-more address that begins with `https://`, so the library links it, but that does "
+     "not parse as an absolute URI of RFC 3986, has no host, holds blanks or a `%` without two "
+     "hexadecimal digits: a host's URL type makes an empty or changed address of it, and "
+     "render's previews and publish show it as text",
+     CheckViewMoreAddressParses},
+    {"link-setting-not-uri", kWarning, kPerHost,
+     "a link setting of the host whose links are no absolute URIs with a host",
+     "with a `--host` whose `links` setting (`issueLinkBase`, `commitLinkBase`, "
+     "`privacyPageAddress`) makes addresses that do not parse as absolute URIs of RFC 3986 with "
+     "a host: the internal view's issue and commit links, or the privacy page's, lead nowhere",
+     nullptr, CheckLinkSettingsParse},
     {"section-view-more-url", kWarning, kPerHost, "changes under a section show no view-more link",
      "an address under a section, which shows no link", CheckSectionAddress},
     {"platform", kWarning, kOnce, "a platform other than Win or Mac is ignored",

@@ -43,6 +43,7 @@ struct FileSummary {
 struct FileFacts {
   std::string_view text;
   FileSummary summary;
+  const HostFacts* host = nullptr;  // with a host only
 };
 
 struct Rule {

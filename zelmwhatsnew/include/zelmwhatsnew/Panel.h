@@ -79,5 +79,12 @@ struct Panel {
 // the display put each item and change line, not guessed from styles alone.
 ZELMWHATSNEW_EXPORT Panel DisplayPanel(FeatureListData& list, const Flags& flags,
                                        const UTF16String& separator);
+// The same, also handing back copies of the shown items (when shownItems is
+// set) and the display map (when displayMap is not null), as
+// GetFormattedTextForDisplay does, for a host that wants the parts beside
+// them (the C interface does).
+ZELMWHATSNEW_EXPORT Panel DisplayPanel(FeatureListData& list, const Flags& flags,
+                                       const UTF16String& separator, ShownItems shownItems,
+                                       authoring::DisplayMap* displayMap);
 
 }  // namespace zelmwhatsnew

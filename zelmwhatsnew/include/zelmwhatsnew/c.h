@@ -542,7 +542,10 @@ ZWN_API zwn_status zwn_display_runs(zwn_display* display, zwn_unit unit, const z
                                     size_t* count);
 
 /* What part of the panel a run belongs to, whatever its style: the heading,
- * the message when nothing is shown, and the pieces of an item's block.
+ * the message when nothing is shown, and the pieces of an item's block, read
+ * from where the display put each item and change line (the heading and the
+ * nothing-new message share a style; the version after a change line is of
+ * the change line, the unlock code after a name of the headline).
  * Stable: within the major version each value keeps its meaning; a minor
  * version may add values, which a host reads as ZWN_ROLE_UNKNOWN. */
 typedef enum zwn_role ZWN_INT {
@@ -559,8 +562,11 @@ typedef enum zwn_role ZWN_INT {
 } zwn_role;
 
 /* Flags of a run, or-ed together. */
-/* The run's target parses as an absolute URL with a host (RFC 3986), so a
- * host's URL type takes it as it stands. */
+/* The run's target is an absolute URI of RFC 3986 with a host, without
+ * blanks or bad percent escapes (checked with liburiparser), so a host's URL
+ * type takes it as it stands. The library links what its own rule says,
+ * this flag or not: a host checks it before it hands a target to its URL
+ * type. */
 #define ZWN_RUN_TARGET_IS_URL 0x01u
 
 /* The runs of a display in one unit as parallel arrays, one value per run in

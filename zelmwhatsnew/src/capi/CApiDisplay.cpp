@@ -13,6 +13,7 @@
 
 #include "capi/CApiCore.h"
 #include "capi/CApiList.h"
+#include "zelmwhatsnew/Panel.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
 
 namespace {
@@ -58,7 +59,8 @@ static_assert(ZWN_ITEM_KEY == 0 && ZWN_ITEM_BETA_KEY == 1 && ZWN_ITEM_NAME == 2 
 
 struct zwn_display {
   UTF16String text16;
-  zelmwhatsnew::StyleMap styles;
+  // The runs in the order they are given, each with its part of the panel.
+  std::vector<zelmwhatsnew::PanelRun> panelRuns;
   std::vector<ShownItem> items;
 
   bool hasText8 = false;
@@ -72,6 +74,7 @@ struct zwn_display {
   // every unit: the shown item that holds it (-1 for none), its role and
   // flags. Made with the order.
   std::vector<std::int32_t> runItems;
+  std::vector<std::int32_t> runRoles;
   // The columns of each unit, made on first request. The arrays that do not
   // depend on the unit are shared by all three.
   bool hasSharedColumns = false;
@@ -94,20 +97,31 @@ namespace zelmwhatsnew::capi {
 
 namespace {
 
-// A style's runs still to merge. Its key orders the runs of all styles:
-// the start, then the style (the sources are sorted by style, so the index
-// stands for it); an exhausted source has the largest key.
-struct Source {
-  const StyleRun* next;
-  const StyleRun* end;
-  std::int32_t style;
-};
-
 std::size_t Clamped(std::int32_t value) { return static_cast<std::size_t>(std::max(value, 0)); }
 
-std::uint64_t KeyOf(const Source& source, std::size_t index) {
-  if (source.next == source.end) return std::numeric_limits<std::uint64_t>::max();
-  return (static_cast<std::uint64_t>(Clamped(source.next->first.first)) << 8) | index;
+// The stable role of a part of the panel.
+std::int32_t RoleOf(PanelPart part) {
+  switch (part) {
+    case PanelPart::kHeading:
+      return ZWN_ROLE_HEADING;
+    case PanelPart::kNothingNewMessage:
+      return ZWN_ROLE_NOTHING_NEW;
+    case PanelPart::kItemName:
+      return ZWN_ROLE_ITEM_NAME;
+    case PanelPart::kStatusLabel:
+      return ZWN_ROLE_STATUS_LABEL;
+    case PanelPart::kDescription:
+      return ZWN_ROLE_DESCRIPTION;
+    case PanelPart::kChangeLine:
+      return ZWN_ROLE_CHANGE_LINE;
+    case PanelPart::kLink:
+      return ZWN_ROLE_LINK;
+    case PanelPart::kAnnotation:
+      return ZWN_ROLE_ANNOTATION;
+    case PanelPart::kSeparator:
+      return ZWN_ROLE_SEPARATOR;
+  }
+  return ZWN_ROLE_UNKNOWN;
 }
 
 // Gives each run the key of the item whose span holds it, and notes the
@@ -132,38 +146,22 @@ void AssignItemKeys(const std::vector<ShownItem>& items, const std::vector<const
   }
 }
 
-// The runs of all styles in one list sorted by start, then style, then the
-// order in which they were recorded, in UTF-8 bytes as the library counts.
-// Each style's runs are in text order already, so merging the styles' lists
-// (a dozen at most) takes linear time.
+// The runs in UTF-8 bytes as the library counts, in the panel's order: by
+// start, then style, then the order in which they were recorded; and the
+// role of each.
 void OrderRuns(zwn_display& display) {
-  std::vector<Source> sources;
-  std::size_t total = 0;
-  for (const auto& [style, runs] : display.styles) {
-    sources.push_back({runs.data(), runs.data() + runs.size(), style});
-    total += runs.size();
-  }
-  std::sort(sources.begin(), sources.end(),
-            [](const Source& a, const Source& b) { return a.style < b.style; });
-  std::vector<std::uint64_t> heads(sources.size());
-  for (std::size_t s = 0; s < sources.size(); ++s) heads[s] = KeyOf(sources[s], s);
-
   std::vector<zwn_run>& out = display.unitRuns[ZWN_UNIT_UTF8];
   out.clear();
-  out.reserve(total);
+  out.reserve(display.panelRuns.size());
+  display.runRoles.clear();
+  display.runRoles.reserve(display.panelRuns.size());
   // The runs with a target, and the target of each, written out afterwards.
   std::vector<std::pair<std::size_t, const UTF16String*>> targets;
-  for (std::size_t emitted = 0; emitted < total; ++emitted) {
-    std::size_t pick = 0;
-    for (std::size_t s = 1; s < heads.size(); ++s) {
-      if (heads[s] < heads[pick]) pick = s;
-    }
-    Source& source = sources[pick];
-    const StyleRun& run = *source.next++;
-    heads[pick] = KeyOf(source, pick);
-    if (!run.second.empty()) targets.emplace_back(out.size(), &run.second);
-    out.push_back(
-        {source.style, Clamped(run.first.first), Clamped(run.first.second), "", 0, "", 0});
+  for (const PanelRun& run : display.panelRuns) {
+    if (!run.target.empty()) targets.emplace_back(out.size(), &run.target);
+    out.push_back({static_cast<std::int32_t>(run.style), Clamped(run.start), Clamped(run.length),
+                   "", 0, "", 0});
+    display.runRoles.push_back(RoleOf(run.part));
   }
   // Room for every item key and target at once, so that the pointers into
   // it stay valid.
@@ -184,14 +182,6 @@ void OrderRuns(zwn_display& display) {
     out[index].target = display.strings.data() + offset;
     out[index].target_length = display.strings.size() - offset;
     display.strings.push_back('\0');
-  }
-  // A style whose runs were not in text order, which the library never
-  // records, still comes out sorted.
-  const auto before = [](const zwn_run& a, const zwn_run& b) {
-    return a.start != b.start ? a.start < b.start : a.style < b.style;
-  };
-  if (!std::is_sorted(out.begin(), out.end(), before)) {
-    std::stable_sort(out.begin(), out.end(), before);
   }
   AssignItemKeys(display.items, keys, out, display.runItems);
 }
@@ -310,7 +300,7 @@ void MakeSharedColumns(zwn_display& display) {
                                          std::to_string(display.items.size()) + " items");
   }
   display.columnStyle.resize(count);
-  display.columnRole.assign(count, ZWN_ROLE_UNKNOWN);
+  display.columnRole = display.runRoles;
   display.columnFlags.assign(count, 0);
   display.columnTargetOffset.resize(count);
   display.columnTargetLength.resize(count);
@@ -433,11 +423,10 @@ zwn_status zwn_list_display(zwn_list* list, unsigned int flags, const char* sepa
     auto result = std::make_unique<zwn_display>();
     auto shown = std::make_shared<zelmwhatsnew::ItemMap>();
     zelmwhatsnew::authoring::DisplayMap map;
-    // The text initializes a string of its own (it comes back const, so an
-    // assignment would copy it) and then moves.
-    UTF16String text =
-        data.GetFormattedTextForDisplay(displayFlags, separator16, result->styles, shown, &map);
-    result->text16 = std::move(text);
+    zelmwhatsnew::Panel panel =
+        zelmwhatsnew::DisplayPanel(data, displayFlags, separator16, shown, &map);
+    result->text16 = std::move(panel.text);
+    result->panelRuns = std::move(panel.runs);
     result->items = capi::ShownItemsOf(map, *shown);
     out = result.release();
   });

@@ -88,7 +88,12 @@ namespace capi = zelmwhatsnew::capi;
 extern "C" {
 
 zwn_status zwn_memory_store_new(zwn_memory_store** store) {
-  return capi::Guarded([&] { capi::OutHandle(store, "store") = new zwn_memory_store; });
+  return capi::Guarded([&] {
+    // The output first: the right side of an assignment is evaluated before
+    // its left, so a NULL output would otherwise leak the new store.
+    zwn_memory_store*& out = capi::OutHandle(store, "store");
+    out = new zwn_memory_store;
+  });
 }
 
 void zwn_memory_store_free(zwn_memory_store* store) { delete store; }

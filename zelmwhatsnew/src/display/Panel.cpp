@@ -45,11 +45,19 @@ PanelPart PartOfStyle(StyleID style, bool inChange) {
 }  // namespace
 
 Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String& separator) {
+  return DisplayPanel(list, flags, separator, nullptr, nullptr);
+}
+
+Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String& separator,
+                   ShownItems shownItems, authoring::DisplayMap* displayMap) {
   Panel panel;
   StyleMap styles;
-  authoring::DisplayMap map;
+  authoring::DisplayMap ownMap;
+  authoring::DisplayMap& map = displayMap != nullptr ? *displayMap : ownMap;
   const bool ratingMode = flags.IsSet(kFlagRatingMode);
-  ShownItems shown = ratingMode ? std::make_shared<ItemMap>() : ShownItems();
+  ShownItems shown = shownItems   ? std::move(shownItems)
+                     : ratingMode ? std::make_shared<ItemMap>()
+                                  : ShownItems();
   panel.text = list.GetFormattedTextForDisplay(flags, separator, styles, shown, &map);
 
   // Each style's runs stand in text order already: merging them keeps the

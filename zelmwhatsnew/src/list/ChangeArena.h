@@ -13,7 +13,8 @@
 //
 // The lanes' chunks come from blocks the arena takes from the general heap,
 // each half as large again as the one before, so that a list of a few rows
-// holds one block and one of a million rows a few dozen.
+// holds one block and the count of blocks grows with the logarithm of the
+// list's size.
 //
 // Ownership: every change line is a shared_ptr whose control block lies in
 // the arena and holds, in its allocator, a shared_ptr to the arena. The
