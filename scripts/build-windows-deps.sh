@@ -2,7 +2,7 @@
 # Builds, with the MinGW-w64 cross compiler, the dependencies that Debian has
 # no Windows build of, into PREFIX (the Windows build folder's deps/):
 #   GoogleTest from its source in /usr/src/googletest;
-#   libmurmurhash and SQLite from their Debian source packages (apt-get
+#   libmurmurhash, SQLite and uriparser from their Debian source packages (apt-get
 #   source: needs the deb-src entry that scripts/install-deps.sh adds);
 #   the header-only ones (Boost's tokenizer, utfcpp, nlohmann-json, CLI11) are
 #   Debian's headers as they are, linked into PREFIX/include with a CMake
@@ -90,6 +90,18 @@ $cc -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sqlite/sqlite3.c
     -o "$sqlite/sqlite3.o"
 $ar rcs "$prefix/lib/libsqlite3.a" "$sqlite/sqlite3.o"
 cp "$sqlite/sqlite3.h" "$prefix/include/"
+
+# uriparser: its own CMake build with the toolchain, a static library whose
+# users define URI_STATIC_BUILD (no dllimport), which its .pc then says.
+uri=$(unpack uriparser)
+cmake -S "$uri" -B "$prefix/build/uriparser" -G Ninja --toolchain "$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+      -DURIPARSER_BUILD_DOCS=OFF -DURIPARSER_BUILD_TESTS=OFF -DURIPARSER_BUILD_TOOLS=OFF \
+      >/dev/null
+cmake --build "$prefix/build/uriparser" -j"$jobs" >/dev/null
+cmake --install "$prefix/build/uriparser" >/dev/null
+grep -q URI_STATIC_BUILD "$prefix/lib/pkgconfig/liburiparser.pc" ||
+  sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DURI_STATIC_BUILD/' "$prefix/lib/pkgconfig/liburiparser.pc"
 
 # --- GoogleTest --------------------------------------------------------------
 cmake -S /usr/src/googletest -B "$prefix/build/googletest" -G Ninja --toolchain "$toolchain" \
