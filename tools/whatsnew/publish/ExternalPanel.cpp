@@ -185,7 +185,7 @@ std::string AppVersion(std::string_view field) {
 
 HostSession LoadForExternalUser(const std::string& file,
                                 const std::optional<std::string>& profile) {
-  HostProfile host = profile ? LoadProfile(*profile) : HostProfile();
+  HostProfile host = ProfileOrDefault(profile);
   host.internalFeaturesAllowed = false;
   host.store.clear();
   return HostSession(host, file, ReadFileBytes(file));
