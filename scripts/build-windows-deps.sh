@@ -91,17 +91,29 @@ $cc -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sqlite/sqlite3.c
 $ar rcs "$prefix/lib/libsqlite3.a" "$sqlite/sqlite3.o"
 cp "$sqlite/sqlite3.h" "$prefix/include/"
 
-# uriparser: its own CMake build with the toolchain, a static library whose
-# users define URI_STATIC_BUILD (no dllimport), which its .pc then says.
+# uriparser: its sources as its CMakeLists.txt lists them (src/*.c), static,
+# with the configuration header its build would write (MinGW has wprintf
+# and no reallocarray).
 uri=$(unpack uriparser)
-cmake -S "$uri" -B "$prefix/build/uriparser" -G Ninja --toolchain "$toolchain" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-      -DURIPARSER_BUILD_DOCS=OFF -DURIPARSER_BUILD_TESTS=OFF -DURIPARSER_BUILD_TOOLS=OFF \
-      >/dev/null
-cmake --build "$prefix/build/uriparser" -j"$jobs" >/dev/null
-cmake --install "$prefix/build/uriparser" >/dev/null
-grep -q URI_STATIC_BUILD "$prefix/lib/pkgconfig/liburiparser.pc" ||
-  sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DURI_STATIC_BUILD/' "$prefix/lib/pkgconfig/liburiparser.pc"
+sed -e "s/@PROJECT_VERSION@/$(version_of liburiparser-dev)/" \
+    -e 's/#cmakedefine HAVE_WPRINTF/#define HAVE_WPRINTF/' \
+    -e 's/#cmakedefine HAVE_REALLOCARRAY/\/* #undef HAVE_REALLOCARRAY *\//' \
+    "$uri/src/UriConfig.h.in" >"$uri/src/UriConfig.h"
+objects=()
+for source in "$uri"/src/*.c; do
+  $cc -O2 -DURI_STATIC_BUILD -DURI_LIBRARY_BUILD -I"$uri/include" -I"$uri/src" -c "$source" \
+      -o "${source%.c}.o"
+  objects+=("${source%.c}.o")
+done
+$ar rcs "$prefix/lib/liburiparser.a" "${objects[@]}"
+cp -r "$uri/include/uriparser" "$prefix/include/"
+cat >"$prefix/lib/pkgconfig/liburiparser.pc" <<PC
+Name: liburiparser
+Description: URI parsing (RFC 3986), built for Windows from Debian's source
+Version: $(version_of liburiparser-dev)
+Libs: -L$prefix/lib -luriparser
+Cflags: -I$prefix/include -DURI_STATIC_BUILD
+PC
 
 # --- GoogleTest --------------------------------------------------------------
 cmake -S /usr/src/googletest -B "$prefix/build/googletest" -G Ninja --toolchain "$toolchain" \
