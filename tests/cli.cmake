@@ -15,7 +15,12 @@ if(TARGET whatsnew)
     if(ARG_TIMEOUT)
       set(timeout TIMEOUT ${ARG_TIMEOUT})
     endif()
-    zelm_add_test(${name} SOURCES ${ARG_SOURCES} cli/CliSupport.cpp
+    if(WIN32)
+      set(process cli/ProcessWindows.cpp)
+    else()
+      set(process cli/ProcessPosix.cpp)
+    endif()
+    zelm_add_test(${name} SOURCES ${ARG_SOURCES} cli/CliSupport.cpp ${process}
       LIBS nlohmann_json::nlohmann_json ${ARG_LIBS} ${timeout})
     target_include_directories(${name} PRIVATE cli)
     add_dependencies(${name} whatsnew)
@@ -82,9 +87,12 @@ if(TARGET whatsnew)
   # packages python3-commonmark, python3-html5lib and python3-feedparser).
   zelm_add_cli_test(cli_whatsnew_publish_test
     SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp LIBS whatsnew_publish)
-  add_test(NAME cli.PublishedNotesParse
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli/publish/parse_published.py
-                   --whatsnew $<TARGET_FILE:whatsnew>
-                   --fixtures ${ZELM_FIXTURES_DIR}/publish
-                   --examples ${PROJECT_SOURCE_DIR}/examples)
+  # The Windows program is not run by the Linux python3.
+  if(NOT WIN32)
+    add_test(NAME cli.PublishedNotesParse
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli/publish/parse_published.py
+                     --whatsnew $<TARGET_FILE:whatsnew>
+                     --fixtures ${ZELM_FIXTURES_DIR}/publish
+                     --examples ${PROJECT_SOURCE_DIR}/examples)
+  endif()
 endif()

@@ -10,30 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Process.h"
+
 namespace zelmtest {
-
-// How a run of the program ended and what it wrote.
-struct Outcome {
-  int status = -1;  // the exit status, -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Where the program's standard output goes and what its environment adds.
-struct Launch {
-  std::optional<std::string> out;   // a file to write to, not read back; the test's own by default
-  bool closedOut = false;           // no standard output at all
-  bool terminal = false;            // a pseudo-terminal, read back into Outcome::out
-  std::vector<std::string> env;     // NAME=VALUE, over the test's environment less these two
-  std::string input = "/dev/null";  // standard input
-};
 
 inline Launch ReadingFrom(const std::string& file) {
   Launch launch;

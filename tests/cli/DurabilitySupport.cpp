@@ -1,10 +1,6 @@
 #include "DurabilitySupport.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,34 +12,6 @@
 
 namespace durabilitytest {
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Only async-signal-safe calls between fork and exec.
-[[noreturn]] void ExecChild(char* const* argv, const char* out, const char* err) {
-  const int in = ::open("/dev/null", O_RDONLY);
-  const int outFd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int errFd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || outFd < 0 || errFd < 0) ::_exit(126);
-  if (::dup2(in, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(126);
-  ::execv(argv[0], argv);
-  ::_exit(127);
-}
-
-std::optional<fs::path> FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const fs::path candidate = fs::path(folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
 
 struct DatabaseCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -82,69 +50,13 @@ std::string IdentityProblem(const std::string& element) {
 
 }  // namespace
 
-pid_t StartProgram(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err) {
-  std::vector<std::string> words = argv;
-  std::vector<char*> pointers;
-  for (auto& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) ExecChild(pointers.data(), out.c_str(), err.c_str());
-  if (child < 0) ADD_FAILURE() << "cannot fork for " << argv.at(0);
-  return child;
-}
-
-Outcome WaitForProgram(pid_t child, std::chrono::milliseconds deadline, const fs::path& out,
-                       const fs::path& err) {
-  Outcome outcome;
-  if (child <= 0) return outcome;
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      outcome.timedOut = true;
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  outcome.out = ReadAll(out);
-  outcome.err = ReadAll(err);
-  return outcome;
-}
-
-std::optional<std::vector<std::string>> UnprivilegedPrefix(std::string& why) {
-  if (::geteuid() != 0) return std::vector<std::string>{};
-  const auto setpriv = FindOnPath("setpriv");
-  if (!setpriv) {
-    why = "running as root, and setpriv is not installed to drop to user nobody";
-    return std::nullopt;
-  }
-  std::vector<std::string> prefix{setpriv->string(), "--reuid=nobody", "--regid=nogroup",
-                                  "--clear-groups"};
-  // nobody must be able to start the program at all: the build may lie in a
-  // folder that only root can enter.
-  std::vector<std::string> probe = prefix;
-  probe.insert(probe.end(), {WHATSNEW_BINARY, "--help"});
-  const fs::path sink = fs::temp_directory_path() / ("zelm-probe-" + std::to_string(::getpid()));
-  const Outcome outcome =
-      WaitForProgram(StartProgram(probe, sink, sink), std::chrono::seconds(30), sink, sink);
-  fs::remove(sink);
-  if (outcome.status != 0) {
-    why = "user nobody cannot run " + std::string(WHATSNEW_BINARY) + ": " + outcome.out;
-    return std::nullopt;
-  }
-  return prefix;
-}
-
 StoreContents ReadStore(const fs::path& path) {
   StoreContents contents;
   contents.exists = fs::exists(path);
   if (!contents.exists) return contents;
   sqlite3* handle = nullptr;
-  const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+  const int opened =
+      sqlite3_open_v2(path.string().c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<sqlite3, DatabaseCloser> db(handle);
   if (opened != SQLITE_OK) {
     contents.integrity = "cannot open: " + std::string(sqlite3_errmsg(db.get()));
@@ -213,9 +125,9 @@ std::string ManyRowsFile(int rows) {
 }
 
 void DurabilityTest::SetUp() {
-  folder_ =
-      fs::temp_directory_path() / ("zelm-durability-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  folder_ = fs::temp_directory_path() /
+            ("zelm-durability-" + std::to_string(zelmtest::CurrentProcessId()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   // An unprivileged user runs some of the programs in here.

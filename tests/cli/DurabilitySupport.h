@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Process.h"
 
 namespace durabilitytest {
 
@@ -32,13 +33,22 @@ struct Outcome {
   std::string err;
 };
 
-// Starts argv[0] (a full path) with fork and exec; stdin is /dev/null,
-// stdout and stderr go to the files, created or emptied.
-pid_t StartProgram(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err);
+// A started program: its process id on POSIX systems, its process handle on
+// Windows (ProcessPosix.cpp, ProcessWindows.cpp).
+#if defined(_WIN32)
+using Child = void*;
+#else
+using Child = int;
+#endif
+
+// Starts argv[0] (a full path) with fork and exec (CreateProcessW on
+// Windows); stdin is the null device, stdout and stderr go to the files,
+// created or emptied.
+Child StartProgram(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err);
 
 // Waits for the child; one that is still running at the deadline is killed
 // and reported as timed out.
-Outcome WaitForProgram(pid_t child, std::chrono::milliseconds deadline, const fs::path& out,
+Outcome WaitForProgram(Child child, std::chrono::milliseconds deadline, const fs::path& out,
                        const fs::path& err);
 
 // The words to put before a command so that it runs as an unprivileged

@@ -1,9 +1,11 @@
 // Store files that are not what `--state` expects, and values that must
 // outlive the program that stored them.
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -45,17 +47,21 @@ TEST_F(StoreFileTest, EmptyFileIsANewStore) {
 TEST_F(StoreFileTest, PathsThatAreNoFilesAreRefused) {
   const fs::path folder = Path("folder.sqlite");
   fs::create_directory(folder);
+#if !defined(_WIN32)  // Windows has no FIFOs in the file system
   const fs::path fifo = Path("fifo.sqlite");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+#endif
   struct Case {
     const char* name;
     fs::path store;
     std::string message;
   } cases[] = {
-      {"folder", folder, folder.string() + ": cannot open the store: is a folder"},
-      {"FIFO", fifo, fifo.string() + ": cannot open the store: not a regular file"},
-      {"file in a missing folder", Path("missing/store.sqlite"),
-       Path("missing/store.sqlite").string() + ": cannot open the store"},
+    {"folder", folder, folder.string() + ": cannot open the store: is a folder"},
+#if !defined(_WIN32)
+    {"FIFO", fifo, fifo.string() + ": cannot open the store: not a regular file"},
+#endif
+    {"file in a missing folder", Path("missing/store.sqlite"),
+     Path("missing/store.sqlite").string() + ": cannot open the store"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +84,14 @@ TEST_F(StoreFileTest, ReadOnlyStoreIsReadButNotWritten) {
   ASSERT_EQ(Render(store).status, 0);
   fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = Bytes(store);
+#if defined(_WIN32)
+  // The read-only attribute binds every user of Windows; Wine run as root
+  // maps it to mode bits that root may write past.
+  if (std::ofstream(store, std::ios::binary | std::ios::app)) {
+    fs::permissions(store, fs::perms::all);
+    GTEST_SKIP() << "this user may write a file whose read-only attribute is set (Wine as root)";
+  }
+#endif
 
   ExpectRefused(Render(store, *prefix),
                 store.string() + ": cannot write the store: this user may only read the file");
@@ -102,6 +116,9 @@ TEST_F(StoreFileTest, ReadOnlyStoreIsReadButNotWritten) {
 // journal; one killed right after its Commit, with the store still open,
 // loses nothing.
 TEST_F(StoreFileTest, OnlyCommittedValuesReachTheFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "kills a forked writer with SIGKILL; Windows has no fork";
+#else
   const fs::path path = Path("store.sqlite");
   const std::string seen = "01234567-89ab-cdef-0123-456789abcdef";
   auto writeAndDie = [&path, &seen](bool commit) {
@@ -131,6 +148,7 @@ TEST_F(StoreFileTest, OnlyCommittedValuesReachTheFile) {
   auto store = whatsnew::OpenSqliteStore(path.string(), whatsnew::StoreAccess::kRead);
   EXPECT_EQ(store->Get(kSeenKey), seen);
   EXPECT_EQ(store->Get(kLastVersionKey), "25.2.0.45");
+#endif
 }
 
 }  // namespace

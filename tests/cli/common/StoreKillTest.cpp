@@ -1,7 +1,9 @@
 // The SQLite store of `whatsnew render --state` under writers that are
 // killed at random moments, and under writers that share it.
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <iostream>
@@ -32,8 +34,8 @@ class StoreKillTest : public DurabilityTest {
     fs::remove(store);
     const auto start = Clock::now();
     const Outcome outcome =
-        WaitForProgram(StartProgram(RenderArgs(file, store), "/dev/null", Path("stderr")),
-                       milliseconds(60000), "/dev/null", Path("stderr"));
+        WaitForProgram(StartProgram(RenderArgs(file, store), zelmtest::kNullDevice, Path("stderr")),
+                       milliseconds(60000), zelmtest::kNullDevice, Path("stderr"));
     const auto took = Clock::now() - start;
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return took;
@@ -123,6 +125,7 @@ void ExpectWholeStore(const StoreContents& contents, const std::vector<Entries>&
   ADD_FAILURE() << "the store holds what no complete run writes:" << problems;
 }
 
+#if !defined(_WIN32)
 // Copies the store and the journal a killed writer left, so that the check
 // rolls back the copy and the next writer still meets the journal.
 StoreContents ReadCopyOf(const fs::path& store, const fs::path& folder) {
@@ -135,6 +138,7 @@ StoreContents ReadCopyOf(const fs::path& store, const fs::path& folder) {
   if (fs::exists(journal)) fs::copy_file(journal, copy.string() + "-journal");
   return ReadStore(copy);
 }
+#endif
 
 struct KillFigures {
   int iterations = 0;
@@ -151,6 +155,10 @@ struct KillFigures {
 // the kept store alternate between two client versions: each changes the
 // last version, and a kill can land in that write.
 TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "kills writers with SIGKILL at timed moments and reads their wait status, as "
+                  "POSIX gives them";
+#else
 #if defined(ZELM_SANITIZED_BUILD)
   GTEST_SKIP() << "the kills are timed against an optimised build's render; the sanitizer "
                   "build's start-up alone outlasts the delays";
@@ -182,7 +190,8 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
     const bool fresh = i % 2 == 0;
     const fs::path store = fresh ? Path("fresh.sqlite") : kept;
     const std::string version = fresh ? "" : versions[(i / 2) % 2];
-    const pid_t child = StartProgram(RenderArgs(file, store, version), "/dev/null", Path("stderr"));
+    const pid_t child =
+        StartProgram(RenderArgs(file, store, version), zelmtest::kNullDevice, Path("stderr"));
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -229,6 +238,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
   EXPECT_GT(figures.killedInKeyWrite, 0)
       << "no kill left the journal of a key's write behind: the render was too fast, or the "
          "store no longer keeps a rollback journal";
+#endif
 }
 
 // Programs that render into one store at the same moment wait for each
@@ -240,15 +250,15 @@ TEST_F(StoreKillTest, ProgramsSharingAStoreAllSucceed) {
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const fs::path store = Path("shared-" + std::to_string(round) + ".sqlite");
-    std::vector<pid_t> children;
+    std::vector<Child> children;
     for (int writer = 0; writer < kWriters; ++writer) {
       const fs::path err = Path("stderr-" + std::to_string(writer));
-      children.push_back(StartProgram(RenderArgs(file, store), "/dev/null", err));
+      children.push_back(StartProgram(RenderArgs(file, store), zelmtest::kNullDevice, err));
     }
     for (int writer = 0; writer < kWriters; ++writer) {
       const fs::path err = Path("stderr-" + std::to_string(writer));
       const Outcome outcome = WaitForProgram(children[static_cast<std::size_t>(writer)],
-                                             milliseconds(60000), "/dev/null", err);
+                                             milliseconds(60000), zelmtest::kNullDevice, err);
       EXPECT_EQ(outcome.status, 0) << outcome.err;
       // Nothing failed: the one line is the note that no host profile was given.
       EXPECT_EQ(outcome.err.rfind("whatsnew: render: no --host profile was given", 0), 0u)

@@ -555,10 +555,15 @@ TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
 }
 
 TEST_F(DiffTest, FailedWriteOfTheReportIsBadOutput) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "/dev/full is POSIX; WindowsProgramTest.OutputThatCannotBeWrittenFails is the "
+                  "Windows counterpart";
+#else
   const Outcome outcome =
       Run({"diff", Fixture("old.csv"), Fixture("typo.csv")}, zelmtest::WritingTo("/dev/full"));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.err, "whatsnew: diff: cannot write the output: No space left on device\n");
+#endif
 }
 
 }  // namespace

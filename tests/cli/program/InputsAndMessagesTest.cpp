@@ -1,10 +1,12 @@
 // The whatsnew program's inputs and messages, run as a process: every FILE
 // may be standard input or a stream, every failure names its file and the
 // system's reason, and the client options stand in for a second profile.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -35,8 +37,14 @@ class InputsAndMessagesTest : public zelmtest::ProgramTest {
  protected:
   InputsAndMessagesTest() : ProgramTest("inputs") {}
 
-  // Runs with standard input a pipe (a FIFO) that carries the file's bytes.
+  // Runs with standard input a pipe (a FIFO; an anonymous pipe on Windows)
+  // that carries the file's bytes.
   Outcome RunPiped(const std::vector<std::string>& args, const std::string& file) {
+#if defined(_WIN32)
+    Launch launch;
+    launch.feed = ReadAll(file);
+    return Run(args, launch);
+#else
     const fs::path fifo = folder_ / "stdin.fifo";
     fs::remove(fifo);
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -46,6 +54,7 @@ class InputsAndMessagesTest : public zelmtest::ProgramTest {
     const Outcome outcome = Run(args, launch);
     writer.join();
     return outcome;
+#endif
   }
 };
 
@@ -103,6 +112,9 @@ TEST_F(InputsAndMessagesTest, EveryFileMayBeStandardInput) {
 
 // A process substitution, <(cat FILE), names a pipe as /dev/fd/N.
 TEST_F(InputsAndMessagesTest, ProcessSubstitutionIsRead) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "/dev/fd/N names of inherited pipes are POSIX";
+#else
   const std::string file = Example("WhatsNew.csv");
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
@@ -121,6 +133,7 @@ TEST_F(InputsAndMessagesTest, ProcessSubstitutionIsRead) {
   ::close(ends[0]);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, Run({"render", file}).out);
+#endif
 }
 
 // The profile is read before the file, so the second "-" is the file.

@@ -80,6 +80,10 @@ TEST_F(WhatsnewProgramTest, BadUsageIsOneLine) {
 }
 
 TEST_F(WhatsnewProgramTest, OutputThatCannotBeWrittenFailsEveryCommand) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "/dev/full and a closed descriptor are POSIX; "
+                  "WindowsProgramTest.OutputThatCannotBeWrittenFails is the Windows counterpart";
+#else
   const std::string file = Fixture("WhatsNew.csv");
   const std::vector<std::string> commands[] = {
       {"validate", file},
@@ -112,6 +116,7 @@ TEST_F(WhatsnewProgramTest, OutputThatCannotBeWrittenFailsEveryCommand) {
                 "whatsnew: " + command + "cannot write the output: " + c.reason + "\n");
     }
   }
+#endif
 }
 
 TEST_F(WhatsnewProgramTest, OptionsTakeAnEmptyValueAfterTheEqualsSign) {

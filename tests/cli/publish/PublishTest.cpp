@@ -205,7 +205,11 @@ class PublishProgramTest : public zelmtest::ProgramTest {
   // The feed's date is the environment's only when a test gives it.
   void SetUp() override {
     ProgramTest::SetUp();
+#if defined(_WIN32)
+    ::_putenv_s("SOURCE_DATE_EPOCH", "");  // an empty value removes the name
+#else
     ::unsetenv("SOURCE_DATE_EPOCH");
+#endif
   }
 };
 

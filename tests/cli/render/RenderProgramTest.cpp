@@ -249,6 +249,9 @@ TEST_F(RenderProgramTest, RenderHtmlShowsOnePanelPerHostEachFromItsOwnProfile) {
 }
 
 TEST_F(RenderProgramTest, AnsiColorUnderAutoFollowsTheTerminalAndTheEnvironment) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "needs a pseudo-terminal, which Windows does not have";
+#else
   const std::vector<std::string> render{
       "render", Fixture("WhatsNew.csv"), "--host", Fixture("author.json"), "--format", "ansi"};
   const std::string plain = Run(render).out;
@@ -274,6 +277,7 @@ TEST_F(RenderProgramTest, AnsiColorUnderAutoFollowsTheTerminalAndTheEnvironment)
     EXPECT_EQ(outcome.out.find('\x1b') != std::string::npos, c.escapes);
     EXPECT_EQ(WithoutEscapes(outcome.out), plain);
   }
+#endif
 }
 
 TEST_F(RenderProgramTest, TextAndAnsiOutputEndTheirLastLine) {

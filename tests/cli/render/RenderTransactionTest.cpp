@@ -1,11 +1,13 @@
 // One render is one transaction of its store: what was not written out is
 // never recorded as seen, renders that share a store take turns, and files
 // that are not the program's stores are left alone.
+#include <sqlite3.h>
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <memory>
@@ -38,6 +40,7 @@ std::string FileOf(const std::string& prefix, int rows) {
   return text;
 }
 
+#if !defined(_WIN32)
 // How a program that wrote into a pipe ended.
 struct PipeOutcome {
   int status = -1;  // exit status, -1 when a signal ended it
@@ -99,6 +102,7 @@ PipeOutcome RunIntoPipe(const std::vector<std::string>& args, const fs::path& er
   outcome.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return outcome;
 }
+#endif
 
 class RenderTransactionTest : public DurabilityTest {
  protected:
@@ -138,6 +142,9 @@ class RenderTransactionTest : public DurabilityTest {
 // output is written: the store keeps every byte, no journal is left, and
 // the news is still new.
 TEST_F(RenderTransactionTest, OutputThatFailsLeavesTheStoreAsItWas) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "/dev/full, SIGPIPE and the signals SIGINT and SIGTERM are POSIX";
+#else
   ASSERT_EQ(Run(RenderArgs(seen_)).status, 0);
   ASSERT_FALSE(AnythingNew(seen_));
   ASSERT_TRUE(AnythingNew(news_));
@@ -178,6 +185,7 @@ TEST_F(RenderTransactionTest, OutputThatFailsLeavesTheStoreAsItWas) {
   ASSERT_EQ(Run(RenderArgs(news_)).status, 0);
   EXPECT_FALSE(AnythingNew(news_));
   EXPECT_FALSE(AnythingNew(seen_));
+#endif
 }
 
 // Renders of two files into one store at the same moment run one after the
@@ -188,7 +196,7 @@ TEST_F(RenderTransactionTest, ConcurrentRendersBothRecordWhatTheyShowed) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove(store_);
-    std::vector<pid_t> children;
+    std::vector<Child> children;
     for (const fs::path& file : {news, other}) {
       children.push_back(
           StartProgram(RenderCommand(file), "/dev/null", Path("stderr-" + file.stem().string())));
@@ -211,7 +219,7 @@ using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 
 Database OpenDatabase(const fs::path& path) {
   sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
+  sqlite3_open(path.string().c_str(), &db);
   return Database(db);
 }
 
@@ -240,6 +248,9 @@ TEST_F(RenderTransactionTest, RenderWaitsForAnotherWriterThenGivesUp) {
 // keys and no journal is left. The store has its table and no keys yet, so
 // that a commit cut short would leave it without them.
 TEST_F(RenderTransactionTest, SigtermDuringTheCommitWaitsForTheCommit) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "SIGTERM is POSIX";
+#else
   {
     const Database creator = OpenDatabase(store_);
     ASSERT_EQ(
@@ -278,6 +289,7 @@ TEST_F(RenderTransactionTest, SigtermDuringTheCommitWaitsForTheCommit) {
     EXPECT_NE(contents.Value(key), "") << key;
   }
   EXPECT_FALSE(AnythingNew(seen_)) << "what the render showed is recorded";
+#endif
 }
 
 // Another program's database, and files that are no SQLite database, are

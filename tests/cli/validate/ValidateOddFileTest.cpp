@@ -1,7 +1,9 @@
 // `whatsnew validate` (the ValidateWhatsNew command) and render on paths
 // that are no regular files: folders, FIFOs and files the user may not read.
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <thread>
@@ -46,6 +48,9 @@ TEST_F(ValidateOddFileTest, FolderFailsAtOnce) {
 // The command reads files alone: the program copies a stream to a file
 // first, whose path the command's line names.
 TEST_F(ValidateOddFileTest, FifoIsReadToItsEnd) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no FIFOs in the file system";
+#else
   const fs::path fifo = Path("fifo.csv");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::thread writer = zelmtest::FeedFifo(fifo, ManyRowsFile(3));
@@ -56,11 +61,15 @@ TEST_F(ValidateOddFileTest, FifoIsReadToItsEnd) {
   EXPECT_EQ(outcome.out.rfind("Reading What's New file at \"", 0), 0u) << outcome.out;
   EXPECT_NE(outcome.out.find("\" finished\r\n"), std::string::npos) << outcome.out;
   EXPECT_EQ(outcome.err, "");
+#endif
 }
 
 // Permission bits do not stop root, so the check runs as user nobody; a
 // readable file beside it shows that only the file's bits refuse the read.
 TEST_F(ValidateOddFileTest, FileWithoutReadPermissionFails) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows file attributes cannot take away the owner's read permission";
+#else
   std::string why;
   const auto prefix = UnprivilegedPrefix(why);
   if (!prefix) GTEST_SKIP() << why;
@@ -73,6 +82,7 @@ TEST_F(ValidateOddFileTest, FileWithoutReadPermissionFails) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.out, "Reading What's New file at \"" + readable.string() + "\" finished\r\n");
   ExpectFailedRead(Validate(locked, *prefix), locked, -13, "Permission denied");
+#endif
 }
 
 }  // namespace
@@ -86,6 +96,9 @@ using OddInputFileTest = DurabilityTest;
 // The program's own inputs (the What's New file, the profile) may be FIFOs:
 // each is read to its end, and renders as the same regular file would.
 TEST_F(OddInputFileTest, RenderReadsFifosAsInputs) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no FIFOs in the file system";
+#else
   const std::string file = ManyRowsFile(3);
   const std::string profile = R"({"client": {"version": "25.2"}})";
   const fs::path csv = Write("ok.csv", file);
@@ -105,6 +118,7 @@ TEST_F(OddInputFileTest, RenderReadsFifosAsInputs) {
   EXPECT_FALSE(outcome.timedOut) << "render did not finish";
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, expected.out);
+#endif
 }
 
 }  // namespace

@@ -139,7 +139,16 @@ void PrepareStandardStreams() {
 int OpenForReading(const std::string& path) {
   std::wstring wide;
   if (!WidePath(path, wide)) return -1;
-  return ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const int fd = ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  // Windows refuses to open a folder as "access denied"; the reason a user
+  // can act on is the one POSIX gives.
+  if (fd == -1 && errno == EACCES) {
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      errno = EISDIR;
+    }
+  }
+  return fd;
 }
 
 std::ptrdiff_t Read(int fd, char* at, std::size_t room) {

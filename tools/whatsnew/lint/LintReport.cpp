@@ -109,7 +109,14 @@ class JsonReport : public LintReport {
 // file URI has it: C:\notes\a.csv is file:///C:/notes/a.csv.
 std::string PathUri(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::filesystem::path named = FileSystemPath(path);
+  std::filesystem::path named = FileSystemPath(path);
+  // On Windows \notes\a.csv is rooted but names no drive: it lies on the
+  // current drive, which a file URI must name.
+  if (named.has_root_directory() && !named.is_absolute()) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(named, ignored);
+    if (!ignored) named = absolute;
+  }
   const std::string text = Utf8Path(named.generic_u8string());
   std::string out;
   std::string_view rest = text;
