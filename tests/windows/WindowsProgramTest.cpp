@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -271,6 +272,84 @@ TEST_F(WindowsProgramTest, OutputThatCannotBeWrittenFails) {
   ::CloseHandle(readOnly);
   EXPECT_EQ(outcome.status, 2u);
   EXPECT_EQ(outcome.err.rfind("whatsnew: render: cannot write the output: ", 0), 0u) << outcome.err;
+}
+
+// The counterpart of SIGTERM during the commit: Ctrl-Break while render
+// waits in its commit for a reader to let go. The console control handler
+// holds the event until the commit is whole; the program then ends as the
+// event ends a program (STATUS_CONTROL_C_EXIT), the store holds its keys and
+// no journal is left.
+TEST_F(WindowsProgramTest, CtrlBreakDuringTheCommitWaitsForTheCommit) {
+  const fs::path store = folder_ / "store.sqlite";
+  const std::string storePath = Utf8(store);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(storePath.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM kv", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  std::wstring line = Quoted(Wide(WHATSNEW_BINARY));
+  for (const std::string& arg :
+       {std::string("render"), kExamples + "/WhatsNew.csv", std::string("--state"), storePath}) {
+    line += L" " + Quoted(Wide(arg));
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE sink =
+      ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = sink;
+  startup.hStdOutput = sink;
+  startup.hStdError = sink;
+  PROCESS_INFORMATION process{};
+  // A group of its own, so that the event reaches the program alone.
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                               CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process))
+      << ::GetLastError();
+  ::CloseHandle(sink);
+  ::CloseHandle(process.hThread);
+  const fs::path journal = folder_ / "store.sqlite-journal";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (!fs::exists(journal) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool inCommit = fs::exists(journal);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const BOOL sent = inCommit && ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
+  const DWORD sendError = ::GetLastError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const bool heldInCommit = ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
+  sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  const bool ended = ::WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+  if (!ended) ::TerminateProcess(process.hProcess, 1);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hProcess);
+  ASSERT_TRUE(inCommit) << "the render never began its commit";
+  if (!sent) {
+    GTEST_SKIP() << "the system delivers no console control event here (error " << sendError
+                 << "): a process without a console, as under Wine in CI";
+  }
+  EXPECT_TRUE(heldInCommit) << "the event ended the render in its commit";
+  ASSERT_TRUE(ended) << "the render did not end";
+  EXPECT_EQ(status, 0xC000013Au) << "the event did not end the program after its commit";
+  EXPECT_FALSE(fs::exists(journal));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(storePath.c_str(), &db), SQLITE_OK);
+  int keys = 0;
+  sqlite3_exec(
+      db, "SELECT count(*) FROM kv",
+      [](void* into, int, char** values, char**) {
+        *static_cast<int*>(into) = std::atoi(values[0]);
+        return 0;
+      },
+      &keys, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(keys, 3) << "the commit was cut short";
 }
 
 }  // namespace

@@ -249,7 +249,8 @@ TEST_F(RenderTransactionTest, RenderWaitsForAnotherWriterThenGivesUp) {
 // that a commit cut short would leave it without them.
 TEST_F(RenderTransactionTest, SigtermDuringTheCommitWaitsForTheCommit) {
 #if defined(_WIN32)
-  GTEST_SKIP() << "SIGTERM is POSIX";
+  GTEST_SKIP() << "SIGTERM is POSIX; WindowsProgramTest.CtrlBreakDuringTheCommitWaitsForTheCommit "
+                  "is the Windows counterpart";
 #else
   {
     const Database creator = OpenDatabase(store_);
