@@ -75,7 +75,11 @@ std::string ReleaseOf(std::string_view version, std::size_t parts) {
     const std::optional<std::string_view> part = reader.Next();
     if (!part) break;
     if (!release.empty()) release += '.';
-    release += *part;
+    // 03.04 is 3.4: one release, however a spreadsheet wrote it.
+    std::string_view digits = *part;
+    if (IsNumber(digits))
+      digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    release += digits;
   }
   return release;
 }
@@ -115,7 +119,8 @@ std::string AnchorOf(std::string_view version) {
   return anchor;
 }
 
-std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions& options) {
+std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions& options,
+                                    LeftAside* aside) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<Release> releases;
   std::vector<std::size_t> lastItem;  // by release: the given item that its last item shows
@@ -124,7 +129,13 @@ std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions&
     Item& item = items[from];
     for (Line& line : item.lines) {
       std::string version = ReleaseOf(line.appVersion, options.parts);
+      if (!version.empty() && !IsNumericVersion(version)) {
+        // A version of other text has no place among the numbers.
+        if (aside != nullptr) aside->unordered.push_back(line.appVersion);
+        version.clear();
+      }
       if (options.since && (version.empty() || CompareVersions(version, *options.since) <= 0)) {
+        if (aside != nullptr && version.empty()) ++aside->unversionedLeftOut;
         continue;
       }
       const auto [found, added] = byVersion.try_emplace(version, releases.size());
