@@ -2,7 +2,7 @@
 # Builds, with the MinGW-w64 cross compiler, the dependencies that Debian has
 # no Windows build of, into PREFIX (the Windows build folder's deps/):
 #   GoogleTest from its source in /usr/src/googletest;
-#   libmurmurhash and SQLite from their Debian source packages (apt-get
+#   libmurmurhash, SQLite and uriparser from their Debian source packages (apt-get
 #   source: needs the deb-src entry that scripts/install-deps.sh adds);
 #   the header-only ones (Boost's tokenizer, utfcpp, nlohmann-json, CLI11) are
 #   Debian's headers as they are, linked into PREFIX/include with a CMake
@@ -90,6 +90,30 @@ $cc -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sqlite/sqlite3.c
     -o "$sqlite/sqlite3.o"
 $ar rcs "$prefix/lib/libsqlite3.a" "$sqlite/sqlite3.o"
 cp "$sqlite/sqlite3.h" "$prefix/include/"
+
+# uriparser: its sources as its CMakeLists.txt lists them (src/*.c), static,
+# with the configuration header its build would write (MinGW has wprintf
+# and no reallocarray).
+uri=$(unpack uriparser)
+sed -e "s/@PROJECT_VERSION@/$(version_of liburiparser-dev)/" \
+    -e 's/#cmakedefine HAVE_WPRINTF/#define HAVE_WPRINTF/' \
+    -e 's/#cmakedefine HAVE_REALLOCARRAY/\/* #undef HAVE_REALLOCARRAY *\//' \
+    "$uri/src/UriConfig.h.in" >"$uri/src/UriConfig.h"
+objects=()
+for source in "$uri"/src/*.c; do
+  $cc -O2 -DURI_STATIC_BUILD -DURI_LIBRARY_BUILD -I"$uri/include" -I"$uri/src" -c "$source" \
+      -o "${source%.c}.o"
+  objects+=("${source%.c}.o")
+done
+$ar rcs "$prefix/lib/liburiparser.a" "${objects[@]}"
+cp -r "$uri/include/uriparser" "$prefix/include/"
+cat >"$prefix/lib/pkgconfig/liburiparser.pc" <<PC
+Name: liburiparser
+Description: URI parsing (RFC 3986), built for Windows from Debian's source
+Version: $(version_of liburiparser-dev)
+Libs: -L$prefix/lib -luriparser
+Cflags: -I$prefix/include -DURI_STATIC_BUILD
+PC
 
 # --- GoogleTest --------------------------------------------------------------
 cmake -S /usr/src/googletest -B "$prefix/build/googletest" -G Ninja --toolchain "$toolchain" \

@@ -5,6 +5,7 @@ zelm_add_test(authoring_tests
   SOURCES authoring/FileFormatTest.cpp
           authoring/AgreementTest.cpp
           authoring/DisplayMapTest.cpp
+          authoring/LinkAddressTest.cpp
           authoring/AuthoringSupport.cpp
   LIBS zelmwhatsnew_internal)
 target_compile_definitions(authoring_tests PRIVATE

@@ -76,7 +76,7 @@ export declare const Role: Readonly<{
 
 /** Flags of a run, or-ed together. */
 export declare const RunFlags: Readonly<{
-  /** The target parses as an absolute URL with a host. */
+  /** The target is an absolute URI with a host, without blanks or bad percent escapes. */
   TARGET_IS_URL: 0x01;
 }>;
 

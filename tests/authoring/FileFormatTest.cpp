@@ -167,4 +167,54 @@ TEST(ValueChecksTest, TheLoadersRules) {
   EXPECT_EQ(zelmtest::ToStd(au::PlatformDisplayName("win", "Linux")), "Windows");
 }
 
+// Versions as authors count them: part by part from the first.
+TEST(AuthoringFileFormatTest, VersionOrder) {
+  struct Case {
+    const char* name;
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"parts compare as numbers", "25.10", "25.2", 1},
+      {"the first differing part decides", "24.9.9", "25.0", -1},
+      {"a missing part counts as 0", "25.2", "25.2.0", 0},
+      {"a missing part below a number", "25.2", "25.2.1", -1},
+      {"leading zeros", "25.02", "25.2", 0},
+      {"numbers longer than any integer", "99999999999999999999999.1", "99999999999999999999998.9",
+       1},
+      {"text after numbers", "25.x", "25.9", 1},
+      {"text parts as bytes", "25.b", "25.a", 1},
+      {"equal", "25.2.0.8", "25.2.0.8", 0},
+      {"a later part beats more parts", "25.3", "25.2.0.45", 1},
+      {"more parts of zeros are equal", "25.2.0.0", "25.2", 0},
+      {"one part against four", "26", "25.99.99.99", 1},
+      {"the last part as a number", "25.2.0.100", "25.2.0.99", 1},
+      {"blanks around the version", " 25.2\t", "25.2", 0},
+      {"a run of full stops is one", "25..2", "25.2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(au::CompareVersions(c.a, c.b), c.order);
+    EXPECT_EQ(au::CompareVersions(c.b, c.a), -c.order);
+  }
+}
+
+TEST(AuthoringFileFormatTest, DecimalVersionsAreNumbersAndSingleFullStops) {
+  for (const char* good : {"25", "25.1", "25.1.0.20", "007"}) {
+    SCOPED_TRACE(good);
+    EXPECT_TRUE(au::IsDecimalVersion(good));
+  }
+  for (const char* bad : {"", ".", "25.", ".25", "25..1", "v25.1", "25.1 ", "-1", "25,1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(au::IsDecimalVersion(bad));
+  }
+}
+
+TEST(AuthoringFileFormatTest, VersionPartsSkipBlanksAndRunsOfFullStops) {
+  using Parts = std::vector<std::string_view>;
+  EXPECT_EQ(au::VersionParts(" 25..2.x. "), (Parts{"25", "2", "x"}));
+  EXPECT_EQ(au::VersionParts("..."), Parts{});
+  EXPECT_EQ(au::VersionParts(""), Parts{});
+}
+
 }  // namespace

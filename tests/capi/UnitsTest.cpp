@@ -374,3 +374,49 @@ TEST(CApiUnits, EachRunHasThePartOfThePanelItBelongsTo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CApiUnits, ARunSaysWhetherItsTargetParsesAsAUrl) {
+  struct Link {
+    const char* key;
+    const char* url;
+    unsigned flags;
+  } links[] = {{"ZELM-1", "https://example.com/tags", ZWN_RUN_TARGET_IS_URL},
+               {"ZELM-2", "https://exa mple.com/tags", 0},
+               {"ZELM-3", "https://[::1/tags", 0},
+               {"ZELM-4", "https://example.com/%zz", 0}};
+  for (const Link& link : links) {
+    const std::string name = std::string("Feature ") + link.key;
+    ASSERT_EQ(zwn_config_register_beta_feature(link.key, 6, link.key, 6, name.data(), name.size(),
+                                               "About", 5, ZWN_VISIBILITY_DEFAULT,
+                                               ZWN_STAGE_PUBLIC_BETA, 1, 1),
+              ZWN_OK);
+  }
+  const auto row = [](const Link& link) {
+    return zelmtest::Row{.version = "25.2.0.0",
+                         .grouping = link.key,
+                         .story = std::string(link.key) + "1",
+                         .url = link.url,
+                         .message = "M"};
+  };
+  const std::string text = zelmtest::ToStd(
+      zelmtest::WhatsNewText({row(links[0]), row(links[1]), row(links[2]), row(links[3])}, "25.1"));
+  const capitest::List list = capitest::Load(text, nullptr);
+  const capitest::Display display = capitest::Show(list.get(), 0);
+  std::size_t checked = 0;
+  for (const capitest::ColumnRun& run : capitest::ColumnsOf(display.get(), ZWN_UNIT_UTF8)) {
+    if (run.run.target.empty()) {
+      EXPECT_EQ(run.flags, 0u);
+      continue;
+    }
+    for (const Link& link : links) {
+      if (run.run.target != link.url) continue;
+      EXPECT_EQ(run.flags, link.flags) << link.url;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 4u) << "a view-more link of each item";
+}
+
+}  // namespace

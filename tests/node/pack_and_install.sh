@@ -50,6 +50,11 @@ run() {
 found=$(cd "$libdir/node-host" && run node --input-type=module \
   -e "import { libraryPath } from 'zelmwhatsnew'; console.log(libraryPath)")
 [[ $found == "$libdir/libzelmwhatsnew.so.1" ]] || fail "the package loaded $found, not the library beside it"
+# The library beside the package comes before the one the environment names.
+found=$(cd "$libdir/node-host" && run env ZELMWHATSNEW_LIBRARY="$build/libzelmwhatsnew.so.1" \
+  node --input-type=module \
+  -e "import { libraryPath } from 'zelmwhatsnew'; console.log(libraryPath)")
+[[ $found == "$libdir/libzelmwhatsnew.so.1" ]] || fail "ZELMWHATSNEW_LIBRARY went before the library beside the package: $found"
 run "$source/tests/capi/run_host_twice.sh" "$work/node-host" "$source/examples/WhatsNew.csv" \
   node "$libdir/node-host/main.mjs" >/dev/null || fail "examples/node-host against the install"
 echo "npm pack of the package installed offline into $libdir beside the library; examples/node-host"

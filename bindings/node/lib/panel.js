@@ -2,6 +2,7 @@
 
 import { closeSync, constants, fstatSync, openSync, readFileSync } from 'node:fs';
 import { open as openFile } from 'node:fs/promises';
+import { constants as system } from 'node:os';
 import { koffi, LoadReport, native } from './native.js';
 import { Status, check, errorOf } from './errors.js';
 import { HostedStore, MemoryStore, storeOf } from './store.js';
@@ -71,7 +72,8 @@ function readFailure(path, data, errno, what) {
 // Opened without blocking, so that a FIFO does not hang the call; only a
 // regular file is read, as the library reads one.
 const READ_FLAGS = constants.O_RDONLY | (constants.O_NONBLOCK ?? 0);
-const NOT_REGULAR = (stats) => (stats.isDirectory() ? [-21, 'EISDIR'] : [-22, 'EINVAL']);
+const NOT_REGULAR = (stats) =>
+  stats.isDirectory() ? [-system.errno.EISDIR, 'EISDIR'] : [-system.errno.EINVAL, 'EINVAL'];
 
 function readBytes(path, data) {
   let descriptor;
@@ -125,7 +127,11 @@ export const Role = Object.freeze({
 
 /** Flags of a run, or-ed together. */
 export const RunFlags = Object.freeze({
-  /** The target parses as an absolute URL with a host, so `new URL(target)` takes it. */
+  /**
+   * The target is an absolute URI with a host, without blanks or bad percent
+   * escapes, so a URL type takes it as it stands: check it before handing a
+   * target to one.
+   */
   TARGET_IS_URL: 0x01,
 });
 

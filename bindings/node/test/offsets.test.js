@@ -3,7 +3,7 @@
 // NULs; and the runs read in bulk are the library's runs, field by field.
 import assert from 'node:assert/strict';
 import { beforeEach, test } from 'node:test';
-import { config, Flags, Role, Style, WhatsNewList } from 'zelmwhatsnew';
+import { config, Flags, Role, RunFlags, Style, WhatsNewList } from 'zelmwhatsnew';
 import { koffi, native, Run as RunStruct } from '../lib/native.js';
 import { exampleHost, pieceOf, whatsNew } from './support.js';
 
@@ -131,4 +131,30 @@ test('each run says which part of the panel it belongs to', () => {
   for (const [display, style, roles] of expected) {
     assert.deepEqual(rolesOf(display, style), roles, `style ${style}`);
   }
+  const links = shown.runs.filter((run) => run.target);
+  assert.ok(links.length > 0);
+  for (const link of links) {
+    assert.equal(link.flags & RunFlags.TARGET_IS_URL, RunFlags.TARGET_IS_URL, link.target);
+  }
+  assert.ok(shown.runs.filter((run) => !run.target).every((run) => run.flags === 0));
 });
+
+const targets = [
+  ['https://example.com/forum/1', true],
+  ['https://example.com/a b', false],
+  ['https://exa mple.com/x', false],
+];
+for (const [url, isUrl] of targets) {
+  test(`the target ${url} is ${isUrl ? '' : 'not '}flagged as a URL`, () => {
+    config.registerBetaFeature({ key: 'Tagging', issueKey: 'ZELM-1', name: 'Tagging', description: 'D',
+      enabled: true, available: true });
+    const panel = WhatsNewList.load(whatsNew([['25.2.0.0', 'ZELM-1', 'ZELM-10', 'M', { url }]]),
+      { store: new Map() });
+    const shown = panel.display(Flags.NONE);
+    panel.close();
+    const [link, ...others] = shown.runs.filter((run) => run.target);
+    assert.equal(others.length, 0);
+    assert.equal(link.target, url);
+    assert.equal((link.flags & RunFlags.TARGET_IS_URL) !== 0, isUrl);
+  });
+}

@@ -112,3 +112,19 @@ def test_each_run_says_which_part_of_the_panel_it_belongs_to():
                      zwn.Style.CHANGE_TEXT: {zwn.Role.CHANGE_LINE},
                      zwn.Style.LINK: {zwn.Role.LINK}, zwn.Style.SEPARATOR: {zwn.Role.SEPARATOR}}
     assert list(shown.runs.roles) == [int(run.role) for run in shown.runs]
+
+
+def test_a_run_says_whether_its_target_parses_as_a_url():
+    urls = {"ZELM-1": ("https://example.com/tags", True),
+            "ZELM-2": ("https://exa mple.com/tags", False),
+            "ZELM-3": ("https://[::1/tags", False)}
+    for key in urls:
+        zwn.config.register_beta_feature(key, key, "Feature " + key, "About", enabled=True,
+                                         available=True)
+    text = whats_new(*((("25.2.0.0", key, key + "1", "M", {"url": url}))
+                       for key, (url, _) in urls.items()))
+    with zwn.List.load(text, store={}) as panel:
+        shown = panel.display()
+    flags = {run.target: run.target_is_url for run in shown.runs if run.target}
+    assert flags == {url: parses for url, parses in urls.values()}
+    assert not any(run.target_is_url for run in shown.runs if not run.target)

@@ -275,13 +275,14 @@ class Display:
     every unit index text, text.encode("utf-8") and text.encode("utf-16-le")
     alike."""
 
-    __slots__ = ("text", "runs", "items", "unit")
+    __slots__ = ("text", "runs", "items", "unit", "_encoded")
 
     def __init__(self, text, runs, items, unit=Unit.CODE_POINTS):
         self.text = text
         self.runs = runs
         self.items = items
         self.unit = unit
+        self._encoded = None  # the text in the unit's encoding, made on first need
 
     @classmethod
     def _take(cls, handle, unit):
@@ -297,10 +298,11 @@ class Display:
         the text a run or an item covers is display.part(run.start, run.length)."""
         if self.unit == Unit.CODE_POINTS:
             return self.text[start:start + length]
+        if self._encoded is None:
+            self._encoded = self.text.encode("utf-8" if self.unit == Unit.UTF8 else _TEXT_ENCODING)
         if self.unit == Unit.UTF8:
-            return self.text.encode("utf-8")[start:start + length].decode("utf-8")
-        units = self.text.encode(_TEXT_ENCODING)
-        return units[2 * start:2 * (start + length)].decode(_TEXT_ENCODING)
+            return self._encoded[start:start + length].decode("utf-8")
+        return self._encoded[2 * start:2 * (start + length)].decode(_TEXT_ENCODING)
 
     def __repr__(self):
         return (f"Display(text={self.text[:40]!r}..., {len(self.runs)} runs, "

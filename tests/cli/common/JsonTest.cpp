@@ -1,6 +1,7 @@
 // The program's JSON strings against nlohmann's own serializer.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace {
 
 using namespace std::string_literals;
-using whatsnew::Json;
+using Json = nlohmann::json;
 
 std::string Nlohmann(const std::string& text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -74,6 +74,43 @@ TEST_F(LintProgramTest, LintReportsEachProblemOfTheFixtureOnItsLine) {
   EXPECT_EQ(count, expected.size());
 }
 
+// Addresses that the library links but that are no absolute URIs with a
+// host, in the file and in the host's link settings.
+TEST_F(LintProgramTest, LinksThatAreNoURIs) {
+  const std::string file = std::string(ZELM_FIXTURES_DIR) + "/links/bad-links.csv";
+  const std::string host = std::string(ZELM_FIXTURES_DIR) + "/links/host.json";
+  const Outcome outcome = Run({"lint", file, "--host", host, "--format", "json"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;  // warnings
+  const json report = json::parse(outcome.out);
+  const std::vector<LineAndRule> expected = {
+      {1, "link-setting-not-uri"},  {1, "link-setting-not-uri"},  {1, "link-setting-not-uri"},
+      {3, "view-more-url-not-uri"}, {4, "view-more-url-not-uri"}, {5, "view-more-url-not-uri"},
+      {6, "view-more-url-not-uri"}};
+  ASSERT_EQ(LinesAndRules(report), expected);
+  const char* const problems[] = {"has no host",  "holds a blank", "holds a \"%\"", "has no host",
+                                  "is not a URI", "holds a blank", "holds a \"%\""};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const json& problem = report.at("problems").at(i);
+    SCOPED_TRACE(problem.dump());
+    EXPECT_NE(problem.at("message").get<std::string>().find(problems[i]), std::string::npos);
+    // The view-more findings point at the address's column.
+    if (i >= 3) {
+      EXPECT_EQ(problem.at("column"), 30);
+    }
+  }
+  EXPECT_EQ(Run({"lint", file, "--host", host, "--werror"}).status, 1);
+  // Without the host, the file's own addresses alone.
+  const Outcome hostless = Run({"lint", file, "--format", "json"});
+  std::size_t links = 0;
+  const json hostlessReport = json::parse(hostless.out);
+  for (const auto& problem : hostlessReport.at("problems")) {
+    const std::string rule = problem.at("rule").get<std::string>();
+    links += rule == "view-more-url-not-uri" ? 1 : 0;
+    EXPECT_NE(rule, "link-setting-not-uri");
+  }
+  EXPECT_EQ(links, 4u) << hostless.out << hostless.err;
+}
+
 TEST_F(LintProgramTest, LintTheExamples) {
   const Outcome outcome = Run({"lint", Example("WhatsNew.csv"), "--host",
                                Example("profiles/internal.json"), "--format", "json"});

@@ -595,29 +595,6 @@ TEST(LintRulesTest, ColumnsOfControlCharactersAndBlanks) {
   EXPECT_EQ(blanks[0].column, 21u);
 }
 
-// A version is later part by part from the first, as an author counts.
-TEST(LintRulesTest, VersionAfterComparesPartByPart) {
-  struct Case {
-    const char* a;
-    const char* b;
-    bool after;
-  } cases[] = {
-      {"25.3", "25.2.0.45", true},
-      {"25.2", "25.2.0.45", false},
-      {"25.2.0.45", "25.2", true},
-      {"25.2.0.0", "25.2", false},
-      {"25.10", "25.9", true},
-      {"025.2", "25.2", false},
-      {"26", "25.99.99.99", true},
-      {"25.2.0.100", "25.2.0.99", true},
-      {"99999999999999999999", "1", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " after " + c.b);
-    EXPECT_EQ(whatsnew::lint::VersionAfter(c.a, c.b), c.after);
-  }
-}
-
 // Without a client version, or without a host, no App Version is late.
 TEST(LintRulesTest, VersionAfterClientNeedsTheHostsVersion) {
   const std::string text = zelmtest::ReadFixture("lint/version-after-client.csv");

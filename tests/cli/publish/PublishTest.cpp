@@ -180,7 +180,7 @@ TEST_F(PublishTest, TextsAsThePanelShowsThem) {
   ASSERT_TRUE(tags.link);
   // The translated text of "View more" and the item's first https address.
   EXPECT_EQ(tags.link->text, "Read *more*");
-  EXPECT_EQ(tags.link->url, "https://forum.test/t/tags?a=1&b=<2>");
+  EXPECT_EQ(tags.link->url, "https://forum.test/t/tags?a=1&b='2'");
   // The platform text and the version text, as the panel writes them.
   EXPECT_EQ(tags.lines[1].text,
             "(macOS only) <script>alert(1)</script> and <img src=x onerror=alert(2)> are text "
@@ -223,6 +223,35 @@ TEST_F(PublishProgramTest, WithoutAProfileOnlyTheSectionsAreShown) {
   EXPECT_NE(outcome.out.find("### Bug fixes"), std::string::npos);
   EXPECT_EQ(outcome.out.find("Tags"), std::string::npos);
   EXPECT_EQ(outcome.out.find("SECRET"), std::string::npos);
+}
+
+// Only the address that parses as an absolute URI with a host becomes a
+// link; the items of the others are published without one.
+TEST_F(PublishProgramTest, LinksOnlyAddressesThatParse) {
+  const std::string file = std::string(ZELM_FIXTURES_DIR) + "/links/bad-links.csv";
+  const std::string host = std::string(ZELM_FIXTURES_DIR) + "/links/host.json";
+  const zelmtest::Outcome json = Run({"publish", file, "--host", host, "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::vector<std::string> links;
+  const nlohmann::json notes = nlohmann::json::parse(json.out);
+  for (const auto& release : notes.at("releases")) {
+    for (const auto& item : release.at("items")) {
+      links.push_back(item.at("name").get<std::string>() + " " +
+                      (item.at("link").is_null() ? "-" : item.at("link").at("url").dump()));
+    }
+  }
+  EXPECT_EQ(links, (std::vector<std::string>{"No host -", "Bracket -", "Blank -", "Escape -",
+                                             "Sound \"https://example.com/t/50?a=1&b=%C3%A9\""}))
+      << json.out;
+  const zelmtest::Outcome html = Run({"publish", file, "--host", host, "--format", "html"});
+  ASSERT_EQ(html.status, 0) << html.err;
+  std::size_t anchors = 0;
+  for (std::size_t at = html.out.find("<a "); at != std::string::npos;
+       at = html.out.find("<a ", at + 1)) {
+    ++anchors;
+  }
+  EXPECT_EQ(anchors, 1u) << html.out;
+  EXPECT_NE(html.out.find("href=\"https://example.com/t/50?a=1&amp;b=%C3%A9\""), std::string::npos);
 }
 
 TEST_F(PublishProgramTest, OptionsShapeTheNotes) {

@@ -45,42 +45,6 @@ TEST(PublishReleasesTest, ReleaseOfAVersion) {
   }
 }
 
-TEST(PublishReleasesTest, VersionOrder) {
-  struct Case {
-    const char* name;
-    const char* a;
-    const char* b;
-    int order;
-  } cases[] = {
-      {"parts compare as numbers", "25.10", "25.2", 1},
-      {"the first differing part decides", "24.9.9", "25.0", -1},
-      {"a missing part counts as 0", "25.2", "25.2.0", 0},
-      {"a missing part below a number", "25.2", "25.2.1", -1},
-      {"leading zeros", "25.02", "25.2", 0},
-      {"numbers longer than any integer", "99999999999999999999999.1", "99999999999999999999998.9",
-       1},
-      {"text after numbers", "25.x", "25.9", 1},
-      {"text parts as bytes", "25.b", "25.a", 1},
-      {"equal", "25.2.0.8", "25.2.0.8", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(whatsnew::publish::CompareVersions(c.a, c.b), c.order);
-    EXPECT_EQ(whatsnew::publish::CompareVersions(c.b, c.a), -c.order);
-  }
-}
-
-TEST(PublishReleasesTest, SinceTakesNumbersAndFullStops) {
-  for (const char* good : {"25", "25.1", "25.1.0.20", "007"}) {
-    SCOPED_TRACE(good);
-    EXPECT_TRUE(whatsnew::publish::IsNumericVersion(good));
-  }
-  for (const char* bad : {"", ".", "25.", ".25", "25..1", "v25.1", "25.1 ", "-1", "25,1"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(whatsnew::publish::IsNumericVersion(bad));
-  }
-}
-
 TEST(PublishReleasesTest, AnchorsNameEveryVersionApart) {
   EXPECT_EQ(whatsnew::publish::AnchorOf("25.2"), "release-25.2");
   EXPECT_EQ(whatsnew::publish::AnchorOf("25.2-rc"), "release-25.2-rc");

@@ -142,13 +142,13 @@ TEST(RenderHtmlTest, TextAndAddressesAreEscaped) {
   const auto linkStart = static_cast<std::int32_t>(text.size() - 4);
   const std::string display = Display(Html(Result(
       text, {{kStyleReviewNote, 0, 4},
-             {kStyleLink, linkStart, 4, "https://x.test/?a=1&b=\"2\"'><script>onmouseover="}})));
+             {kStyleLink, linkStart, 4, "https://x.test/?a=1&b='2'&c=(alert)"}})));
   EXPECT_EQ(
       display,
       "<span class=\"kStyleReviewNote\" data-run=\"0\">&lt;scr</span>ipt&gt;alert(&#39;x&#39;)"
       "&lt;/script&gt; &amp; &quot;&lt;img onerror=y&gt;&quot; "
-      "<a class=\"kStyleLink\" data-run=\"0\" href=\"https://x.test/?a=1&amp;b=&quot;2&quot;"
-      "&#39;&gt;&lt;script&gt;onmouseover=\">link</a>");
+      "<a class=\"kStyleLink\" data-run=\"0\" href=\"https://x.test/?a=1&amp;b=&#39;2&#39;"
+      "&amp;c=(alert)\">link</a>");
 }
 
 TEST(RenderHtmlTest, OnlyWebAddressesBecomeLinks) {
@@ -165,6 +165,13 @@ TEST(RenderHtmlTest, OnlyWebAddressesBecomeLinks) {
       {"https://x.test/\ttab", false},
       {"//x.test/no-scheme", false},
       {"", false},
+      // Addresses that are no URIs with a host are shown as text.
+      {"https://", false},
+      {"https://[::1/x", false},
+      {"https://exa mple.com/x", false},
+      {"https://x.test/%zz", false},
+      {"https://x.test/?a=\"2\"'><script>onmouseover=", false},
+      {"https://[::1]/x", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);

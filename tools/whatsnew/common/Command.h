@@ -1,5 +1,5 @@
-// What a command of the program is, and the option setup that several
-// commands share. main.cpp holds the table of commands: each entry names a
+// What a command of the program is (the options that several commands
+// share are in Options.h). main.cpp holds the table of commands: each entry names a
 // command and the function that sets it up, which gives the command its
 // description, its options and a callback that says what to run once the
 // command line has parsed. A new command is one folder and one entry.
@@ -8,8 +8,6 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string_view>
-
-#include "common/Host.h"
 
 namespace whatsnew {
 
@@ -23,16 +21,5 @@ struct Command {
   std::string_view name;
   void (*setUp)(CLI::App& command, Run& run);
 };
-
-// FILE (required; "-" is standard input) and --state STORE.sqlite, the
-// inputs of every command that loads one file as a host.
-void AddFileAndState(CLI::App& command, HostOptions& host);
-// The same and --host PROFILE.json.
-void AddHostOptions(CLI::App& command, HostOptions& host);
-// --client-version VERSION and --platform NAME, which replace the client
-// values of every host profile the command reads (CommandLineClient in
-// Profile.h): a preview of an upgrade or of another platform without a
-// second profile.
-void AddClientOptions(CLI::App& command);
 
 }  // namespace whatsnew

@@ -7,16 +7,9 @@
 
 namespace whatsnew {
 
-namespace {
-
-HostProfile ProfileOf(const HostOptions& options) {
-  return options.profile ? LoadProfile(*options.profile) : DefaultProfile();
-}
-
-}  // namespace
-
 // The profile is read before the file, so that its mistakes are told first.
-HostSession::HostSession(const HostOptions& options) : HostSession(options, ProfileOf(options)) {}
+HostSession::HostSession(const HostOptions& options)
+    : HostSession(options, ProfileOrDefault(options.profile)) {}
 
 HostSession::HostSession(const HostOptions& options, const HostProfile& profile)
     : HostSession(options, profile, ReadFileBytes(options.file)) {}

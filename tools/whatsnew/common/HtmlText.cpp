@@ -5,6 +5,7 @@
 
 #include "common/Controls.h"
 #include "zelmwhatsnew/WhatsNew.h"
+#include "zelmwhatsnew/authoring/LinkAddress.h"
 
 namespace whatsnew {
 namespace {
@@ -70,7 +71,9 @@ std::string HtmlEscaped(std::string_view text) {
 bool IsWebAddress(std::string_view target) {
   return (StartsWithAsciiIgnoringCase(target, "http://") ||
           StartsWithAsciiIgnoringCase(target, "https://")) &&
-         !HasControls(target);
+         !HasControls(target) &&
+         zelmwhatsnew::authoring::CheckLinkAddress(target) ==
+             zelmwhatsnew::authoring::AddressProblem::kNone;
 }
 
 std::string PreviewStyleSheet(std::size_t panels) {

@@ -17,8 +17,9 @@ void AppendHtmlEscaped(std::string& out, std::string_view text);
 std::string HtmlEscaped(std::string_view text);
 
 // Only web addresses become links: an http or https address (the scheme in
-// any case) without a control character, which no address holds. A target
-// with any other scheme is shown as text.
+// any case) that parses as an absolute URI with a host (no blanks or control
+// characters, sound percent escapes: authoring::CheckLinkAddress). Any
+// other target is shown as text.
 bool IsWebAddress(std::string_view target);
 
 // The preview's style sheet: the page, the panel card and one rule per style

@@ -72,38 +72,6 @@ bool IsPlain(unsigned char byte) {
   return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
 }
 
-std::string DumpScalar(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void Dump(const Json& value, std::string& out) {
-  if (value.is_object()) {
-    out += '{';
-    const char* separator = "";
-    for (const auto& member : value.items()) {
-      out += separator;
-      AppendJsonString(out, member.key());
-      out += ": ";
-      Dump(member.value(), out);
-      separator = ", ";
-    }
-    out += '}';
-  } else if (value.is_array()) {
-    out += '[';
-    const char* separator = "";
-    for (const auto& element : value) {
-      out += separator;
-      Dump(element, out);
-      separator = ", ";
-    }
-    out += ']';
-  } else if (value.is_string()) {
-    AppendJsonString(out, value.get_ref<const std::string&>());
-  } else {
-    out += DumpScalar(value);
-  }
-}
-
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -125,12 +93,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
     text.remove_prefix(length);
   }
   out += '"';
-}
-
-std::string DumpJson(const Json& value) {
-  std::string out;
-  Dump(value, out);
-  return out;
 }
 
 }  // namespace whatsnew

@@ -1,19 +1,11 @@
-// JSON output of the program.
+// JSON strings as the program writes them (JsonOut.h writes whole
+// documents).
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace whatsnew {
-
-// Objects keep the order in which their members were added.
-using Json = nlohmann::ordered_json;
-
-// The value on one line, with ": " after each key and ", " between members
-// and elements, such as {"a": [1, 2], "b": "x"}. Strings are written as
-// UTF-8; invalid bytes become U+FFFD.
-std::string DumpJson(const Json& value);
 
 // Appends the text as a JSON string, quotes included, byte for byte as
 // nlohmann's dump writes it without ensure_ascii and with invalid UTF-8

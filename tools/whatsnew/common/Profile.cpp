@@ -239,6 +239,10 @@ HostProfile LoadProfile(const std::string& path) {
   return WithCommandLineClient(ParseProfile(ReadFileText(path), path));
 }
 
+HostProfile ProfileOrDefault(const std::optional<std::string>& path) {
+  return path ? LoadProfile(*path) : DefaultProfile();
+}
+
 void ApplyProfile(const HostProfile& profile) {
   // From the defaults, so that nothing of a profile applied before remains.
   zelm::config::ResetCore();

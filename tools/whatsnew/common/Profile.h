@@ -40,7 +40,7 @@ struct HostProfile {
 };
 
 // Client values given on the command line (--client-version, --platform;
-// see AddClientOptions in Command.h), which replace those of every profile
+// see AddClientOptions in Options.h), which replace those of every profile
 // the program reads and of the default one, so that one profile previews
 // an upgrade or another platform.
 struct ClientOverride {
@@ -62,6 +62,9 @@ HostProfile ParseProfile(const std::string& text, const std::string& source);
 // Reads the file and parses it, then takes the command line's client
 // values; an unreadable file throws Error too.
 HostProfile LoadProfile(const std::string& path);
+// The profile of a command's --host: LoadProfile of the path when one is
+// given, DefaultProfile without one.
+HostProfile ProfileOrDefault(const std::optional<std::string>& path);
 
 // Debug database keys under which the library reads the link settings.
 inline constexpr const char* kIssueLinkBaseKey = "zelmwhatsnew.issueLinkBase";

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <regex>
-#include <sstream>
 
 #include "common/Error.h"
 #include "common/Output.h"
@@ -15,13 +13,6 @@ std::string Join(const std::vector<std::string>& words, const std::string& separ
   std::string out;
   for (const std::string& word : words) out += (out.empty() ? "" : separator) + word;
   return out;
-}
-
-std::vector<std::string> SplitAtBlanks(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
 }
 
 std::vector<std::string> CommandNames(CLI::App& app) {
@@ -125,27 +116,8 @@ std::vector<std::string> PrepareArguments(CLI::App& app, std::vector<std::string
   return out;
 }
 
-CLI::Validator OneOf(const std::vector<std::string>& names) {
-  return CLI::Validator(
-      [names](const std::string& value) -> std::string {
-        if (std::find(names.begin(), names.end(), value) != names.end()) return "";
-        return "'" + value + "' is not one of " + Join(names, ", ");
-      },
-      "{" + Join(names, ",") + "}");
-}
-
-CLI::Validator FileName() {
-  return CLI::Validator(
-      [](const std::string& value) -> std::string {
-        return value.empty() ? "needs a file name" : "";
-      },
-      "");
-}
-
 std::string UsageMessage(const CLI::ParseError& error, CLI::App& app, CLI::App* command,
                          const std::vector<std::string>& words) {
-  const std::string what = error.what();
-  std::smatch m;
   // The parser reports a mistyped command only as a missing one.
   if (command == nullptr && !words.empty() && !words[0].empty() && words[0][0] != '-') {
     return "no command " + words[0] + HelpHint(nullptr);
@@ -154,31 +126,58 @@ std::string UsageMessage(const CLI::ParseError& error, CLI::App& app, CLI::App* 
       words[0].size() > 1 && words[0][0] == '-') {
     return "no option " + words[0] + HelpHint(nullptr);
   }
-  if (what == "A subcommand is required") {
-    return "a subcommand is required: " + Alternatives(CommandNames(app)) + HelpHint(nullptr);
-  }
-  static const std::regex missingValue(R"((\S+): \d+ required \S+ missing)");
-  if (std::regex_match(what, m, missingValue)) return m.str(1) + " needs a value";
-  static const std::regex required(R"((.+) is required)");
-  if (std::regex_match(what, m, required)) return m.str(1) + " is required" + HelpHint(command);
-  static const std::regex tooMany(R"((\S+): At Most (\d+) required but received (\d+))");
-  if (std::regex_match(what, m, tooMany)) {
-    return m.str(1) + " is given " + m.str(3) + " times, but takes " +
-           (m.str(2) == "1" ? std::string("one value") : "at most " + m.str(2) + " values");
-  }
-  static const std::regex unexpected(R"(The following arguments? (?:was|were) not expected: (.*))");
-  if (std::regex_match(what, m, unexpected)) {
-    return UnexpectedWords(SplitAtBlanks(m.str(1)), command);
-  }
-  static const std::regex notConverted(R"(Could not convert: (\S+) = (.*))");
-  if (std::regex_match(what, m, notConverted)) {
-    const CLI::Option* option = command ? NamedOption(*command, m.str(1)) : nullptr;
-    if (option != nullptr && !TakesValue(option)) {
-      return m.str(1) + " takes no value, not '" + m.str(2) + "'";
+  CLI::App& parsed = command != nullptr ? *command : app;
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    if (command == nullptr) {
+      return "a subcommand is required: " + Alternatives(CommandNames(app)) + HelpHint(nullptr);
     }
-    return m.str(1) + ": cannot use '" + m.str(2) + "'";
+    // A word the command does not know, such as -x.csv, is what went wrong,
+    // not the FILE it left missing.
+    const std::vector<std::string> extras = command->remaining();
+    if (!extras.empty()) return UnexpectedWords(extras, command);
+    for (const CLI::Option* option : command->get_options()) {
+      if (option->get_required() && option->count() == 0) {
+        return option->get_name() + " is required" + HelpHint(command);
+      }
+    }
   }
-  return what;
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    std::vector<std::string> extras = parsed.remaining();
+    if (extras.empty()) extras = app.remaining();
+    if (!extras.empty()) return UnexpectedWords(extras, command);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    // An option that takes a value and ends the words got none (one before
+    // another option is refused by PrepareArguments).
+    const CLI::Option* last = words.empty() ? nullptr : NamedOption(parsed, words.back());
+    if (TakesValue(last) && words.back().find('=') == std::string::npos) {
+      return last->get_name() + " needs a value";
+    }
+    for (const CLI::Option* option : parsed.get_options()) {
+      const std::size_t most =
+          static_cast<std::size_t>(std::max(1, option->get_items_expected_max()));
+      const std::size_t given = option->results().size();
+      if (TakesValue(option) && given > most) {
+        return option->get_name() + " is given " + std::to_string(given) + " times, but takes " +
+               (most == 1 ? std::string("one value")
+                          : "at most " + std::to_string(most) + " values");
+      }
+    }
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    // Every option that takes a value takes text; what does not convert is
+    // a value given to a flag.
+    for (const std::string& word : words) {
+      const CLI::Option* option = NamedOption(parsed, word);
+      const std::size_t equals = word.find('=');
+      if (option != nullptr && !TakesValue(option) && equals != std::string::npos) {
+        return word.substr(0, equals) + " takes no value, not '" + word.substr(equals + 1) + "'";
+      }
+    }
+  }
+  // The program's own checks (ValidationError) and anything else: the
+  // parser's text, which names the option.
+  return error.what();
 }
 
 }  // namespace whatsnew

@@ -27,13 +27,6 @@ CLI::App* FindCommand(CLI::App& app, const std::vector<std::string>& words);
 // another option of its command, which the parser would take as the value.
 std::vector<std::string> PrepareArguments(CLI::App& app, std::vector<std::string> words);
 
-// A check of an option's value against a list of names, with a message that
-// lists them: "'pdf' is not one of text, ansi, html, json".
-CLI::Validator OneOf(const std::vector<std::string>& names);
-
-// A check that a file name is not empty: "needs a file name".
-CLI::Validator FileName();
-
 // The parser's report as a sentence for "whatsnew: COMMAND: ...": the
 // command is the one that failed to parse (nullptr before one was found),
 // the words those the parser was given.

@@ -19,8 +19,6 @@
 namespace whatsnew::diff {
 namespace {
 
-constexpr int kExitSomethingNew = 1;
-
 // A loaded file: the host session that owns its list, the file's bytes and
 // the profile it was loaded under, which the side's views and the
 // simulated user use.
@@ -34,7 +32,7 @@ struct LoadedSide {
 LoadedSide Load(const HostOptions& host) {
   LoadedSide loaded;
   // Read once, so that a stream can be one of the files.
-  loaded.profile = host.profile ? LoadProfile(*host.profile) : DefaultProfile();
+  loaded.profile = ProfileOrDefault(host.profile);
   std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
   loaded.text.assign(bytes.begin(), bytes.end());
   loaded.session = std::make_unique<HostSession>(host, loaded.profile, std::move(bytes));
@@ -85,9 +83,11 @@ int ReviewStore(const DiffOptions& options) {
   const StateReview review = ReviewState(std::move(after.side), seen);
   Write(options.format == "json" ? ReviewJson(*options.state, review)
                                  : ReviewText(*options.state, review));
+  // Whatever the store has not seen is shown again to its user, and the
+  // identities it lacks changed for them.
   const bool anythingNew =
       !review.newLines.empty() || !review.newItems.empty() || !review.unrated.empty();
-  return anythingNew && options.failOn != FailOn::kNever ? kExitSomethingNew : 0;
+  return GateStatus(options.failOn, anythingNew, anythingNew);
 }
 
 }  // namespace
@@ -101,29 +101,23 @@ void SetUpDiffCommand(CLI::App& command, Run& run) {
   command.add_option("FILES", options->files, "OLD.csv NEW.csv, or NEW.csv with --from-state")
       ->required()
       ->expected(1, 2);
-  command.add_option("--host", options->profile, "Host profile (JSON) both files are loaded by")
-      ->type_name("PROFILE.json");
+  AddHostOption(command, options->profile, "Host profile (JSON) both files are loaded by");
   command
       .add_option("--new-host", options->newProfile,
                   "Host profile for NEW alone, when its registry differs from OLD's")
-      ->type_name("PROFILE.json");
+      ->type_name("PROFILE.json")
+      ->check(FileName());
   AddClientOptions(command);
   command.add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
       ->type_name("STORE.sqlite");
-  command.add_option("--format", options->format, "Output format (default text)")
-      ->type_name("FORMAT")
-      ->check(OneOf({"text", "json"}));
-  auto failOn = std::make_shared<std::string>("reshown");
-  command
-      .add_option("--fail-on", *failOn,
+  AddFormatOption(command, options->format,
+                  Choices<std::string>{{"text", "text"}, {"json", "json"}},
+                  "Output format (default text)");
+  AddChoiceOption(command, "--fail-on", options->failOn, kFailOnChoices,
                   "Status 1 when NEW shows a user who saw all of OLD something again (reshown, "
-                  "the default), when any identity changes (any), or never")
-      ->type_name("WHEN")
-      ->check(OneOf({"reshown", "any", "never"}));
-  command.callback([&run, options, failOn] {
-    options->failOn = *FailOnNamed(*failOn);
-    run = [options] { return RunDiff(*options); };
-  });
+                  "the default), when any identity changes (any), or never",
+                  "WHEN");
+  command.callback([&run, options] { run = [options] { return RunDiff(*options); }; });
 }
 
 int RunDiff(const DiffOptions& options) {

@@ -1,6 +1,7 @@
 #include "diff/DiffReport.h"
 
 #include "common/Json.h"
+#include "common/JsonOut.h"
 #include "common/Utf8.h"
 #include "zelmwhatsnew/authoring/FileFormat.h"
 
@@ -217,93 +218,145 @@ std::string Counts(std::initializer_list<std::pair<std::size_t, const char*>> co
   return out;
 }
 
-Json AudienceJson(const Audience& audience) {
-  return Json{{"users", audience.internalOnly ? "internal" : "external"},
-              {"platform", audience.platform}};
-}
-
-Json LineJson(const Side& side, const ChangeLine& line) {
-  return Json{{"line", line.fileLine},
-              {"item", ItemOf(line)},
-              {"seenGuid", GuidText(line.seen)},
-              {"ratedGuid", GuidText(line.rated)},
-              {"audience", AudienceJson(AudienceOf(side, line))}};
-}
-
-// The line with its written message, for an added or a removed line.
-Json LineWithMessageJson(const Side& side, const ChangeLine& line) {
-  Json out = LineJson(side, line);
-  out["message"] = Written(side, line, Column::kDescription);
-  return out;
-}
-
-Json ColumnJson(const ColumnChange& change) {
-  const authoring::ColumnInfo& info = authoring::InfoOf(change.column);
-  return Json{{"column", info.title},
-              {"key", info.fieldKey},
-              {"old", change.before},
-              {"new", change.after}};
-}
-
-Json PairJson(const Report& report, const LinePair& pair) {
-  Json columns = Json::array();
-  for (const ColumnChange& change : pair.columns) columns.push_back(ColumnJson(change));
-  return Json{{"old", LineJson(report.before, *pair.before)},
-              {"new", LineJson(report.after, *pair.after)},
-              {"pairedBy", NamesOf(pair.how).json},
-              {"fields", std::move(columns)},
-              {"seenChanges", pair.before->seen != pair.after->seen},
-              {"ratedChanges", pair.before->rated != pair.after->rated},
-              {"effect", PairEffect(report, pair)}};
-}
-
-Json ItemJson(const Report& report, const ItemChange& item) {
-  Json fields = Json::array();
-  for (const ItemFieldChange& field : item.fields) {
-    fields.push_back(Json{{"field", field.field}, {"old", field.before}, {"new", field.after}});
+template <typename Texts>
+void WriteTexts(JsonOut& out, const Texts& texts) {
+  out.Open('[');
+  for (const auto& text : texts) {
+    out.Element();
+    out.String(text);
   }
-  Json out{{"key", item.key},
-           {"oldKey", item.beforeKey},
-           {"seenChanges", !item.seenReasons.empty()},
-           {"seenReasons", item.seenReasons},
-           {"ratedChanges", !item.ratedReasons.empty()},
-           {"ratedReasons", item.ratedReasons},
-           {"fields", std::move(fields)},
-           {"oldSeenGuid", GuidText(item.before->GetItemSeenGuid())},
-           {"newSeenGuid", GuidText(item.after->GetItemSeenGuid())},
-           {"oldRatedGuid", GuidText(item.before->GetItemRatedGuid())},
-           {"newRatedGuid", GuidText(item.after->GetItemRatedGuid())},
-           {"audience", AudienceJson(AudienceOf(report.after, item.key, nullptr))}};
+  out.Close(']');
+}
+
+void WriteAudience(JsonOut& out, const Audience& audience) {
+  out.Member("audience");
+  out.Open('{');
+  out.StringMember("users", audience.internalOnly ? "internal" : "external");
+  out.StringMember("platform", audience.platform);
+  out.Close('}');
+}
+
+// The members of a line, without the braces that enclose them.
+void WriteLineMembers(JsonOut& out, const Side& side, const ChangeLine& line) {
+  out.IntegerMember("line", line.fileLine);
+  out.StringMember("item", ItemOf(line));
+  out.StringMember("seenGuid", GuidText(line.seen));
+  out.StringMember("ratedGuid", GuidText(line.rated));
+  WriteAudience(out, AudienceOf(side, line));
+}
+
+void WriteLine(JsonOut& out, const Side& side, const ChangeLine& line) {
+  out.Open('{');
+  WriteLineMembers(out, side, line);
+  out.Close('}');
+}
+
+void WriteColumn(JsonOut& out, const ColumnChange& change) {
+  const authoring::ColumnInfo& info = authoring::InfoOf(change.column);
+  out.Open('{');
+  out.StringMember("column", info.title);
+  out.StringMember("key", info.fieldKey);
+  out.StringMember("old", change.before);
+  out.StringMember("new", change.after);
+  out.Close('}');
+}
+
+void WritePair(JsonOut& out, const Report& report, const LinePair& pair) {
+  out.Open('{');
+  out.Member("old");
+  WriteLine(out, report.before, *pair.before);
+  out.Member("new");
+  WriteLine(out, report.after, *pair.after);
+  out.StringMember("pairedBy", NamesOf(pair.how).json);
+  out.Member("fields");
+  out.Open('[');
+  for (const ColumnChange& change : pair.columns) {
+    out.Element();
+    WriteColumn(out, change);
+  }
+  out.Close(']');
+  out.BoolMember("seenChanges", pair.before->seen != pair.after->seen);
+  out.BoolMember("ratedChanges", pair.before->rated != pair.after->rated);
+  out.StringMember("effect", PairEffect(report, pair));
+  out.Close('}');
+}
+
+void WriteItem(JsonOut& out, const Report& report, const ItemChange& item) {
+  out.Open('{');
+  out.StringMember("key", item.key);
+  out.StringMember("oldKey", item.beforeKey);
+  out.BoolMember("seenChanges", !item.seenReasons.empty());
+  out.Member("seenReasons");
+  WriteTexts(out, item.seenReasons);
+  out.BoolMember("ratedChanges", !item.ratedReasons.empty());
+  out.Member("ratedReasons");
+  WriteTexts(out, item.ratedReasons);
+  out.Member("fields");
+  out.Open('[');
+  for (const ItemFieldChange& field : item.fields) {
+    out.Element();
+    out.Open('{');
+    out.StringMember("field", field.field);
+    out.StringMember("old", field.before);
+    out.StringMember("new", field.after);
+    out.Close('}');
+  }
+  out.Close(']');
+  out.StringMember("oldSeenGuid", GuidText(item.before->GetItemSeenGuid()));
+  out.StringMember("newSeenGuid", GuidText(item.after->GetItemSeenGuid()));
+  out.StringMember("oldRatedGuid", GuidText(item.before->GetItemRatedGuid()));
+  out.StringMember("newRatedGuid", GuidText(item.after->GetItemRatedGuid()));
+  WriteAudience(out, AudienceOf(report.after, item.key, nullptr));
   std::vector<std::string> effects;
   if (!item.seenReasons.empty()) effects.push_back(ItemSeenEffect(report, item));
   if (!item.ratedReasons.empty()) effects.push_back(ItemRatedEffect(report, item));
-  out["effect"] = Joined(effects);
-  return out;
+  out.StringMember("effect", Joined(effects));
+  out.Close('}');
 }
 
-Json LineRefJson(const ChangeLine& line) {
-  return Json{{"line", line.fileLine}, {"item", ItemOf(line)}};
+void WriteLineRef(JsonOut& out, const ChangeLine& line) {
+  out.Open('{');
+  out.IntegerMember("line", line.fileLine);
+  out.StringMember("item", ItemOf(line));
+  out.Close('}');
 }
 
-Json VerdictJson(const Report& report, const Verdict& verdict) {
-  Json lines = Json::array();
+void WriteVerdict(JsonOut& out, const Report& report, const Verdict& verdict) {
+  out.Open('{');
+  out.StringMember("failOn", NameOf(verdict.failOn));
+  out.IntegerMember("status", verdict.Status(report));
+  out.StringMember("user", UserName(verdict));
+  out.Member("linesSeenAgain");
+  out.Open('[');
   for (const SeenAgain& line : verdict.lines) {
-    lines.push_back(Json{{"old", LineRefJson(*line.before)}, {"new", LineRefJson(*line.after)}});
+    out.Element();
+    out.Open('{');
+    out.Member("old");
+    WriteLineRef(out, *line.before);
+    out.Member("new");
+    WriteLineRef(out, *line.after);
+    out.Close('}');
   }
-  return Json{{"failOn", NameOf(verdict.failOn)},
-              {"status", verdict.Status(report)},
-              {"user", UserName(verdict)},
-              {"linesSeenAgain", std::move(lines)},
-              {"headingsSeenAgain", verdict.headings},
-              {"ratingsAskedAgain", verdict.ratings},
-              {"newLinesShown", verdict.newLines}};
+  out.Close(']');
+  out.Member("headingsSeenAgain");
+  WriteTexts(out, verdict.headings);
+  out.Member("ratingsAskedAgain");
+  WriteTexts(out, verdict.ratings);
+  out.IntegerMember("newLinesShown", static_cast<std::int64_t>(verdict.newLines));
+  out.Close('}');
 }
 
-template <typename Make>
-Json ArrayOf(const std::vector<const ChangeLine*>& lines, const Make& make) {
-  Json out = Json::array();
-  for (const ChangeLine* line : lines) out.push_back(make(*line));
-  return out;
+// An array of the lines, each an object that `write` fills with its members.
+template <typename Write>
+void WriteLines(JsonOut& out, const std::vector<const ChangeLine*>& lines, const Write& write) {
+  out.Open('[');
+  for (const ChangeLine* line : lines) {
+    out.Element();
+    out.Open('{');
+    write(*line);
+    out.Close('}');
+  }
+  out.Close(']');
 }
 
 }  // namespace
@@ -339,31 +392,46 @@ std::string ReportText(const Report& report, const Verdict& verdict) {
 }
 
 std::string ReportJson(const Report& report, const Verdict& verdict) {
-  Json changed = Json::array();
-  for (const LinePair& pair : report.changed) changed.push_back(PairJson(report, pair));
-  Json items = Json::array();
-  for (const ItemChange& item : report.items) items.push_back(ItemJson(report, item));
-  auto added = [&report](const ChangeLine& line) {
-    Json out = LineWithMessageJson(report.after, line);
-    out["effect"] = AddedEffect(report, line);
-    return out;
-  };
-  auto removed = [&report](const ChangeLine& line) {
-    return LineWithMessageJson(report.before, line);
-  };
-  return DumpJson(Json{{"formatVersion", kFormatVersion},
-                       {"old", report.before.name},
-                       {"new", report.after.name},
-                       {"identitiesChange", report.IdentitiesChange()},
-                       {"unchanged", report.unchanged},
-                       {"changed", std::move(changed)},
-                       {"added", ArrayOf(report.added, added)},
-                       {"removed", ArrayOf(report.removed, removed)},
-                       {"items", std::move(items)},
-                       {"addedItems", report.addedItems},
-                       {"removedItems", report.removedItems},
-                       {"gate", VerdictJson(report, verdict)}}) +
-         "\n";
+  JsonOut out;
+  out.Open('{');
+  out.IntegerMember("formatVersion", kFormatVersion);
+  out.StringMember("old", report.before.name);
+  out.StringMember("new", report.after.name);
+  out.BoolMember("identitiesChange", report.IdentitiesChange());
+  out.IntegerMember("unchanged", static_cast<std::int64_t>(report.unchanged));
+  out.Member("changed");
+  out.Open('[');
+  for (const LinePair& pair : report.changed) {
+    out.Element();
+    WritePair(out, report, pair);
+  }
+  out.Close(']');
+  out.Member("added");
+  WriteLines(out, report.added, [&](const ChangeLine& line) {
+    WriteLineMembers(out, report.after, line);
+    out.StringMember("message", Written(report.after, line, Column::kDescription));
+    out.StringMember("effect", AddedEffect(report, line));
+  });
+  out.Member("removed");
+  WriteLines(out, report.removed, [&](const ChangeLine& line) {
+    WriteLineMembers(out, report.before, line);
+    out.StringMember("message", Written(report.before, line, Column::kDescription));
+  });
+  out.Member("items");
+  out.Open('[');
+  for (const ItemChange& item : report.items) {
+    out.Element();
+    WriteItem(out, report, item);
+  }
+  out.Close(']');
+  out.Member("addedItems");
+  WriteTexts(out, report.addedItems);
+  out.Member("removedItems");
+  WriteTexts(out, report.removedItems);
+  out.Member("gate");
+  WriteVerdict(out, report, verdict);
+  out.Close('}');
+  return out.Take() + "\n";
 }
 
 std::string ReviewText(const std::string& store, const StateReview& review) {
@@ -383,18 +451,26 @@ std::string ReviewText(const std::string& store, const StateReview& review) {
 }
 
 std::string ReviewJson(const std::string& store, const StateReview& review) {
-  auto newLine = [](const ChangeLine& line) {
-    return Json{{"line", line.fileLine}, {"item", ItemOf(line)}, {"seenGuid", GuidText(line.seen)}};
-  };
-  return DumpJson(Json{{"formatVersion", kFormatVersion},
-                       {"store", store},
-                       {"new", review.after.name},
-                       {"newLines", ArrayOf(review.newLines, newLine)},
-                       {"newItems", review.newItems},
-                       {"unrated", review.unrated},
-                       {"storedIdentities", review.stored},
-                       {"deadIdentities", review.dead}}) +
-         "\n";
+  JsonOut out;
+  out.Open('{');
+  out.IntegerMember("formatVersion", kFormatVersion);
+  out.StringMember("store", store);
+  out.StringMember("new", review.after.name);
+  out.Member("newLines");
+  WriteLines(out, review.newLines, [&](const ChangeLine& line) {
+    out.IntegerMember("line", line.fileLine);
+    out.StringMember("item", ItemOf(line));
+    out.StringMember("seenGuid", GuidText(line.seen));
+  });
+  out.Member("newItems");
+  WriteTexts(out, review.newItems);
+  out.Member("unrated");
+  WriteTexts(out, review.unrated);
+  out.IntegerMember("storedIdentities", static_cast<std::int64_t>(review.stored));
+  out.Member("deadIdentities");
+  WriteTexts(out, review.dead);
+  out.Close('}');
+  return out.Take() + "\n";
 }
 
 }  // namespace whatsnew::diff

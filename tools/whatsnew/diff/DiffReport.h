@@ -21,7 +21,7 @@ inline constexpr int kFormatVersion = 1;
 std::string ReportText(const Report& report, const Verdict& verdict);
 // {"formatVersion", "old", "new", "identitiesChange", "unchanged",
 // "changed", "added", "removed", "items", "addedItems", "removedItems",
-// "gate"} on one line; the README shows the members.
+// "gate"} on one line; docs/whatsnew.md shows the members.
 std::string ReportJson(const Report& report, const Verdict& verdict);
 
 // One line of counts, then the lines and items new for the user, the items

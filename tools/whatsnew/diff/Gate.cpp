@@ -6,9 +6,6 @@
 namespace whatsnew::diff {
 namespace {
 
-constexpr std::pair<FailOn, std::string_view> kFailOnNames[] = {
-    {FailOn::kReshown, "reshown"}, {FailOn::kAny, "any"}, {FailOn::kNever, "never"}};
-
 // The key in OLD of the item of NEW, when the two are paired.
 std::optional<std::string_view> PartnerOf(const Report& report, std::string_view key) {
   const auto found = report.itemInBefore.find(key);
@@ -19,29 +16,26 @@ std::optional<std::string_view> PartnerOf(const Report& report, std::string_view
 }  // namespace
 
 std::string_view NameOf(FailOn failOn) {
-  for (const auto& [value, name] : kFailOnNames) {
+  for (const auto& [name, value] : kFailOnChoices) {
     if (value == failOn) return name;
   }
   return {};
 }
 
-std::optional<FailOn> FailOnNamed(std::string_view name) {
-  for (const auto& [value, known] : kFailOnNames) {
-    if (known == name) return value;
-  }
-  return std::nullopt;
-}
-
-int Verdict::Status(const Report& report) const {
+int GateStatus(FailOn failOn, bool reshown, bool identitiesChange) {
   switch (failOn) {
     case FailOn::kReshown:
-      return Reshown() ? 1 : 0;
+      return reshown ? kExitSomethingNew : 0;
     case FailOn::kAny:
-      return report.IdentitiesChange() ? 1 : 0;
+      return identitiesChange ? kExitSomethingNew : 0;
     case FailOn::kNever:
       break;
   }
   return 0;
+}
+
+int Verdict::Status(const Report& report) const {
+  return GateStatus(failOn, Reshown(), report.IdentitiesChange());
 }
 
 Verdict Judge(const Report& report, const Simulation& user, FailOn failOn) {

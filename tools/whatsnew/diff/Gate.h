@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Options.h"
 #include "diff/Report.h"
 #include "diff/SimulatedUser.h"
 
@@ -17,9 +18,18 @@ namespace whatsnew::diff {
 // default), any identity that changes, or nothing.
 enum class FailOn { kReshown, kAny, kNever };
 
-// "reshown", "any", "never".
+// The status of a gate that fails.
+inline constexpr int kExitSomethingNew = 1;
+
+// The names of --fail-on: "reshown", "any", "never".
+inline const Choices<FailOn> kFailOnChoices = {
+    {"reshown", FailOn::kReshown}, {"any", FailOn::kAny}, {"never", FailOn::kNever}};
 std::string_view NameOf(FailOn failOn);
-std::optional<FailOn> FailOnNamed(std::string_view name);
+
+// The exit status under failOn: 1 (kExitSomethingNew) when something is
+// shown again and failOn is kReshown, or when an identity changes and it is
+// kAny; else 0.
+int GateStatus(FailOn failOn, bool reshown, bool identitiesChange);
 
 // A change line of NEW shown to the user, paired with a line of OLD that
 // the user had been shown.

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "common/Json.h"
+#include "common/Options.h"
 #include "inspect/ListJson.h"
 
 namespace whatsnew::inspect {
@@ -11,14 +11,16 @@ namespace whatsnew::inspect {
 void SetUpInspectCommand(CLI::App& command, Run& run) {
   command.description("Print the loaded list of FILE as JSON");
   auto options = std::make_shared<HostOptions>();
-  AddHostOptions(command, *options);
+  AddFileArgument(command, options->file, "The What's New file (CSV); - is standard input");
+  AddStateOption(command, options->state);
+  AddHostOption(command, options->profile, "Host profile (JSON) to configure the platform");
   AddClientOptions(command);
   command.callback([&run, options] { run = [options] { return RunInspect(*options); }; });
 }
 
 int RunInspect(const HostOptions& options) {
   HostSession session(options);
-  std::cout << DumpJson(ListJson(session.List())) << "\n" << std::flush;
+  std::cout << ListJson(session.List()) << "\n" << std::flush;
   return 0;
 }
 

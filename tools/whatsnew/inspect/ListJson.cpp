@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "common/JsonOut.h"
 #include "common/Utf8.h"
 #include "zelmwhatsnew/FeatureListItem.h"
 #include "zelmwhatsnew/authoring/ChangeLines.h"
@@ -15,69 +16,100 @@ using zelmwhatsnew::authoring::ChangeLine;
 using zelmwhatsnew::authoring::kColumns;
 
 // A field map keyed by the constants' values, sorted.
-Json FieldsJson(const zelmwhatsnew::FieldMap& fields) {
+void WriteFields(JsonOut& out, const zelmwhatsnew::FieldMap& fields) {
   const std::map<std::string, zelm::UTF8String> sorted(fields.begin(), fields.end());
-  Json out = Json::object();
-  for (const auto& [key, value] : sorted) out[key] = ToStd(value);
-  return out;
+  out.Open('{');
+  for (const auto& [key, value] : sorted) out.StringMember(key, ToStd(value));
+  out.Close('}');
 }
 
 // A change line's fields keyed by the constants' values, sorted.
-Json FieldsJson(const ChangeLine& change) {
+void WriteFields(JsonOut& out, const ChangeLine& change) {
   std::map<std::string_view, std::string_view> sorted;
   for (const auto& column : kColumns) sorted[column.fieldKey] = change.Field(column.column);
-  Json out = Json::object();
-  for (const auto& [key, value] : sorted) out[std::string(key)] = std::string(value);
-  return out;
+  out.Open('{');
+  for (const auto& [key, value] : sorted) out.StringMember(key, value);
+  out.Close('}');
 }
 
-Json ChangeJson(const ChangeLine& change) {
-  return Json{{"fields", FieldsJson(change)},
-              {"unknownGroupingID", change.unknownGroupingID},
-              {"duplicateViewMoreURL", change.duplicateViewMoreURL},
-              {"seenGuid", ToStd(change.seen.AsUTF8String())},
-              {"ratedGuid", ToStd(change.rated.AsUTF8String())}};
+void WriteChange(JsonOut& out, const ChangeLine& change) {
+  out.Open('{');
+  out.Member("fields");
+  WriteFields(out, change);
+  out.BoolMember("unknownGroupingID", change.unknownGroupingID);
+  out.BoolMember("duplicateViewMoreURL", change.duplicateViewMoreURL);
+  out.StringMember("seenGuid", ToStd(change.seen.AsUTF8String()));
+  out.StringMember("ratedGuid", ToStd(change.rated.AsUTF8String()));
+  out.Close('}');
 }
 
-Json ItemJson(const FeatureListItem& item) {
-  Json changes = Json::array();
+void WriteItem(JsonOut& out, const FeatureListItem& item) {
+  out.Open('{');
+  out.StringMember("key", ToStd(item.GetFeatureJiraIDKey()));
+  out.StringMember("betaKey", item.GetBetaFeatureInternalKey());
+  out.BoolMember("internalOverride", item.IsItemInternalOverride());
+  out.IntegerMember("visibility", static_cast<std::int32_t>(item.GetVisibility()));
+  out.Member("fields");
+  WriteFields(out, item.GetFields());
+  out.StringMember("seenGuid", ToStd(item.GetItemSeenGuid().AsUTF8String()));
+  out.StringMember("ratedGuid", ToStd(item.GetItemRatedGuid().AsUTF8String()));
+  out.Member("changes");
+  out.Open('[');
   for (const ChangeLine& change : zelmwhatsnew::authoring::ChangeLinesOf(item)) {
-    changes.push_back(ChangeJson(change));
+    out.Element();
+    WriteChange(out, change);
   }
-  return Json{{"key", ToStd(item.GetFeatureJiraIDKey())},
-              {"betaKey", item.GetBetaFeatureInternalKey()},
-              {"internalOverride", item.IsItemInternalOverride()},
-              {"visibility", static_cast<std::int32_t>(item.GetVisibility())},
-              {"fields", FieldsJson(item.GetFields())},
-              {"seenGuid", ToStd(item.GetItemSeenGuid().AsUTF8String())},
-              {"ratedGuid", ToStd(item.GetItemRatedGuid().AsUTF8String())},
-              {"changes", std::move(changes)}};
+  out.Close(']');
+  out.Close('}');
 }
 
-Json ItemsJson(const zelmwhatsnew::ItemMap& items) {
+void WriteItems(JsonOut& out, const zelmwhatsnew::ItemMap& items) {
   std::map<std::string, const FeatureListItem*> sorted;
   for (const auto& [key, item] : items) sorted[ToStd(key)] = item.get();
-  Json out = Json::array();
-  for (const auto& entry : sorted) out.push_back(ItemJson(*entry.second));
-  return out;
+  out.Open('[');
+  for (const auto& entry : sorted) {
+    out.Element();
+    WriteItem(out, *entry.second);
+  }
+  out.Close(']');
+}
+
+void WriteStrings(JsonOut& out, const std::set<std::string>& texts) {
+  out.Open('[');
+  for (const std::string& text : texts) {
+    out.Element();
+    out.String(text);
+  }
+  out.Close(']');
 }
 
 }  // namespace
 
-Json ListJson(const zelmwhatsnew::FeatureListData& list) {
+std::string ListJson(const zelmwhatsnew::FeatureListData& list) {
   std::set<std::string> versions;
   for (const auto& version : list.GetSeenAppVersions()) versions.insert(ToStd(version));
   std::set<std::string> guids;
   for (const auto& guid : list.GetSeenGuids()) guids.insert(ToStd(guid.AsUTF8String()));
-  Json order = Json::array();
-  for (const auto& key : list.GetOrderedFeatureKeys()) order.push_back(ToStd(key));
-  return Json{{"currentAppVersion", ToStd(list.GetCurrentAppVersion())},
-              {"lastSeenAppVersion", ToStd(list.GetLastSeenAppVersion())},
-              {"changesSinceVersion", ToStd(list.GetChangesSinceVersion())},
-              {"seenAppVersions", versions},
-              {"seenGuids", guids},
-              {"orderedFeatureKeys", std::move(order)},
-              {"items", ItemsJson(list.GetFeatureItems())}};
+  JsonOut out;
+  out.Open('{');
+  out.StringMember("currentAppVersion", ToStd(list.GetCurrentAppVersion()));
+  out.StringMember("lastSeenAppVersion", ToStd(list.GetLastSeenAppVersion()));
+  out.StringMember("changesSinceVersion", ToStd(list.GetChangesSinceVersion()));
+  out.Member("seenAppVersions");
+  WriteStrings(out, versions);
+  out.Member("seenGuids");
+  WriteStrings(out, guids);
+  out.Member("orderedFeatureKeys");
+  out.Open('[');
+  for (const auto& key : list.GetOrderedFeatureKeys()) {
+    out.Element();
+    out.String(ToStd(key));
+  }
+  out.Close(']');
+  out.Member("items");
+  WriteItems(out, list.GetFeatureItems());
+  out.Close('}');
+  return out.Take();
 }
 
 }  // namespace whatsnew::inspect

@@ -218,7 +218,7 @@ RankedProblems RunRules(const zelm::UTF8String& text, const HostFacts& host, std
   Found found;
   RowScanner scanner(rules, host, hostIndex, items, marks, found);
   au::ReadRows(text, list, scanner);
-  const FileFacts file{text, scanner.Summary()};
+  const FileFacts file{text, scanner.Summary(), &host};
   Findings findings;
   for (const Rule* rule : rules.files) {
     rule->checkFile(file, findings);

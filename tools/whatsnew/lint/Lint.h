@@ -46,6 +46,15 @@ using ItemKeys = std::unordered_set<std::string>;
 // its features: every grouping ID of a change row that is no section key in
 // any letter case is taken as a feature's key, and unknown grouping IDs are
 // not reported (mis-cased section keys still are).
+// A link setting of a host and the path the library puts after it in the
+// addresses it makes ("/browse/ZELM-1" after the issue base, "" after the
+// privacy page).
+struct LinkSetting {
+  std::string name;  // such as "issueLinkBase"
+  std::string value;
+  std::string_view path;
+};
+
 struct HostFacts {
   HostFacts() = default;
   HostFacts(std::optional<ItemKeys> itemKeys, std::optional<std::string> platform,
@@ -65,6 +74,8 @@ struct HostFacts {
   // The features whose items the host shows its users (their feature on or
   // available, not hidden by default); unknown without a profile.
   std::optional<ItemKeys> shownFeatures;
+  // The link settings its profile gives; the library's defaults are left out.
+  std::vector<LinkSetting> linkSettings;
 };
 
 // Every problem of the text, ordered by line and, on one line, by the order

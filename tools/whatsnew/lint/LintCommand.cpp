@@ -7,6 +7,7 @@
 
 #include "common/Error.h"
 #include "common/Files.h"
+#include "common/Options.h"
 #include "common/Output.h"
 #include "common/Profile.h"
 #include "common/Usage.h"
@@ -43,9 +44,20 @@ HostFacts HostFactsOf(const std::string& profilePath) {
       shown.insert(ToStd(key));
     }
   }
-  HostFacts facts{std::move(keys), profile.clientPlatform,
-                  ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath};
+  HostFacts facts(std::move(keys), profile.clientPlatform,
+                  ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath);
   facts.shownFeatures = std::move(shown);
+  const std::pair<const char*, const std::optional<std::string>*> settings[] = {
+      {"issueLinkBase", &profile.issueLinkBase},
+      {"commitLinkBase", &profile.commitLinkBase},
+      {"privacyPageAddress", &profile.privacyPageAddress}};
+  for (const auto& [name, value] : settings) {
+    if (!*value) continue;
+    const std::string_view path = std::string_view(name) == "issueLinkBase"    ? "/browse/ZELM-1"
+                                  : std::string_view(name) == "commitLinkBase" ? "/commit/0"
+                                                                               : "";
+    facts.linkSettings.push_back({name, **value, path});
+  }
   return facts;
 }
 
@@ -98,19 +110,16 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       "of the file are taken as its features' keys");
   auto options = std::make_shared<LintOptions>();
   command.add_option("FILE", options->files, "The What's New files (CSV); - is standard input");
-  command
-      .add_option("--host", options->profiles,
-                  "Host profile (JSON) whose beta features the rows are filed into; several "
-                  "give each host's problems, the others once")
-      ->type_name("PROFILE.json")
-      ->allow_extra_args(false);
+  AddHostOption(command, options->profiles,
+                "Host profile (JSON) whose beta features the rows are filed into; several give "
+                "each host's problems, the others once");
   AddClientOptions(command);
-  command
-      .add_option("--format", options->format,
-                  "Output format (default text; sarif is one SARIF 2.1.0 log for code scanning; "
-                  "markdown, with --list-rules only, the rules as a Markdown page)")
-      ->type_name("FORMAT")
-      ->check(OneOf({"text", "json", "sarif", "markdown"}));
+  AddFormatOption(
+      command, options->format,
+      Choices<std::string>{
+          {"text", "text"}, {"json", "json"}, {"sarif", "sarif"}, {"markdown", "markdown"}},
+      "Output format (default text; sarif is one SARIF 2.1.0 log for code scanning; "
+      "markdown, with --list-rules only, the rules as a Markdown page)");
   command.add_flag("--werror", options->werror, "Fail on warnings too (status 1)");
   auto disabled = std::make_shared<std::vector<std::string>>();
   command.add_option("--disable", *disabled, "Do not run the rule RULE (repeatable)")

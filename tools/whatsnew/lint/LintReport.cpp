@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "common/Files.h"
-#include "common/Json.h"
+#include "common/JsonOut.h"
 #include "lint/Rules.h"
 
 namespace whatsnew::lint {
@@ -52,29 +52,48 @@ class TextReport : public LintReport {
   std::ostream& out_;
 };
 
-Json ProblemJson(const Problem& problem) {
-  Json entry{{"line", problem.line}};
-  if (problem.column != 0) entry["column"] = problem.column;
-  entry["severity"] = SeverityName(problem.severity);
-  entry["rule"] = problem.rule;
-  entry["message"] = problem.message;
-  if (!problem.hosts.empty()) entry["hosts"] = problem.hosts;
-  return entry;
+void WriteHosts(JsonOut& out, const std::vector<std::string>& hosts) {
+  out.Open('[');
+  for (const std::string& host : hosts) {
+    out.Element();
+    out.String(host);
+  }
+  out.Close(']');
 }
 
-// One object a file, written a problem at a time in the form of DumpJson.
+void WriteProblem(JsonOut& out, const Problem& problem) {
+  out.Open('{');
+  out.IntegerMember("line", static_cast<std::int64_t>(problem.line));
+  if (problem.column != 0) out.IntegerMember("column", static_cast<std::int64_t>(problem.column));
+  out.StringMember("severity", SeverityName(problem.severity));
+  out.StringMember("rule", problem.rule);
+  out.StringMember("message", problem.message);
+  if (!problem.hosts.empty()) {
+    out.Member("hosts");
+    WriteHosts(out, problem.hosts);
+  }
+  out.Close('}');
+}
+
+// One object a file, on one line.
 class JsonReport : public LintReport {
  public:
   explicit JsonReport(std::ostream& out) : out_(out) {}
 
   void File(const std::string& path, const std::vector<Problem>& problems) override {
-    std::string head = "{\"formatVersion\": " + std::to_string(kJsonFormatVersion) + ", \"file\": ";
-    AppendJsonString(head, LintFileName(path));
-    out_ << head << ", \"problems\": [";
-    for (std::size_t i = 0; i < problems.size(); ++i) {
-      out_ << (i == 0 ? "" : ", ") << DumpJson(ProblemJson(problems[i]));
+    JsonOut json;
+    json.Open('{');
+    json.IntegerMember("formatVersion", kJsonFormatVersion);
+    json.StringMember("file", LintFileName(path));
+    json.Member("problems");
+    json.Open('[');
+    for (const Problem& problem : problems) {
+      json.Element();
+      WriteProblem(json, problem);
     }
-    out_ << "]}\n";
+    json.Close(']');
+    json.Close('}');
+    out_ << json.Take() << "\n";
   }
   void Unreadable(const std::string&, const std::string&) override {}
   void Finish() override {}
@@ -115,9 +134,25 @@ std::string PathUri(const std::string& path) {
   return out;
 }
 
-Json ArtifactLocation(const std::string& path) {
-  if (path == kStandardInput) return {{"description", {{"text", "standard input"}}}};
-  return {{"uri", PathUri(path)}};
+void WriteArtifactLocation(JsonOut& out, const std::string& path) {
+  out.Open('{');
+  if (path == kStandardInput) {
+    out.Member("description");
+    out.Open('{');
+    out.StringMember("text", "standard input");
+    out.Close('}');
+  } else {
+    out.StringMember("uri", PathUri(path));
+  }
+  out.Close('}');
+}
+
+// {"text": TEXT}, SARIF's message.
+void WriteMessage(JsonOut& out, std::string_view text) {
+  out.Member("message");
+  out.Open('{');
+  out.StringMember("text", text);
+  out.Close('}');
 }
 
 std::size_t RuleIndex(std::string_view name) {
@@ -127,68 +162,134 @@ std::size_t RuleIndex(std::string_view name) {
       rules.begin());
 }
 
-Json SarifRules() {
-  Json rules = Json::array();
+void WriteDriver(JsonOut& out) {
+  out.Open('{');
+  out.StringMember("name", "whatsnew");
+  out.StringMember("version", WHATSNEW_VERSION);
+  out.StringMember("semanticVersion", WHATSNEW_VERSION);
+  out.Member("rules");
+  out.Open('[');
   for (const Rule& rule : Rules()) {
-    rules.push_back({{"id", rule.name},
-                     {"shortDescription", {{"text", rule.help}}},
-                     {"defaultConfiguration", {{"level", SeverityName(rule.severity)}}}});
+    out.Element();
+    out.Open('{');
+    out.StringMember("id", rule.name);
+    out.Member("shortDescription");
+    out.Open('{');
+    out.StringMember("text", rule.help);
+    out.Close('}');
+    out.Member("defaultConfiguration");
+    out.Open('{');
+    out.StringMember("level", SeverityName(rule.severity));
+    out.Close('}');
+    out.Close('}');
   }
-  return rules;
+  out.Close(']');
+  out.Close('}');
 }
 
 // One SARIF log, one run: the tool with its rules, then the results of the
-// files as they come, then the invocation. Columns count code points, as
-// lint's do.
+// files as they come, one a line, then the invocation. Columns count code
+// points, as lint's do.
 class SarifReport : public LintReport {
  public:
   explicit SarifReport(std::ostream& out) : out_(out) {
-    const Json driver{{"name", "whatsnew"},
-                      {"version", WHATSNEW_VERSION},
-                      {"semanticVersion", WHATSNEW_VERSION},
-                      {"rules", SarifRules()}};
-    out_ << "{\"$schema\": " << DumpJson(kSarifSchema) << ", \"version\": \"2.1.0\", \"runs\": "
-         << "[{\"tool\": " << DumpJson(Json{{"driver", driver}})
-         << ", \"columnKind\": \"unicodeCodePoints\", \"results\": [";
+    // The log up to its first result; its brackets are closed by Finish.
+    JsonOut head;
+    head.Open('{');
+    head.StringMember("$schema", kSarifSchema);
+    head.StringMember("version", "2.1.0");
+    head.Member("runs");
+    head.Open('[');
+    head.Element();
+    head.Open('{');
+    head.Member("tool");
+    head.Open('{');
+    head.Member("driver");
+    WriteDriver(head);
+    head.Close('}');
+    head.StringMember("columnKind", "unicodeCodePoints");
+    head.Member("results");
+    head.Open('[');
+    out_ << head.Take();
   }
 
   void File(const std::string& path, const std::vector<Problem>& problems) override {
-    const Json location = ArtifactLocation(path);
     for (const Problem& problem : problems) {
-      Json region{{"startLine", problem.line}};
-      if (problem.column != 0) region["startColumn"] = problem.column;
-      Json result{
-          {"ruleId", problem.rule},
-          {"ruleIndex", RuleIndex(problem.rule)},
-          {"level", SeverityName(problem.severity)},
-          {"message", {{"text", MessageWithHosts(problem)}}},
-          {"locations",
-           Json::array({{{"physicalLocation",
-                          {{"artifactLocation", location}, {"region", std::move(region)}}}}})}};
-      if (!problem.hosts.empty()) result["properties"] = {{"hosts", problem.hosts}};
-      out_ << (results_++ == 0 ? "\n" : ",\n") << DumpJson(result);
+      JsonOut result;
+      result.Open('{');
+      result.StringMember("ruleId", problem.rule);
+      result.IntegerMember("ruleIndex", static_cast<std::int64_t>(RuleIndex(problem.rule)));
+      result.StringMember("level", SeverityName(problem.severity));
+      WriteMessage(result, MessageWithHosts(problem));
+      result.Member("locations");
+      result.Open('[');
+      result.Element();
+      result.Open('{');
+      result.Member("physicalLocation");
+      result.Open('{');
+      result.Member("artifactLocation");
+      WriteArtifactLocation(result, path);
+      result.Member("region");
+      result.Open('{');
+      result.IntegerMember("startLine", static_cast<std::int64_t>(problem.line));
+      if (problem.column != 0) {
+        result.IntegerMember("startColumn", static_cast<std::int64_t>(problem.column));
+      }
+      result.Close('}');
+      result.Close('}');
+      result.Close('}');
+      result.Close(']');
+      if (!problem.hosts.empty()) {
+        result.Member("properties");
+        result.Open('{');
+        result.Member("hosts");
+        WriteHosts(result, problem.hosts);
+        result.Close('}');
+      }
+      result.Close('}');
+      out_ << (results_++ == 0 ? "\n" : ",\n") << result.Take();
     }
   }
 
   void Unreadable(const std::string& path, const std::string& message) override {
-    notifications_.push_back(
-        {{"level", "error"},
-         {"message", {{"text", message}}},
-         {"locations",
-          Json::array({{{"physicalLocation", {{"artifactLocation", ArtifactLocation(path)}}}}})}});
+    unreadable_.emplace_back(path, message);
   }
 
   void Finish() override {
-    Json invocation{{"executionSuccessful", notifications_.empty()}};
-    if (!notifications_.empty()) invocation["toolExecutionNotifications"] = notifications_;
-    out_ << (results_ == 0 ? "" : "\n") << "], \"invocations\": [" << DumpJson(invocation)
-         << "]}]}\n";
+    JsonOut invocation;
+    invocation.Open('{');
+    invocation.BoolMember("executionSuccessful", unreadable_.empty());
+    if (!unreadable_.empty()) {
+      invocation.Member("toolExecutionNotifications");
+      invocation.Open('[');
+      for (const auto& [path, message] : unreadable_) {
+        invocation.Element();
+        invocation.Open('{');
+        invocation.StringMember("level", "error");
+        WriteMessage(invocation, message);
+        invocation.Member("locations");
+        invocation.Open('[');
+        invocation.Element();
+        invocation.Open('{');
+        invocation.Member("physicalLocation");
+        invocation.Open('{');
+        invocation.Member("artifactLocation");
+        WriteArtifactLocation(invocation, path);
+        invocation.Close('}');
+        invocation.Close('}');
+        invocation.Close(']');
+        invocation.Close('}');
+      }
+      invocation.Close(']');
+    }
+    invocation.Close('}');
+    out_ << (results_ == 0 ? "" : "\n") << "], \"invocations\": [" << invocation.Take() << "]}]}\n";
   }
 
  private:
   std::ostream& out_;
   std::size_t results_ = 0;
-  Json notifications_ = Json::array();
+  std::vector<std::pair<std::string, std::string>> unreadable_;  // path and message
 };
 
 }  // namespace

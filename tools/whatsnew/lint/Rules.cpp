@@ -5,6 +5,7 @@
 
 #include "lint/Encoding.h"
 #include "lint/FileRules.h"
+#include "lint/LinkRules.h"
 #include "lint/Suggest.h"
 
 namespace whatsnew::lint {
@@ -26,7 +27,7 @@ bool IsChange(const RowFacts& row) { return row.kind == RowKind::kChange; }
 // A skipped row that an author meant as a change row: a version in column 1
 // and a grouping ID.
 bool LooksLikeChangeRow(const RowFacts& row) {
-  return row.kind == RowKind::kSkipped && ReadsAsVersion(row.Text(Column::kVersionAdded)) &&
+  return row.kind == RowKind::kSkipped && au::IsDecimalVersion(row.Text(Column::kVersionAdded)) &&
          !row.Text(Column::kGroupingID).empty();
 }
 
@@ -77,8 +78,8 @@ void CheckFieldCount(const RowFacts& row, Findings& out) {
 
 void CheckEmptyGroupingID(const RowFacts& row, Findings& out) {
   if (row.kind != RowKind::kSkipped || row.fields.size() != au::kColumnCount) return;
-  if (!ReadsAsVersion(row.Text(Column::kVersionAdded)) || !row.Text(Column::kGroupingID).empty() ||
-      row.Text(Column::kDescription).empty()) {
+  if (!au::IsDecimalVersion(row.Text(Column::kVersionAdded)) ||
+      !row.Text(Column::kGroupingID).empty() || row.Text(Column::kDescription).empty()) {
     return;
   }
   out.emplace_back("the " + Title(Column::kGroupingID) + " is empty, so this change row is skipped",
@@ -86,7 +87,7 @@ void CheckEmptyGroupingID(const RowFacts& row, Findings& out) {
 }
 
 void CheckMissingHeader(const RowFacts& row, Findings& out) {
-  if (!row.firstQualifying || !ReadsAsVersion(row.Text(Column::kVersionAdded))) return;
+  if (!row.firstQualifying || !au::IsDecimalVersion(row.Text(Column::kVersionAdded))) return;
   const bool changesSince =
       EqualsIgnoringCase(row.Text(Column::kGroupingID), au::kChangesSinceKeyword);
   out.push_back(std::string("no header row comes before this ") +
@@ -98,7 +99,7 @@ void CheckMissingHeader(const RowFacts& row, Findings& out) {
 void CheckVersion(const RowFacts& row, Findings& out) {
   auto check = [&row, &out](Column column, std::string_view what) {
     const std::string_view version = row.Text(column);
-    if (version.empty() || ReadsAsVersion(version)) return;
+    if (version.empty() || au::IsDecimalVersion(version)) return;
     out.emplace_back(std::string(what) + " " + Quoted(version) +
                          " is not a version: each part between full stops must be decimal "
                          "digits, as in 25.2.0.17",
@@ -216,8 +217,8 @@ void CheckRelevanceRange(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
   const std::string_view low = row.Text(Column::kRelevantFirstVersion);
   const std::string_view high = row.Text(Column::kVersionAdded);
-  if (low.empty() || !ReadsAsVersion(low)) return;
-  if (!high.empty() && !ReadsAsVersion(high)) return;  // reported as a version
+  if (low.empty() || !au::IsDecimalVersion(low)) return;
+  if (!high.empty() && !au::IsDecimalVersion(high)) return;  // reported as a version
   if (au::VersionToNumber(low) < au::VersionToNumber(high)) return;
   const std::string added = high.empty() ? "the empty " + Title(Column::kVersionAdded)
                                          : Title(Column::kVersionAdded) + " " + std::string(high);
@@ -243,7 +244,7 @@ void CheckRelevanceVersionParts(const RowFacts& row, Findings& out) {
     const std::string_view version = row.Text(column);
     const auto parts =
         static_cast<std::size_t>(std::count(version.begin(), version.end(), '.')) + 1;
-    if (!ReadsAsVersion(version) || parts >= kFullVersionParts) continue;
+    if (!au::IsDecimalVersion(version) || parts >= kFullVersionParts) continue;
     out.emplace_back(Title(column) + " " + std::string(version) + " has " + std::to_string(parts) +
                          (parts == 1 ? " part" : " parts") +
                          ", but the relevance filter compares it with full client versions "
@@ -536,7 +537,8 @@ void CheckVersionAfterClient(const RowFacts& row, Findings& out) {
   if (row.host == nullptr || !row.host->clientVersion || !IsChange(row)) return;
   const std::string_view version = row.Text(Column::kVersionAdded);
   const std::string& client = *row.host->clientVersion;
-  if (!ReadsAsVersion(version) || !ReadsAsVersion(client) || !VersionAfter(version, client)) {
+  if (!au::IsDecimalVersion(version) || !au::IsDecimalVersion(client) ||
+      au::CompareVersions(version, client) <= 0) {
     return;
   }
   out.emplace_back(Title(Column::kVersionAdded) + " " + std::string(version) +
@@ -812,6 +814,19 @@ constexpr Rule kRules[] = {
     {"malformed-view-more-url", kWarning, kOnce,
      "a view-more address that does not begin with https:// is no link",
      "an address that does not begin with `https://`, which is no link", CheckMalformedAddress},
+    {"view-more-url-not-uri", kWarning, kOnce,
+     "a view-more address the library links that is no absolute URI with a host",
+     "a view-more address that begins with `https://`, so the library links it, but that does "
+     "not parse as an absolute URI of RFC 3986, has no host, holds blanks or a `%` without two "
+     "hexadecimal digits: a host's URL type makes an empty or changed address of it, and "
+     "render's previews and publish show it as text",
+     CheckViewMoreAddressParses},
+    {"link-setting-not-uri", kWarning, kPerHost,
+     "a link setting of the host whose links are no absolute URIs with a host",
+     "with a `--host` whose `links` setting (`issueLinkBase`, `commitLinkBase`, "
+     "`privacyPageAddress`) makes addresses that do not parse as absolute URIs of RFC 3986 with "
+     "a host: the internal view's issue and commit links, or the privacy page's, lead nowhere",
+     nullptr, CheckLinkSettingsParse},
     {"section-view-more-url", kWarning, kPerHost, "changes under a section show no view-more link",
      "an address under a section, which shows no link", CheckSectionAddress},
     {"platform", kWarning, kOnce, "a platform other than Win or Mac is ignored",
@@ -848,41 +863,6 @@ constexpr Rule kRules[] = {
 }  // namespace
 
 std::span<const Rule> Rules() { return kRules; }
-
-bool ReadsAsVersion(std::string_view text) {
-  if (text.empty()) return false;
-  std::size_t partLength = 0;
-  for (const char c : text) {
-    if (c == '.') {
-      if (partLength == 0) return false;
-      partLength = 0;
-    } else if (c >= '0' && c <= '9') {
-      ++partLength;
-    } else {
-      return false;
-    }
-  }
-  return partLength != 0;
-}
-
-// Parts compare as numbers, whatever their length: leading zeros count
-// nothing, and a longer part is a larger number.
-bool VersionAfter(std::string_view a, std::string_view b) {
-  auto next = [](std::string_view& version) {
-    const std::size_t stop = std::min(version.find('.'), version.size());
-    std::string_view part = version.substr(0, stop);
-    version.remove_prefix(std::min(stop + 1, version.size()));
-    while (part.size() > 1 && part.front() == '0') part.remove_prefix(1);
-    return part;
-  };
-  while (!a.empty() || !b.empty()) {
-    const std::string_view x = next(a), y = next(b);
-    const std::string_view partA = x.empty() ? "0" : x, partB = y.empty() ? "0" : y;
-    if (partA.size() != partB.size()) return partA.size() > partB.size();
-    if (partA != partB) return partA > partB;
-  }
-  return false;
-}
 
 bool QualifiesWith(std::string_view raw, char separator) {
   return au::Qualifies(au::SplitFields(raw, separator));

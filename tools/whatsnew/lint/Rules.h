@@ -47,6 +47,7 @@ struct FileSummary {
 struct FileFacts {
   std::string_view text;
   FileSummary summary;
+  const HostFacts* host = nullptr;  // with a host only
 };
 
 struct Rule {
@@ -69,16 +70,6 @@ struct Rule {
 
 // Every rule, in the order in which the problems of one line are reported.
 std::span<const Rule> Rules();
-
-// One or more parts separated by single full stops, each one or more
-// decimal digits, as in 25.2.0.17. Stricter than the loader, which reads
-// anything, so that what it would read as 0 is reported.
-bool ReadsAsVersion(std::string_view text);
-
-// Whether version a comes after version b, both ReadsAsVersion, as an
-// author counts: part by part from the first, a missing part counting 0,
-// so that 25.3 is after 25.2.0.45.
-bool VersionAfter(std::string_view a, std::string_view b);
 
 // A value from the file for a message: in double quotes, control characters
 // written as \xNN, cut after 60 bytes.

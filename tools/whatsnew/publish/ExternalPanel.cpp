@@ -14,6 +14,7 @@
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
+#include "zelmwhatsnew/authoring/LinkAddress.h"
 
 namespace whatsnew::publish {
 namespace {
@@ -77,16 +78,19 @@ class StyleCursor {
   std::vector<Piece> found_;
 };
 
-// The published form of a link target: an https address without control
-// characters, its blanks written as %20; nothing for any other target. The
-// library only ever links "View more" to such addresses; this keeps it so.
+// The published form of a link target: an https address that parses as an
+// absolute URI with a host (authoring::CheckLinkAddress: no blanks, sound
+// percent escapes), as it stands; nothing for any other target, which is
+// published as text. The library only ever links "View more" to https
+// addresses; this keeps it so, and leaves out those a browser would change.
 std::optional<std::string> PublishedUrl(const zelm::UTF16String& target) {
   const std::string url = ToStd(target);
   if (url.rfind("https://", 0) != 0 || WebTextOfWellFormed(url) != url) return std::nullopt;
-  if (url.find_first_of("\t\n") != std::string::npos) return std::nullopt;
-  std::string out;
-  for (const char c : url) out += c == ' ' ? std::string("%20") : std::string(1, c);
-  return out;
+  if (zelmwhatsnew::authoring::CheckLinkAddress(url) !=
+      zelmwhatsnew::authoring::AddressProblem::kNone) {
+    return std::nullopt;
+  }
+  return url;
 }
 
 // Cuts the published texts out of the display text. Only the runs of the
@@ -181,7 +185,7 @@ std::string AppVersion(std::string_view field) {
 
 HostSession LoadForExternalUser(const std::string& file,
                                 const std::optional<std::string>& profile) {
-  HostProfile host = profile ? LoadProfile(*profile) : HostProfile();
+  HostProfile host = ProfileOrDefault(profile);
   host.internalFeaturesAllowed = false;
   host.store.clear();
   return HostSession(host, file, ReadFileBytes(file));

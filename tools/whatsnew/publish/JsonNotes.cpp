@@ -1,84 +1,77 @@
 #include "publish/JsonNotes.h"
 
-#include <string_view>
-
-#include "common/Json.h"
+#include "common/JsonOut.h"
 
 namespace whatsnew::publish {
 namespace {
 
-// Written member by member rather than built as a document: the notes of a
-// large file hold hundreds of thousands of strings.
-void AppendMember(std::string& out, std::string_view name, std::string_view value) {
-  AppendJsonString(out, name);
-  out += ": ";
-  AppendJsonString(out, value);
-}
-
-void AppendItem(std::string& out, const Item& item) {
-  out += '{';
-  AppendMember(out, "name", item.name);
-  out += ", ";
-  AppendMember(out, "label", item.label);
-  out += ", ";
-  AppendMember(out, "description", item.description);
-  out += ", \"link\": ";
+void WriteItem(JsonOut& out, const Item& item) {
+  out.Open('{');
+  out.StringMember("name", item.name);
+  out.StringMember("label", item.label);
+  out.StringMember("description", item.description);
+  out.Member("link");
   if (item.link) {
-    out += '{';
-    AppendMember(out, "text", item.link->text);
-    out += ", ";
-    AppendMember(out, "url", item.link->url);
-    out += '}';
+    out.Open('{');
+    out.StringMember("text", item.link->text);
+    out.StringMember("url", item.link->url);
+    out.Close('}');
   } else {
-    out += "null";
+    out.Null();
   }
-  out += ", \"lines\": [";
-  for (std::size_t i = 0; i < item.lines.size(); ++i) {
-    out += i == 0 ? "{" : ", {";
-    AppendMember(out, "text", item.lines[i].text);
-    out += ", ";
-    AppendMember(out, "appVersion", item.lines[i].appVersion);
-    out += '}';
+  out.Member("lines");
+  out.Open('[');
+  for (const Line& line : item.lines) {
+    out.Element();
+    out.Open('{');
+    out.StringMember("text", line.text);
+    out.StringMember("appVersion", line.appVersion);
+    out.Close('}');
   }
-  out += "]}";
+  out.Close(']');
+  out.Close('}');
 }
 
-void AppendRelease(std::string& out, const Release& release,
-                   const std::optional<std::string>& baseUrl) {
-  out += '{';
-  AppendMember(out, "version", release.version);
-  out += ", ";
-  AppendMember(out, "title", release.title);
-  out += ", ";
-  AppendMember(out, "anchor", release.anchor);
+void WriteRelease(JsonOut& out, const Release& release, const std::optional<std::string>& baseUrl) {
+  out.Open('{');
+  out.StringMember("version", release.version);
+  out.StringMember("title", release.title);
+  out.StringMember("anchor", release.anchor);
   if (baseUrl) {
-    out += ", ";
-    AppendMember(out, "url", *baseUrl + "#" + release.anchor);
+    std::string url = *baseUrl;
+    url += '#';
+    url += release.anchor;
+    out.StringMember("url", url);
   }
-  out += ", \"items\": [";
-  for (std::size_t i = 0; i < release.items.size(); ++i) {
-    if (i != 0) out += ", ";
-    AppendItem(out, release.items[i]);
+  out.Member("items");
+  out.Open('[');
+  for (const Item& item : release.items) {
+    out.Element();
+    WriteItem(out, item);
   }
-  out += "]}";
+  out.Close(']');
+  out.Close('}');
 }
 
 }  // namespace
 
 std::string RenderJson(const ReleaseNotes& notes) {
-  std::string out = "{\"formatVersion\": " + std::to_string(kJsonFormatVersion) + ", ";
-  AppendMember(out, "title", notes.title);
-  if (notes.baseUrl) {
-    out += ", ";
-    AppendMember(out, "baseUrl", *notes.baseUrl);
+  JsonOut out;
+  out.Open('{');
+  out.IntegerMember("formatVersion", kJsonFormatVersion);
+  out.StringMember("title", notes.title);
+  if (notes.baseUrl) out.StringMember("baseUrl", *notes.baseUrl);
+  out.Member("releases");
+  out.Open('[');
+  for (const Release& release : notes.releases) {
+    out.Element();
+    WriteRelease(out, release, notes.baseUrl);
   }
-  out += ", \"releases\": [";
-  for (std::size_t i = 0; i < notes.releases.size(); ++i) {
-    if (i != 0) out += ", ";
-    AppendRelease(out, notes.releases[i], notes.baseUrl);
-  }
-  out += "]}\n";
-  return out;
+  out.Close(']');
+  out.Close('}');
+  std::string text = out.Take();
+  text += '\n';
+  return text;
 }
 
 }  // namespace whatsnew::publish

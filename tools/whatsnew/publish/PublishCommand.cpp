@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Error.h"
+#include "common/Options.h"
 #include "common/Output.h"
 #include "common/Usage.h"
 #include "publish/AtomFeed.h"
@@ -17,6 +18,7 @@
 #include "publish/MarkdownNotes.h"
 #include "publish/Releases.h"
 #include "publish/WebText.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace whatsnew::publish {
 namespace {
@@ -59,7 +61,7 @@ CLI::Validator Check(std::string (*problem)(const std::string& value)) {
 }
 
 std::string SinceProblem(const std::string& value) {
-  return IsNumericVersion(value)
+  return zelmwhatsnew::authoring::IsDecimalVersion(value)
              ? std::string()
              : "expected a version of numbers and full stops, such as 25.1, not '" + value + "'";
 }
@@ -151,20 +153,13 @@ void SetUpPublishCommand(CLI::App& command, Run& run) {
       "Print the release notes of FILE as an external user of the host's registry sees them");
   auto options = std::make_shared<PublishOptions>();
   auto parts = std::make_shared<std::string>("2");
-  command.add_option("FILE", options->file, "The What's New file (CSV)")
-      ->required()
-      ->check(FileName());
-  command
-      .add_option("--host", options->profile,
-                  "Host profile (JSON) to configure the platform; its internal-features right "
-                  "and its store are not used")
-      ->type_name("PROFILE.json")
-      ->check(FileName());
-  std::vector<std::string> formats;
-  for (const PublishFormat& format : kFormats) formats.emplace_back(format.name);
-  command.add_option("--format", options->format, "Output format (default markdown)")
-      ->type_name("FORMAT")
-      ->check(OneOf(formats));
+  AddFileArgument(command, options->file, "The What's New file (CSV)");
+  AddHostOption(command, options->profile,
+                "Host profile (JSON) to configure the platform; its internal-features right and "
+                "its store are not used");
+  Choices<std::string> formats;
+  for (const PublishFormat& format : kFormats) formats.emplace_back(format.name, format.name);
+  AddFormatOption(command, options->format, formats, "Output format (default markdown)");
   command
       .add_option("--since", options->since,
                   "Keep only the releases after this version, such as 25.1")

@@ -1,5 +1,5 @@
-// Versions as releases: the cut of an App Version to its first parts, the
-// order of versions, and the grouping of the panel's lines by release.
+// Versions as releases: the cut of an App Version to its first parts and
+// the grouping of the panel's lines by release.
 #pragma once
 
 #include <cstddef>
@@ -12,23 +12,11 @@
 
 namespace whatsnew::publish {
 
-// The parts of a version are the texts between full stops (a run of full
-// stops is one separator) once blanks and tabs around the version are
-// removed. The release of a version is its first `parts` parts joined by
-// full stops: 25.2.0.8 and 25.2.0.19 are both release 25.2 for two parts.
-// A version of fewer parts is its own release; one without parts gives "".
+// The release of a version is its first `parts` parts (VersionParts of the
+// authoring interface) joined by full stops: 25.2.0.8 and 25.2.0.19 are both release 25.2 for two
+// parts. A version of fewer parts is its own release; one without parts gives "".
 // A part of digits is written without its leading zeros (03.04 is 3.4).
 std::string ReleaseOf(std::string_view version, std::size_t parts);
-
-// The order of versions, part by part: a part of digits counts as its number
-// (of any length), a missing part as 0, so 25.2 and 25.2.0 are equal; a part
-// of other text comes after every number, and such parts compare as bytes.
-// Negative, 0 or positive as a comes before, with or after b.
-int CompareVersions(std::string_view a, std::string_view b);
-
-// Whether the text is one or more numbers separated by single full stops,
-// such as 25.1: what --since takes.
-bool IsNumericVersion(std::string_view text);
 
 // The fragment that names a release on a page: "release-" and the version,
 // each byte other than ASCII letters, digits, '.' and '-' written as '_' and
@@ -42,7 +30,7 @@ struct GroupOptions {
 };
 
 // The lines of the items, by the release of their App Version: newest
-// release first (CompareVersions; equal versions written differently by
+// release first (CompareVersions of the authoring interface; equal versions written differently by
 // their text), the lines without a version last. Inside a release, the items
 // stand in the order given, each with the lines of that release in their
 // order, and an item appears in every release it has lines in. Items
@@ -52,8 +40,7 @@ struct GroupOptions {
 // A release that is not numbers between full stops (v25.2, 25.2-beta) has
 // no place in that order: its lines go with the lines without a version,
 // and their App Versions are noted in `aside`, as is the number of lines
-// without a release that `since` leaves out. A numeric part's leading zeros
-// count nothing: 03.04 is release 3.4.
+// without a release that `since` leaves out.
 struct LeftAside {
   std::vector<std::string> unordered;  // App Versions grouped as "Other changes"
   std::size_t unversionedLeftOut = 0;  // lines without a release left out by `since`

@@ -1,58 +1,16 @@
 #include "render/JsonFormat.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <vector>
 
-#include "common/Json.h"
+#include "common/JsonOut.h"
 #include "common/Utf8.h"
 #include "render/StyleRuns.h"
 #include "zelmwhatsnew/FeatureListItem.h"
 
 namespace whatsnew::render {
 namespace {
-
-// The document is written straight out rather than built as a tree: a large
-// list has hundreds of thousands of runs, and a tree of them takes longer
-// than the display itself. The layout is DumpJson's.
-class JsonOut {
- public:
-  // Opens an object or array; Member and Element place the separators.
-  void Open(char bracket) {
-    out_ += bracket;
-    first_.push_back(true);
-  }
-  void Close(char bracket) {
-    out_ += bracket;
-    first_.pop_back();
-  }
-  void Member(std::string_view key) {
-    Separate();
-    AppendJsonString(out_, key);
-    out_ += ": ";
-  }
-  void Element() { Separate(); }
-
-  void String(std::string_view text) { AppendJsonString(out_, text); }
-  void Bool(bool value) { out_ += value ? "true" : "false"; }
-  void Integer(std::int64_t value) {
-    char buffer[24];
-    out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-  }
-
-  void Reserve(std::size_t size) { out_.reserve(size); }
-  std::string Take() { return std::move(out_); }
-
- private:
-  void Separate() {
-    if (!first_.back()) out_ += ", ";
-    first_.back() = false;
-  }
-
-  std::string out_;
-  std::vector<bool> first_;  // per open bracket: nothing written in it yet
-};
 
 // Styles in the order of their values; runs as [start, length, "target"].
 void WriteStyles(JsonOut& out, const zelmwhatsnew::StyleMap& styles) {

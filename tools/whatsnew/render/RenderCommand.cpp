@@ -153,18 +153,13 @@ void SetUpRenderCommand(CLI::App& command, Run& run) {
       "Load FILE, rate, and print the display text that GetFormattedTextForDisplay gives");
   auto options = std::make_shared<RenderOptions>();
   auto flags = std::make_shared<std::string>("0");
-  AddFileAndState(command, options->host);
-  command.add_flag("--read-only", options->readOnly,
-                   "Read the --state store and never write it: what its user would see, left "
-                   "unseen");
+  AddFileArgument(command, options->host.file, "The What's New file (CSV); - is standard input");
+  AddStateOption(command, options->host.state);
+  AddReadOnlyOption(command, options->readOnly);
   AddClientOptions(command);
-  command
-      .add_option("--host", options->profiles,
-                  "Host profile (JSON) to configure the platform; --format html takes several "
-                  "and shows one panel per profile")
-      ->type_name("PROFILE.json")
-      ->allow_extra_args(false)
-      ->check(FileName());
+  AddHostOption(command, options->profiles,
+                "Host profile (JSON) to configure the platform; --format html takes several and "
+                "shows one panel per profile");
   command.footer(kRenderFooter);
   command.add_option("--flags", *flags, "Display flags, decimal or 0x-hex (default 0; see below)")
       ->type_name("N")
@@ -175,23 +170,15 @@ void SetUpRenderCommand(CLI::App& command, Run& run) {
       ->type_name("KEY")
       ->allow_extra_args(false);
   command.add_flag("--shown-items", options->shownItems, "Add the shown items to json output");
-  std::vector<std::string> formats;
-  for (const auto& format : RenderFormats()) formats.emplace_back(format.name);
-  command.add_option("--format", options->format, "Output format (default text)")
-      ->type_name("FORMAT")
-      ->check(OneOf(formats));
-  auto color = std::make_shared<std::string>("auto");
-  command
-      .add_option("--color", *color,
+  Choices<std::string> formats;
+  for (const auto& format : RenderFormats()) formats.emplace_back(format.name, format.name);
+  AddFormatOption(command, options->format, formats, "Output format (default text)");
+  AddChoiceOption(command, "--color", options->color, kColorChoices,
                   "ansi: write escapes always, never, or when stdout is a terminal (auto, the "
-                  "default), NO_COLOR is empty or unset and TERM is not dumb")
-      ->type_name("WHEN")
-      ->check(OneOf({"auto", "always", "never"}));
-  command.callback([&run, options, flags, color] {
+                  "default), NO_COLOR is empty or unset and TERM is not dumb",
+                  "WHEN");
+  command.callback([&run, options, flags] {
     options->flags = *ParseFlags(*flags);
-    options->color = *color == "always"  ? ColorMode::kAlways
-                     : *color == "never" ? ColorMode::kNever
-                                         : ColorMode::kAuto;
     run = [options] { return RunRender(*options); };
   });
 }

@@ -11,6 +11,7 @@
 
 #include "common/Command.h"
 #include "common/Host.h"
+#include "common/Options.h"
 #include "render/Page.h"
 
 namespace whatsnew::render {
@@ -18,6 +19,8 @@ namespace whatsnew::render {
 // When the ansi format writes escapes: always, never, or when standard
 // output is a terminal.
 enum class ColorMode { kAuto, kAlways, kNever };
+inline const Choices<ColorMode> kColorChoices = {
+    {"auto", ColorMode::kAuto}, {"always", ColorMode::kAlways}, {"never", ColorMode::kNever}};
 
 struct RenderOptions {
   HostOptions host;                   // host.profile and host.stateAccess are unused

@@ -18,7 +18,9 @@
  *   sentence saying what failed otherwise. No C++ exception ever leaves the
  *   library; running out of memory is ZWN_ERROR_NO_MEMORY.
  * - Strings in are UTF-8 as a pointer and a length in bytes, need not end
- *   with a NUL and may hold one; they are copied before the call returns.
+ *   with a NUL and may hold one (all but a beta feature's registry key, see
+ *   zwn_config_register_beta_feature, and a path, which names a file); they
+ *   are copied before the call returns.
  *   A NULL pointer is accepted with length 0 (the empty text). Bytes that are
  *   not UTF-8 become U+FFFD where the library converts text to UTF-16.
  * - Strings out are owned by the handle that gave them and stay valid until
@@ -319,7 +321,8 @@ ZWN_API zwn_status zwn_list_load(const char* text, size_t length, const zwn_stor
 /* The same, with the bytes of the file at path read through the core
  * library; ZWN_ERROR_IO when it cannot be read (the message gives the path
  * and the negated error number, such as -2 for a missing file). The path
- * must be UTF-8; one that is not fails with ZWN_ERROR_INVALID_ARGUMENT. A
+ * must be UTF-8 without a NUL; one that is not fails with
+ * ZWN_ERROR_INVALID_ARGUMENT. A
  * host whose file names are other bytes, such as a POSIX name that is not
  * UTF-8, reads the file itself and calls zwn_list_load. */
 ZWN_API zwn_status zwn_list_load_file(const char* path, size_t path_length, const zwn_store* store,
@@ -562,8 +565,11 @@ typedef enum zwn_role ZWN_INT {
 } zwn_role;
 
 /* Flags of a run, or-ed together. */
-/* The run's target parses as an absolute URL with a host (RFC 3986), so a
- * host's URL type takes it as it stands. */
+/* The run's target is an absolute URI of RFC 3986 with a host, without
+ * blanks or bad percent escapes (checked with liburiparser), so a host's URL
+ * type takes it as it stands. The library links what its own rule says,
+ * this flag or not: a host checks it before it hands a target to its URL
+ * type. */
 #define ZWN_RUN_TARGET_IS_URL 0x01u
 
 /* The runs of a display in one unit as parallel arrays, one value per run in
@@ -629,8 +635,8 @@ ZWN_API zwn_status zwn_display_item_span(zwn_display* display, size_t index, zwn
 
 /* ---- The validation command ------------------------------------------------ */
 
-/* Runs the console command "ValidateWhatsNew" on the file at path (UTF-8,
- * else ZWN_ERROR_INVALID_ARGUMENT)
+/* Runs the console command "ValidateWhatsNew" on the file at path (UTF-8
+ * without a NUL, else ZWN_ERROR_INVALID_ARGUMENT)
  * and gives its line without the line end: "Reading What's New file at
  * "FULL PATH" finished", or "Failed to read What's New file at "FULL PATH"
  * with result: N" with the negated error number; an empty line when the

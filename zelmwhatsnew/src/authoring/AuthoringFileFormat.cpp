@@ -1,5 +1,7 @@
 // The file format of the authoring interface: the loader's own checks,
 // tests and tokenizer, exported.
+#include <algorithm>
+
 #include "Text.h"
 #include "file/Parser.h"
 #include "file/Tokenizer.h"
@@ -29,6 +31,82 @@ bool IsMalformedViewMoreURL(std::string_view address) {
 
 std::int64_t VersionToNumber(std::string_view version) {
   return FeatureListDetail::VersionViewToNumber(version);
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the parts of a version one at a time.
+class VersionReader {
+ public:
+  explicit VersionReader(std::string_view version) : rest_(version) {
+    while (!rest_.empty() && IsBlank(rest_.front())) rest_.remove_prefix(1);
+    while (!rest_.empty() && IsBlank(rest_.back())) rest_.remove_suffix(1);
+  }
+
+  // The next part, or an empty view when there is none left.
+  std::string_view Next() {
+    while (!rest_.empty() && rest_.front() == '.') rest_.remove_prefix(1);
+    const std::size_t end = std::min(rest_.find('.'), rest_.size());
+    const std::string_view part = rest_.substr(0, end);
+    rest_.remove_prefix(end);
+    return part;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+bool IsNumber(std::string_view part) {
+  return !part.empty() && std::all_of(part.begin(), part.end(), IsDigit);
+}
+
+// Numbers of any length: without their leading zeros, the longer one is the
+// larger, and numbers of one length compare as their digits do.
+int CompareNumbers(std::string_view a, std::string_view b) {
+  a.remove_prefix(std::min(a.find_first_not_of('0'), a.size()));
+  b.remove_prefix(std::min(b.find_first_not_of('0'), b.size()));
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b);
+}
+
+int CompareParts(std::string_view a, std::string_view b) {
+  const bool aNumber = IsNumber(a);
+  const bool bNumber = IsNumber(b);
+  if (aNumber && bNumber) return CompareNumbers(a, b);
+  if (aNumber != bNumber) return aNumber ? -1 : 1;
+  return a.compare(b);
+}
+
+}  // namespace
+
+std::vector<std::string_view> VersionParts(std::string_view version) {
+  std::vector<std::string_view> parts;
+  VersionReader reader(version);
+  for (std::string_view part = reader.Next(); !part.empty(); part = reader.Next()) {
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+int CompareVersions(std::string_view a, std::string_view b) {
+  VersionReader left(a);
+  VersionReader right(b);
+  while (true) {
+    const std::string_view x = left.Next();
+    const std::string_view y = right.Next();
+    if (x.empty() && y.empty()) return 0;
+    const int order = CompareParts(x.empty() ? "0" : x, y.empty() ? "0" : y);
+    if (order != 0) return (order > 0) - (order < 0);
+  }
+}
+
+bool IsDecimalVersion(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  if (text.find("..") != std::string_view::npos) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '.'; });
 }
 
 std::vector<std::string_view> SplitRows(std::string_view text) {

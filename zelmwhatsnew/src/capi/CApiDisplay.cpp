@@ -15,6 +15,7 @@
 #include "capi/CApiList.h"
 #include "zelmwhatsnew/Panel.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
+#include "zelmwhatsnew/authoring/LinkAddress.h"
 
 namespace {
 
@@ -302,6 +303,15 @@ void MakeSharedColumns(zwn_display& display) {
   display.columnStyle.resize(count);
   display.columnRole = display.runRoles;
   display.columnFlags.assign(count, 0);
+  // The link check of each target, made here since only the columns give it.
+  for (std::size_t i = 0; i < count; ++i) {
+    const zwn_run& run = runs[i];
+    if (run.target_length != 0 &&
+        authoring::CheckLinkAddress(std::string_view(run.target, run.target_length)) ==
+            authoring::AddressProblem::kNone) {
+      display.columnFlags[i] = ZWN_RUN_TARGET_IS_URL;
+    }
+  }
   display.columnTargetOffset.resize(count);
   display.columnTargetLength.resize(count);
   display.columnKeyOffset.resize(count);

@@ -166,24 +166,50 @@ bool IsBlankField(const UTF8String& field) {
   return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-// The byte counts of the report: one pass over the text, which finds each
-// ill-formed sequence with utfcpp and counts its bytes one at a time.
+// The byte counts of the report, in one pass over the text. Runs of ASCII
+// without control characters, nearly all of a file, are passed over eight
+// bytes at a time; utfcpp checks each run of non-ASCII bytes, which a
+// well-formed sequence never leaves, so cutting the text at ASCII bytes
+// changes nothing of what it finds.
 void CountBytes(std::string_view text, LoadReport& report) {
-  const auto bytes = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  report.utf16ByteOrderMark = text.size() >= 2 && ((bytes(0) == 0xFF && bytes(1) == 0xFE) ||
-                                                   (bytes(0) == 0xFE && bytes(1) == 0xFF));
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
-      ++report.controlCharacterBytes;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  // Whether a word of ASCII bytes holds one below 0x20 or a DEL.
+  const auto hasControl = [](std::uint64_t w) {
+    const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHighBits;
+    const std::uint64_t del = w ^ (kOnes * 0x7F);
+    return below != 0 || ((del - kOnes) & ~del & kHighBits) != 0;
+  };
+  const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  report.utf16ByteOrderMark = text.size() >= 2 && ((byteAt(0) == 0xFF && byteAt(1) == 0xFE) ||
+                                                   (byteAt(0) == 0xFE && byteAt(1) == 0xFF));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, sizeof w);
+      if ((w & kHighBits) == 0 && !hasControl(w)) {
+        i += 8;
+        continue;
+      }
     }
-  }
-  auto next = text.begin();
-  while (true) {
-    next = utf8::find_invalid(next, text.end());
-    if (next == text.end()) return;
-    ++report.invalidUTF8Bytes;
-    ++next;
+    const unsigned char byte = byteAt(i);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+        ++report.controlCharacterBytes;
+      }
+      ++i;
+      continue;
+    }
+    std::size_t runEnd = i;
+    while (runEnd < text.size() && byteAt(runEnd) >= 0x80) ++runEnd;
+    auto next = text.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(runEnd);
+    while ((next = utf8::find_invalid(next, end)) != end) {
+      ++report.invalidUTF8Bytes;
+      ++next;
+    }
+    i = runEnd;
   }
 }
 

@@ -163,6 +163,25 @@ ZELMWHATSNEW_EXPORT bool IsMalformedViewMoreURL(std::string_view address);
 // a part that is no decimal number counts 0. Wraps on overflow.
 ZELMWHATSNEW_EXPORT std::int64_t VersionToNumber(std::string_view version);
 
+// --- Versions as authors count them, for the tools' messages and release
+// notes (the filters compare VersionToNumber). The parts of a version are
+// the texts between full stops (a run of full stops is one separator) once
+// blanks and tabs around the version are removed; "" has no parts.
+
+// The parts of the version, in order; the views point into version.
+ZELMWHATSNEW_EXPORT std::vector<std::string_view> VersionParts(std::string_view version);
+// The order of versions, part by part from the first: a part of digits
+// counts as its number (of any length; leading zeros count nothing), a
+// missing part as 0, so 25.2 and 25.2.0 are equal and 25.3 comes after
+// 25.2.0.45; a part of other text comes after every number, and such parts
+// compare as bytes. Negative, 0 or positive as a comes before, with or after
+// b.
+ZELMWHATSNEW_EXPORT int CompareVersions(std::string_view a, std::string_view b);
+// One or more parts separated by single full stops, each one or more
+// decimal digits, as in 25.2.0.17: a version that reads the same in every
+// order above.
+ZELMWHATSNEW_EXPORT bool IsDecimalVersion(std::string_view text);
+
 // --- Rows and fields.
 
 // The rows of a text: the text between line feeds, in order. A line feed
