@@ -162,6 +162,7 @@ class RowScanner : public au::RowVisitor {
     facts_.kind = row.kind;
     facts_.fields = row.fields;
     facts_.firstQualifying = row.kind == RowKind::kHeader;
+    facts_.afterChange = summary_.anyChange;
     LayOut(row.raw, facts_.layout);
     facts_.closesQuote = quotes_.Track(facts_);
     facts_.previousChangesSince = changesSince_ ? &*changesSince_ : nullptr;
@@ -180,14 +181,15 @@ class RowScanner : public au::RowVisitor {
     if (summary_.firstTextLine == 0 && row.raw.find_first_not_of(" \t\r") != std::string::npos) {
       summary_.firstTextLine = row.line;
     }
-    // What separates the fields matters only to a file without change rows.
-    if (row.kind != RowKind::kSkipped || summary_.anyChange || summary_.separatorLine != 0) return;
-    for (const auto& [separator, name] : {std::pair{';', "\";\""}, std::pair{'\t', "tabs"}}) {
-      if (!QualifiesWith(row.raw, separator)) continue;
+    // Rows after the first change row are the row rule's.
+    if (row.kind != RowKind::kSkipped || summary_.anyChange) return;
+    const std::string_view name = OtherSeparatorOf(row.raw);
+    if (name.empty()) return;
+    if (summary_.separatorLine == 0) {
       summary_.separatorLine = row.line;
       summary_.separatorName = name;
-      return;
     }
+    summary_.otherSeparatorRows.emplace_back(row.line, name);
   }
 
   const RuleSet& rules_;

@@ -129,6 +129,8 @@ struct RowFacts {
   // UTF-8 replaced; the header's first field without its byte-order mark.
   std::span<const zelm::UTF8String> fields;
   bool firstQualifying = false;
+  // A change row came before this one, so the file's separator is the comma.
+  bool afterChange = false;
   // This row's odd quote closes the one that an earlier row left open.
   std::optional<OpenQuote> closesQuote;
   // The Changes-Since row before this one.

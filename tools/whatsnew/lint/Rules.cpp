@@ -116,6 +116,101 @@ void CheckVersion(const RowFacts& row, Findings& out) {
   }
 }
 
+// A row of a comma file whose fields are separated by ";" or tabs is one
+// field to the loader, and skipped without a word. Rows before the first
+// change row are reported by the file rule, once a change row shows that the
+// file's separator is the comma.
+void ReportOtherSeparator(std::string_view name, std::size_t line, Findings& out) {
+  out.emplace_back("this row has ten fields when split at " + std::string(name) +
+                       ", but the file's fields are separated by commas, so it is one field to "
+                       "the loader and skipped: separate its fields by commas",
+                   0, line);
+}
+
+void CheckOtherSeparator(const RowFacts& row, Findings& out) {
+  if (row.kind != RowKind::kSkipped || !row.afterChange) return;
+  const std::string_view name = OtherSeparatorOf(row.raw);
+  if (!name.empty()) ReportOtherSeparator(name, row.line, out);
+}
+
+void CheckOtherSeparatorBefore(const FileFacts& file, Findings& out) {
+  if (!file.summary.anyChange) return;  // the file's separator is not known: no-change-rows
+  for (const auto& [line, name] : file.summary.otherSeparatorRows) {
+    ReportOtherSeparator(name, line, out);
+  }
+}
+
+// What authors call the columns in their header rows, lower case, besides
+// the titles of the format.
+struct TitleAlias {
+  Column column;
+  std::string_view title;
+};
+constexpr TitleAlias kTitleAliases[] = {
+    {Column::kVersionAdded, "version"},
+    {Column::kGroupingID, "jira epic"},
+    {Column::kGroupingID, "epic"},
+    {Column::kIssueKey, "issue id"},
+    {Column::kIssueKey, "issue key"},
+    {Column::kIssueKey, "jira key"},
+    {Column::kRequestFeedback, "rating"},
+    {Column::kRelevantPlatform, "platform"},
+    {Column::kViewMoreURL, "url"},
+    {Column::kViewMoreURL, "discussion thread"},
+    {Column::kSHANum, "change-list id"},
+    {Column::kSHANum, "change list id"},
+    {Column::kSHANum, "commit"},
+    {Column::kSHANum, "commit id"},
+    {Column::kDescription, "message"},
+    {Column::kDescription, "public message"},
+    {Column::kDescription, "internal message"},
+};
+
+// The header title in lower case, without a parenthesized note and blanks.
+std::string TitleWords(std::string_view title) {
+  const std::size_t note = title.find('(');
+  if (note != std::string_view::npos) title = title.substr(0, note);
+  while (!title.empty() && (title.front() == ' ' || title.front() == '"')) title.remove_prefix(1);
+  while (!title.empty() && (title.back() == ' ' || title.back() == '"')) title.remove_suffix(1);
+  std::string out;
+  for (const char c : title) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+// The column that a header title names, if it names one.
+std::optional<Column> ColumnNamed(std::string_view title) {
+  const std::string words = TitleWords(title);
+  if (words.empty()) return std::nullopt;
+  for (const au::ColumnInfo& info : au::kColumns) {
+    if (words == TitleWords(info.title) || words == TitleWords(info.shortTitle)) return info.column;
+  }
+  for (const TitleAlias& alias : kTitleAliases) {
+    if (words == alias.title) return alias.column;
+  }
+  return std::nullopt;
+}
+
+// The loader reads the fields by their place, whatever the header calls
+// them: a header that names another column where one stands shows that the
+// columns below it are in another order than the loader reads them.
+void CheckHeaderTitles(const RowFacts& row, Findings& out) {
+  if (row.kind != RowKind::kHeader) return;
+  const std::size_t count = std::min(row.fields.size(), au::kColumnCount);
+  for (std::size_t field = 0; field < count; ++field) {
+    const std::optional<Column> named = ColumnNamed(row.fields[field]);
+    const auto here = static_cast<Column>(field);
+    if (!named || *named == here) continue;
+    out.emplace_back("the header calls column " + std::to_string(field + 1) + " " +
+                         Quoted(row.fields[field]) + ", but the loader reads column " +
+                         std::to_string(field + 1) + " as the " + Title(here) + " and column " +
+                         std::to_string(static_cast<std::size_t>(*named) + 1) + " as the " +
+                         Title(*named) +
+                         ", whatever the header says: put the columns in the order of the file "
+                         "format",
+                     row.Where(here));
+  }
+}
+
 // Users are shown the change when they saw What's New in a version from the
 // first relevant one up to, not including, the version added.
 void CheckRelevanceRange(const RowFacts& row, Findings& out) {
@@ -326,6 +421,25 @@ void CheckBlankMessage(const RowFacts& row, Findings& out) {
       row.Where(Column::kDescription));
 }
 
+// A change line without a message shows nothing, and without a rating
+// request asks nothing; rows that hide, unhide or give the item its address
+// act on the item, and are written that way on purpose.
+void CheckNoMessage(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) || !row.Text(Column::kDescription).empty() ||
+      !row.Text(Column::kRequestFeedback).empty() || !row.Text(Column::kViewMoreURL).empty()) {
+    return;
+  }
+  const std::string_view salience = row.Text(Column::kSalience);
+  for (const std::string_view acting : {au::kSalienceHideBetaFeature, au::kSalienceHideFromExternal,
+                                        au::kSalienceUnhideBetaFeature}) {
+    if (EqualsIgnoringCase(salience, acting)) return;
+  }
+  out.emplace_back(
+      "this change row has neither a message nor a rating request, so the panel "
+      "shows nothing of it",
+      row.Where(Column::kDescription));
+}
+
 // Sections are never offered for rating; only features are.
 void CheckSectionRating(const RowFacts& row, Findings& out) {
   if (!IsChange(row) || row.Text(Column::kRequestFeedback).empty()) return;
@@ -348,6 +462,57 @@ void CheckIssueKeyOfItem(const RowFacts& row, Findings& out) {
                        " is the key of another feature, so the change is filed under " +
                        row.filing.itemKey + " instead of " + Quoted(groupingID),
                    row.Where(Column::kIssueKey));
+}
+
+// Who sees a change filed under a feature: its users, as far as lint knows.
+std::string WhoSeesFeature(const RowFacts& row, const std::string& feature) {
+  if (row.host == nullptr || !row.host->shownFeatures) {
+    return "every user who is shown the feature " + feature;
+  }
+  const std::string& host = row.host->name;
+  if (row.host->shownFeatures->count(feature) != 0) {
+    return "every user of " + host + ", which shows the feature " + feature;
+  }
+  return "no user of " + host + " as long as it does not show the feature " + feature +
+         ", and every user once it does";
+}
+
+// The grouping ID UNREVIEWED keeps nothing for review when column 3 names
+// an item: the change goes to that item. Only the salience Unreviewed, or the
+// grouping ID INTERNAL, keeps column 3 from filing it.
+void CheckUnreviewedUnderFeature(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) || !row.filing.filed || IsUnreviewed(row)) return;
+  const std::string_view groupingID = row.Text(Column::kGroupingID);
+  if (!EqualsIgnoringCase(groupingID, au::kSectionUnreviewed) || IsSectionKey(row.filing.itemKey)) {
+    return;
+  }
+  out.emplace_back(Title(Column::kGroupingID) + " " + Quoted(groupingID) +
+                       " does not keep the change for review: the " + Title(Column::kIssueKey) +
+                       " " + Quoted(row.Text(Column::kIssueKey)) + " is the key of the feature " +
+                       row.filing.itemKey + ", so the change is filed there and shown to " +
+                       WhoSeesFeature(row, row.filing.itemKey) + "; write the salience " +
+                       std::string(au::kSalienceUnreviewed) + " to keep it for review",
+                   row.Where(Column::kGroupingID));
+}
+
+// Hiding acts on a feature's item; a section is never hidden, so its
+// changes are shown as if the salience were not there.
+void CheckHideUnderSection(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) || !row.filing.filed) return;
+  const std::string& section = row.filing.itemKey;
+  if (!EqualsIgnoringCase(section, au::kSectionMisc) &&
+      !EqualsIgnoringCase(section, au::kSectionBugfix)) {
+    return;  // INTERNAL and UNREVIEWED are shown only with the internal-features right anyway
+  }
+  const std::string_view salience = row.Text(Column::kSalience);
+  if (!EqualsIgnoringCase(salience, au::kSalienceHideFromExternal) &&
+      !EqualsIgnoringCase(salience, au::kSalienceHideBetaFeature)) {
+    return;
+  }
+  out.emplace_back("the salience " + Quoted(salience) + " hides nothing under the section " +
+                       section + ": sections are never hidden, so the change is shown to every " +
+                       "user; file it under a feature, or under INTERNAL for staff only",
+                   row.Where(Column::kSalience));
 }
 
 // On a platform the format does not name, the platform filter keeps neither
@@ -562,11 +727,22 @@ constexpr Rule kRules[] = {
      CheckQuoteLeftOpen},
     {"field-count", kError, kOnce, "a row meant as a change has not ten fields and is skipped",
      "a row meant as a change with nine or eleven fields, which is skipped", CheckFieldCount},
+    {"other-separator", kError, kOnce,
+     "a row separated by \";\" or tabs in a comma file is skipped",
+     "a row of a file separated by commas whose fields are separated by `;` or tabs, which the "
+     "loader reads as one field and skips without a word",
+     CheckOtherSeparator, CheckOtherSeparatorBefore},
     {"empty-grouping-id", kError, kOnce, "a change row without a grouping ID is skipped",
      "a change row without a grouping ID, which is skipped", CheckEmptyGroupingID},
     {"missing-header", kError, kOnce, "the first change row is read as the header and lost",
      "a first row that counts and looks like a change, read as the header and lost",
      CheckMissingHeader},
+    {"header-titles", kError, kOnce,
+     "a header title that names another column: the columns are out of order",
+     "a header row that calls a column by the title of another one (a message column 9 and a "
+     "changelist ID column 10, say): the loader reads the columns by their place, so every row "
+     "below is read in the order of the file format, and a commit ID can become the public text",
+     CheckHeaderTitles},
     {"missing-changes-since", kError, kOnce,
      "without a Changes-Since row the heading reads \"Changes since v\"",
      "no Changes-Since row: the heading reads \"Changes since v\"", nullptr,
@@ -608,6 +784,13 @@ constexpr Rule kRules[] = {
      "a Jira ID that is the key of another feature moves the change there",
      "a column 3 that is the key of another feature than column 2's, which moves the change there",
      CheckIssueKeyOfItem},
+    {"unreviewed-under-feature", kError, kPerHost,
+     "an UNREVIEWED row whose Jira ID names a feature is shown under that feature",
+     "a change row with the grouping ID `UNREVIEWED` whose column 3 is the key of a feature: the "
+     "key files it under the feature, so it is shown, unreviewed, to the feature's users (with a "
+     "`--host`, the message says whether that host shows the feature); only the salience "
+     "`Unreviewed` keeps a change for review whatever column 3 says",
+     CheckUnreviewedUnderFeature},
     {"dropped-change", kError, kPerHost, "a change that no item takes is dropped",
      "a change that no item takes", CheckDroppedChange},
     {"hidden-from-external", kNote, kPerHost,
@@ -617,6 +800,10 @@ constexpr Rule kRules[] = {
      "users with the internal-features right see; reported at the first such row of the feature, "
      "naming the others",
      CheckHiddenFromExternal},
+    {"hide-under-section", kError, kPerHost, "a hide salience under MISC or BUGFIX hides nothing",
+     "a `HideBetaFeatureFromExternal` or `HideBetaFeature` row filed under the section `MISC` or "
+     "`BUGFIX`: sections are never hidden, so the change is shown to every user",
+     CheckHideUnderSection},
     {"duplicate-view-more-url", kWarning, kPerHost,
      "a later view-more address of an item is ignored",
      "a later, different discussion address of an item, which is ignored", CheckDuplicateAddress},
@@ -658,6 +845,11 @@ constexpr Rule kRules[] = {
      CheckDoubledQuote},
     {"blank-message", kError, kOnce, "a message of only blanks shows an empty line",
      "a message of only blanks, shown as an empty line", CheckBlankMessage},
+    {"no-message", kWarning, kOnce,
+     "a change row without a message or rating request shows nothing",
+     "a change row with neither a message nor a rating request (nor a view-more address or a "
+     "salience that hides or unhides its feature), of which the panel shows nothing",
+     CheckNoMessage},
     {"message-blanks", kWarning, kOnce, "blanks at the start or end of a message are shown",
      "a message that begins or ends with blanks (spaces, tabs, no-break spaces), which the panel "
      "shows; fix it before the file ships, since a later fix shows the change again to users who "
@@ -674,6 +866,13 @@ std::span<const Rule> Rules() { return kRules; }
 
 bool QualifiesWith(std::string_view raw, char separator) {
   return au::Qualifies(au::SplitFields(raw, separator));
+}
+
+std::string_view OtherSeparatorOf(std::string_view raw) {
+  if (raw.find_first_of(";\t") == std::string_view::npos) return {};
+  if (QualifiesWith(raw, ';')) return "\";\"";
+  if (QualifiesWith(raw, '\t')) return "tabs";
+  return {};
 }
 
 std::string Quoted(std::string_view value) {

@@ -63,12 +63,12 @@ UTF8String ReadWhatsNewFile(std::string_view path) {
 std::string_view PathOf(const char* path, std::size_t length) {
   const std::string_view name = InText(path, length, "path");
   if (name.empty()) Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path is empty");
-  // The core library names files in UTF-16: other bytes would become
-  // U+FFFD and name another file.
   // A NUL would end the name where the system reads it: another file.
   if (name.find('\0') != std::string_view::npos) {
     Fail(ZWN_ERROR_INVALID_ARGUMENT, "the path " + Quoted(name) + " holds a NUL");
   }
+  // The core library names files in UTF-16: other bytes would become
+  // U+FFFD and name another file.
   if (!utf8::is_valid(name.begin(), name.end())) {
     Fail(ZWN_ERROR_INVALID_ARGUMENT,
          "the path " + Quoted(name) + " is not UTF-8; read the file and load its bytes");
