@@ -430,10 +430,40 @@ void CheckSectionCase(const RowFacts& row, Findings& out) {
                    row.Where(Column::kGroupingID));
 }
 
+// The section key that a grouping ID misspells (BUGFXI, MISC.), or "": a
+// small edit distance, ignoring letter case, from a key that it is not.
+std::string_view SectionNear(std::string_view text) {
+  if (IsSectionKey(text) || text.empty()) return {};
+  for (std::string_view section : au::kSectionKeys) {
+    const std::size_t allowed = section.size() <= 4 ? 1 : 2;
+    if (EditDistance(text, section) <= allowed) return section;
+  }
+  return {};
+}
+
+void CheckSectionSpelling(const RowFacts& row, Findings& out) {
+  if (!IsChange(row)) return;
+  const std::string_view groupingID = row.Text(Column::kGroupingID);
+  const std::string_view section = SectionNear(groupingID);
+  if (section.empty()) return;
+  // A host whose feature has this very key files the change there on purpose.
+  if (row.itemsFromRegistry && row.filing.filed && row.filing.itemKey == groupingID) return;
+  std::string filed =
+      row.filing.filed ? ", so the change is filed under " + row.filing.itemKey : std::string();
+  if (row.filing.filed && row.filing.itemKey == groupingID) {
+    filed = ", so it is read as the key of a feature, and the change is not filed under " +
+            std::string(section);
+  }
+  out.emplace_back(Title(Column::kGroupingID) + " " + Quoted(groupingID) +
+                       " is no section key (did you mean " + std::string(section) + "?)" + filed,
+                   row.Where(Column::kGroupingID));
+}
+
 void CheckUnknownGroupingID(const RowFacts& row, Findings& out) {
   if (!IsChange(row) || !row.itemsFromRegistry || !row.filing.unknownGroupingID) return;
   const std::string_view groupingID = row.Text(Column::kGroupingID);
-  if (IsSectionKey(groupingID)) return;  // a section key in other letters, reported above
+  if (IsSectionKey(groupingID)) return;          // a section key in other letters, reported above
+  if (!SectionNear(groupingID).empty()) return;  // a misspelt section key, reported above
   std::string message = Title(Column::kGroupingID) + " " + Quoted(groupingID) +
                         " names no item of the host" + FiledUnder(row.filing);
   if (!row.filing.nearKey.empty()) message += " (did you mean " + row.filing.nearKey + "?)";
@@ -961,6 +991,12 @@ constexpr Rule kRules[] = {
     {"section-case", kError, kPerHost,
      "MISC, BUGFIX or UNREVIEWED in other letters files under INTERNAL",
      "`MISC`, `BUGFIX` or `UNREVIEWED` in other letters, filed under `INTERNAL`", CheckSectionCase},
+    {"section-spelling", kError, kPerHost,
+     "a grouping ID that misspells MISC, BUGFIX, INTERNAL or UNREVIEWED",
+     "a grouping ID one or two letters from a section key (`BUGFXI`, `MISC.`), with the section "
+     "probably meant: the change is filed under `INTERNAL`, or, without a `--host`, under a "
+     "feature of that key",
+     CheckSectionSpelling},
     {"unknown-grouping-id", kError, kPerHost,
      "a grouping ID that names no item of the host files under INTERNAL",
      "a grouping ID that names no feature of the `--host` profile, filed under `INTERNAL`",
