@@ -144,6 +144,11 @@ TEST(LintRulesTest, EachRuleReportsItsProblemOnItsLine) {
       {"a changelist ID that is not hex",
        "25.2,ZELM-1,,,,,,,build-12,Tags.\n",
        {2, "changelist-id", "\"build-12\" is not hexadecimal"}},
+      {"Jira ID of a section",
+       "25.2,ZELM-2,BUGFIX,,,,,,,Fixes.\n",
+       {2, "issue-key-of-item",
+        "Jira ID \"BUGFIX\" is the key of the section BUGFIX, so the change is filed under "
+        "BUGFIX instead of \"ZELM-2\""}},
       {"BUGFIX misspelt",
        "25.2,BUGFXI,,,,,,,,Fixes.\n",
        {2, "section-spelling", "\"BUGFXI\" is no section key (did you mean BUGFIX?)"}},

@@ -648,10 +648,13 @@ void CheckIssueKeyOfItem(const RowFacts& row, Findings& out) {
   const std::string_view issueKey = row.Text(Column::kIssueKey);
   const std::string_view groupingID = row.Text(Column::kGroupingID);
   if (issueKey.empty() || issueKey == groupingID || row.filing.itemKey != issueKey) return;
-  out.emplace_back(Title(Column::kIssueKey) + " " + Quoted(issueKey) +
-                       " is the key of another feature, so the change is filed under " +
-                       row.filing.itemKey + " instead of " + Quoted(groupingID),
-                   row.Where(Column::kIssueKey));
+  out.emplace_back(
+      Title(Column::kIssueKey) + " " + Quoted(issueKey) +
+          (IsSectionKey(row.filing.itemKey) ? " is the key of the section " + row.filing.itemKey
+                                            : std::string(" is the key of another feature")) +
+          ", so the change is filed under " + row.filing.itemKey + " instead of " +
+          Quoted(groupingID),
+      row.Where(Column::kIssueKey));
 }
 
 // Who sees a change filed under a feature: its users, as far as lint knows.
@@ -1003,7 +1006,8 @@ constexpr Rule kRules[] = {
      CheckUnknownGroupingID},
     {"issue-key-of-item", kWarning, kPerHost,
      "a Jira ID that is the key of another feature moves the change there",
-     "a column 3 that is the key of another feature than column 2's, which moves the change there",
+     "a column 3 that is the key of another item (a feature, or a section) than column 2's, which "
+     "moves the change there",
      CheckIssueKeyOfItem},
     {"unreviewed-under-feature", kError, kPerHost,
      "an UNREVIEWED row whose Jira ID names a feature is shown under that feature",
