@@ -68,6 +68,10 @@ if(TARGET whatsnew)
 
   zelm_add_cli_test(cli_whatsnew_inspect_test SOURCES cli/inspect/InspectProgramTest.cpp)
 
+  # completion and man: the scripts and the page written from the program's
+  # command tree, checked against its --help; bash runs its script.
+  zelm_add_cli_test(cli_whatsnew_shell_test SOURCES cli/shell/ShellProgramTest.cpp)
+
   # lint: its rules in process, some pinned on fixtures of their own, and
   # the program's reports, formats and exit status.
   zelm_add_cli_test(cli_whatsnew_lint_test

@@ -24,6 +24,7 @@
 #include "lint/LintCommand.h"
 #include "publish/PublishCommand.h"
 #include "render/RenderCommand.h"
+#include "shell/ShellCommand.h"
 #include "zelmcore/Module.h"
 
 namespace whatsnew {
@@ -38,6 +39,8 @@ constexpr Command kCommands[] = {
     {"lint", lint::SetUpLintCommand},
     {"diff", diff::SetUpDiffCommand},
     {"publish", publish::SetUpPublishCommand},
+    {"completion", shell::SetUpCompletionCommand},
+    {"man", shell::SetUpManCommand},
 };
 
 int Main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Controls.h"
 #include "common/Utf8.h"
 
 // The display text's UTF-8 is zelm::UTF16to8's, written in one pass: also for
@@ -35,5 +36,30 @@ TEST(DisplayTextToUtf8Test, GivesTheBytesOfTheCoreConversion) {
     if (!c.utf8.empty()) {
       EXPECT_EQ(utf8, c.utf8);
     }
+  }
+}
+
+// A text as a message shows it: controls escaped, bytes that are not UTF-8
+// as U+FFFD, everything else as it is.
+TEST(ForMessageTest, EscapesControlsAndReplacesWhatIsNotUtf8) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain", "caf\u00e9 \U0001F389, 50%", "caf\u00e9 \U0001F389, 50%"},
+      {"line feed", "a\n::error::b", "a\\x0a::error::b"},
+      {"tab, return, escape, delete", std::string("\t\r\x1b\x7f\0z", 6),
+       "\\x09\\x0d\\x1b\\x7f\\x00z"},
+      {"C1 control", "a\u0085b\u009b", "a\\u0085b\\u009b"},
+      {"not UTF-8",
+       "a\xff\xc3"
+       "b\xe2\x82",
+       "a\ufffd\ufffdb\ufffd\ufffd"},
+      {"a backslash stays", "C:\\x", "C:\\x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(whatsnew::ForMessage(c.text), c.shown);
   }
 }

@@ -222,6 +222,48 @@ TEST_F(LintProgramTest, LintStatusFollowsTheSeverities) {
                              "message": "the message \"  \" is only blanks, so the panel shows an empty change line"}])"));
 }
 
+// Three rows that reach the public by surprise: each is reported, with and
+// without the host that makes LUM-10 a public feature, and --werror fails.
+TEST_F(LintProgramTest, LintReportsWhatReachesThePublicBySurprise) {
+  const std::string file = LintFixture("public-by-surprise.csv");
+  const std::string host = LintFixture("host-lumen.json");
+  const std::vector<LineAndRule> expected = {
+      {4, "unreviewed-under-feature"}, {5, "hide-under-section"}, {6, "other-separator"}};
+  struct Case {
+    std::vector<std::string> args;
+    const char* whoSees;
+  } cases[] = {
+      {{"lint", file, "--werror", "--format", "json"},
+       "shown to every user who is shown the feature LUM-10"},
+      {{"lint", file, "--werror", "--format", "json", "--host", host}, "shown to every user of "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    const json report = json::parse(outcome.out);
+    EXPECT_EQ(LinesAndRules(report), expected) << outcome.out;
+    EXPECT_NE(report.at("problems").at(0).at("message").get<std::string>().find(c.whoSees),
+              std::string::npos)
+        << outcome.out;
+  }
+  // A host that does not show the feature says so.
+  const std::string hidden =
+      Write(
+          "hidden.json",
+          R"({"client": {"version": "3.4", "build": "9"}, "betaFeatures": {"Lumen": {"jiraId": "LUM-10",
+      "name": "Lumen", "stage": 0, "enabled": false}}})")
+          .string();
+  const json report = json::parse(Run({"lint", file, "--format", "json", "--host", hidden}).out);
+  EXPECT_NE(report.at("problems")
+                .at(0)
+                .at("message")
+                .get<std::string>()
+                .find("no user of " + hidden + " as long as it does not show the feature LUM-10"),
+            std::string::npos)
+      << report.dump();
+}
+
 // Several files, and - for standard input, in one report each.
 TEST_F(LintProgramTest, LintTakesSeveralFilesAndStandardInput) {
   const std::string empty = LintFixture("empty.csv");

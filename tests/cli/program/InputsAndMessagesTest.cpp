@@ -192,6 +192,47 @@ TEST_F(InputsAndMessagesTest, MessagesNameTheFileAndTheReason) {
   EXPECT_EQ(console.err, "");
 }
 
+// A file name or a text from a file shows its control characters escaped,
+// in a message on stderr and in lint's report on stdout alike: a line feed in
+// a name cannot begin a line that CI reads as its own command, and an escape
+// sequence cannot reach the terminal.
+TEST_F(InputsAndMessagesTest, FileNamesAndTextsAreEscapedInMessages) {
+  const std::string forged = "x\n::error file=app.js,line=1::forged.csv";
+  const std::string shown = "x\\x0a::error file=app.js,line=1::forged.csv";
+  const std::string present = Write(forged, ReadAll(Example("WhatsNew.csv"))).string();
+  const std::string titled = (folder_ / "a\x1b]0;owned\x07\xff.csv").string();
+  const std::string titledShown = (folder_ / "a\\x1b]0;owned\\x07\xef\xbf\xbd.csv").string();
+  const std::string cell = Write("cell.csv",
+                                 "App Version,Grouping ID,Issue ID,Salience,Ask User For Rating,"
+                                 "Earliest Relevant Change Version,Only Relevant Platform,URL To "
+                                 "Discussion Thread,Changelist ID,Message\n"
+                                 "1.0,Changes-Since,,,,,,,,\n"
+                                 "1.1,BUGFIX,,Hide\x1b[2J\r::error::y,,,,,,Fixed.\n")
+                               .string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string expected;  // found in the output or the messages
+  } cases[] = {
+      {"lint's report", {"lint", present}, shown + ":"},
+      {"a missing file", {"render", titled}, "whatsnew: render: " + titledShown + ": cannot read"},
+      {"lint, missing", {"lint", forged}, "whatsnew: lint: " + shown + ": cannot read"},
+      {"a text from the file", {"lint", cell}, "salience \"Hide"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Run(c.args);
+    const std::string all = outcome.out + outcome.err;
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+    EXPECT_EQ(all.find('\x1b'), std::string::npos) << all;
+    EXPECT_EQ(all.find('\r'), std::string::npos) << all;
+    for (std::size_t at = 0; at != std::string::npos; at = all.find('\n', at + 1)) {
+      const std::size_t from = at == 0 ? 0 : at + 1;
+      EXPECT_NE(all.compare(from, 2, "::"), 0) << all.substr(from, 60);
+    }
+  }
+}
+
 // --client-version and --platform give what a profile with those client
 // values gives, for every command that reads a profile.
 TEST_F(InputsAndMessagesTest, ClientOptionsStandInForASecondProfile) {

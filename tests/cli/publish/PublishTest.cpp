@@ -65,6 +65,9 @@ class PublishTest : public zelmtest::ProgramTest {
     options.profile = profile;
     options.groupParts = parts;
     options.baseUrl = "https://example.test/notes";
+    // The whole external panel, its feature in development too, to compare
+    // with it; that it is left out otherwise is tested as a process.
+    options.includeInDevelopment = true;
     return whatsnew::publish::CollectReleaseNotes(options);
   }
 };
@@ -260,7 +263,12 @@ TEST_F(PublishProgramTest, OptionsShapeTheNotes) {
   const zelmtest::Outcome since = Run({"publish", Fixture("notes.csv"), "--host", host, "--since",
                                        "25.1", "--format", "json", "--title", "Zelm <Studio>"});
   ASSERT_EQ(since.status, 0) << since.err;
-  EXPECT_EQ(since.err, "");
+  EXPECT_EQ(since.err,
+            "whatsnew: publish: left out \"Preview lab\", a feature in development (stage 2), "
+            "which the panel shows but which is not released; --include-in-development "
+            "publishes them\n"
+            "whatsnew: publish: left out 1 line without an App Version, which belongs to no "
+            "release after 25.1\n");
   const nlohmann::json notes = nlohmann::json::parse(since.out);
   EXPECT_EQ(notes.at("formatVersion"), 1);
   EXPECT_EQ(notes.at("title"), "Zelm <Studio>");
@@ -275,13 +283,81 @@ TEST_F(PublishProgramTest, OptionsShapeTheNotes) {
   EXPECT_EQ(parts.out.rfind("# \\*T\\*\n\n## 25\n\n", 0), 0u) << parts.out;
   EXPECT_NE(parts.out.find("\n## 24\n"), std::string::npos);
 
-  const zelmtest::Outcome none =
-      Run({"publish", Fixture("notes.csv"), "--host", host, "--since", "26", "--format", "html"});
-  EXPECT_EQ(none.status, 0);
+  const zelmtest::Outcome none = Run({"publish", Fixture("notes.csv"), "--host", host, "--since",
+                                      "26", "--format", "html", "--include-in-development"});
+  EXPECT_EQ(none.status, 1) << "nothing to publish";
   EXPECT_EQ(none.err,
             "whatsnew: publish: nothing to publish: no line that external users see is of a "
+            "release after 26\n"
+            "whatsnew: publish: left out 1 line without an App Version, which belongs to no "
             "release after 26\n");
   EXPECT_EQ(none.out.find("<section"), std::string::npos);
+}
+
+// What publish leaves out or sets apart it says on standard error: a
+// feature in development, versions it cannot order, lines without a version
+// after --since. 03.04 is the release 3.4.
+TEST_F(PublishProgramTest, WhatCannotBeReleasedIsSetApartWithAWarning) {
+  const std::string file = Fixture("unordered.csv");
+  const std::string host = Fixture("host-in-development.json");
+  const std::string kDevelopment =
+      "whatsnew: publish: left out \"Forge\", a feature in development (stage 2), which the "
+      "panel shows but which is not released; --include-in-development publishes them\n";
+  const std::string kUnordered =
+      "whatsnew: publish: the App Version \"v3.2.0.9\" is not numbers between full stops, so no "
+      "release can be ordered by it: 1 line is ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> releases;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"by default",
+       {},
+       {"3.4", ""},
+       kDevelopment + kUnordered + "published under \"Other changes\"\n",
+       0},
+      {"in development asked for, since 3.3",
+       {"--include-in-development", "--since", "3.3"},
+       {"3.4"},
+       kUnordered +
+           "left out, as lines without a version are after --since\n"
+           "whatsnew: publish: left out 1 line without an App Version, which belongs to no release "
+           "after 3.3\n",
+       0},
+      {"nothing after 3.4",
+       {"--since", "3.4"},
+       {},
+       "whatsnew: publish: nothing to publish: no line that external users see is of a release "
+       "after 3.4\n" +
+           kDevelopment + kUnordered +
+           "left out, as lines without a version are after --since\n"
+           "whatsnew: publish: left out 1 line without an App Version, which belongs to no release "
+           "after 3.4\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"publish", file, "--host", host, "--format", "json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const zelmtest::Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+    const nlohmann::json notes = nlohmann::json::parse(outcome.out);
+    std::vector<std::string> releases;
+    for (const nlohmann::json& release : notes.at("releases")) {
+      releases.push_back(release.value("version", ""));
+      if (release.value("version", "") == "3.4") {
+        // Both spellings of the release, and Forge only when asked for.
+        EXPECT_EQ(release.dump().find("Zero line.") != std::string::npos, true) << release.dump();
+        EXPECT_EQ(release.dump().find("Forge") != std::string::npos,
+                  std::string(c.name).starts_with("in development"))
+            << release.dump();
+      }
+    }
+    EXPECT_EQ(releases, c.releases) << outcome.out;
+  }
 }
 
 TEST_F(PublishProgramTest, TheFeedDependsOnItsInputsAlone) {

@@ -309,6 +309,7 @@ TEST_F(RenderProgramTest, RenderNotesWhatTheAuthorMayNotHaveMeant) {
   const std::string noHost =
       "whatsnew: render: no --host profile was given, so the registry of beta features is empty "
       "and the rows of features go to the internal section, hidden from external users\n";
+  const std::string semicolons = std::string(ZELM_FIXTURES_DIR) + "/lint/semicolons.csv";
   const std::string noItem = "whatsnew: render: --rate=ZELM-999: no item of " + file +
                              " has this key; nothing was rated\n";
   struct Case {
@@ -323,6 +324,11 @@ TEST_F(RenderProgramTest, RenderNotesWhatTheAuthorMayNotHaveMeant) {
       {{"render", file, "--host", Fixture("user.json"), "--rate", "ZELM-999", "--rate", "ZELM-999"},
        noItem},
       {{"render", file, "--rate", "ZELM-999"}, noHost + noItem},
+      // A file of semicolons: the panel is empty, and the author is told.
+      {{"render", semicolons, "--host", Fixture("user.json")},
+       "whatsnew: render: no row of " + semicolons +
+           " is a change row (ten comma-separated fields and a grouping ID), so the panel shows "
+           "no change: whatsnew lint says why\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.size());

@@ -1,5 +1,7 @@
 #include "common/Controls.h"
 
+#include <utf8.h>
+
 namespace whatsnew {
 
 std::size_t ControlCharLength(std::string_view text) {
@@ -24,6 +26,42 @@ bool HasControls(std::string_view text) {
     if (ControlCharLength(text) != 0) return true;
   }
   return false;
+}
+
+void AppendForMessage(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  while (!text.empty()) {
+    // A stretch of valid UTF-8, then one byte that is not.
+    const std::size_t valid =
+        static_cast<std::size_t>(utf8::find_invalid(text.begin(), text.end()) - text.begin());
+    std::string_view stretch = text.substr(0, valid);
+    while (!stretch.empty()) {
+      const std::size_t control = ControlCharLength(stretch);
+      if (control == 0) {
+        out += stretch[0];
+        stretch.remove_prefix(1);
+        continue;
+      }
+      const auto code = static_cast<unsigned char>(
+          control == 1 ? stretch[0] : 0x80 | (static_cast<unsigned char>(stretch[1]) & 0x3F));
+      out += control == 1 ? "\\x" : "\\u00";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xF];
+      stretch.remove_prefix(control);
+    }
+    text.remove_prefix(valid);
+    if (!text.empty()) {
+      out += "\xEF\xBF\xBD";
+      text.remove_prefix(1);
+    }
+  }
+}
+
+std::string ForMessage(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendForMessage(out, text);
+  return out;
 }
 
 }  // namespace whatsnew

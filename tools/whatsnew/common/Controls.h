@@ -74,4 +74,15 @@ inline void AppendWithoutControls(std::string& out, std::string_view text) {
 // U+007F to U+009F.
 bool HasControls(std::string_view text);
 
+// The text as a message may show it, for a file name or any text from a file
+// that a message quotes: every control character (U+0000 to U+001F, U+007F to
+// U+009F, tab included) as \xHH or \u00HH, and every byte that is not part of
+// valid UTF-8 as U+FFFD. A message is one line on stderr, or a line of a
+// report on stdout, so no line feed, carriage return or escape from a file
+// name can begin a line that a CI system reads as its own command, nor reach
+// a terminal. Everything else is kept as it is.
+std::string ForMessage(std::string_view text);
+// Appends what ForMessage gives.
+void AppendForMessage(std::string& out, std::string_view text);
+
 }  // namespace whatsnew

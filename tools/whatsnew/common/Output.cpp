@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "common/Controls.h"
 #include "common/Error.h"
 #include "common/System.h"
 
@@ -72,7 +73,10 @@ void SetCommandName(std::string_view command) { CommandName() = command; }
 std::string MessageLine(std::string_view message) {
   std::string line(kProgram);
   if (!CommandName().empty()) line += CommandName() + ": ";
-  return line += message;
+  // Messages quote file names and texts from files: escaped, so that the
+  // line stays one line and none of it drives a terminal or a CI system.
+  AppendForMessage(line, message);
+  return line;
 }
 
 void Note(std::string_view message) { std::cerr << MessageLine(message) << "\n" << std::flush; }

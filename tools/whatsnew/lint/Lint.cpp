@@ -17,6 +17,8 @@ namespace {
 namespace au = zelmwhatsnew::authoring;
 using Disabled = std::unordered_set<std::string>;
 
+constexpr std::string_view kHeaderAsChange = "header-as-change";
+
 // A problem as a run finds it: its rule by its place in the table, which
 // orders the problems of one line, and the host it was found for.
 struct Ranked {
@@ -142,6 +144,7 @@ class RowScanner : public au::RowVisitor {
   void Visit(const au::Row& row) override {
     Describe(row);
     for (const Rule* rule : rules_.rows) {
+      if (facts_.headerReadAsChange && rule->name != kHeaderAsChange) continue;
       rule->checkRow(facts_, findings_);
       if (!findings_.empty()) Report(*rule, findings_, row.line, hostIndex_, out_);
     }
@@ -162,10 +165,25 @@ class RowScanner : public au::RowVisitor {
     facts_.kind = row.kind;
     facts_.fields = row.fields;
     facts_.firstQualifying = row.kind == RowKind::kHeader;
+    facts_.afterChange = summary_.anyChange;
+    if (row.kind == RowKind::kHeader) {
+      facts_.headerLine = row.line;
+      facts_.headerNamedColumns =
+          std::any_of(row.fields.begin(), row.fields.end(),
+                      [](const zelm::UTF8String& field) { return NamesAColumn(field); });
+    }
     LayOut(row.raw, facts_.layout);
     facts_.closesQuote = quotes_.Track(facts_);
     facts_.previousChangesSince = changesSince_ ? &*changesSince_ : nullptr;
     facts_.mark = nullptr;
+    facts_.headerReadAsChange = false;
+    if (row.kind == RowKind::kChange && facts_.headerLine != 0 && !facts_.headerNamedColumns) {
+      constexpr std::ptrdiff_t kHeaderLike = 5;  // titles of a header, not values by chance
+      facts_.headerReadAsChange =
+          std::count_if(row.fields.begin(), row.fields.end(), [](const zelm::UTF8String& field) {
+            return NamesAColumn(field);
+          }) >= kHeaderLike;
+    }
     if (row.kind == RowKind::kChange) {
       facts_.mark = marks_.Next(row.line);
       FileRow(row, items_, facts_.mark, facts_.filing);
@@ -180,14 +198,15 @@ class RowScanner : public au::RowVisitor {
     if (summary_.firstTextLine == 0 && row.raw.find_first_not_of(" \t\r") != std::string::npos) {
       summary_.firstTextLine = row.line;
     }
-    // What separates the fields matters only to a file without change rows.
-    if (row.kind != RowKind::kSkipped || summary_.anyChange || summary_.separatorLine != 0) return;
-    for (const auto& [separator, name] : {std::pair{';', "\";\""}, std::pair{'\t', "tabs"}}) {
-      if (!QualifiesWith(row.raw, separator)) continue;
+    // Rows after the first change row are the row rule's.
+    if (row.kind != RowKind::kSkipped || summary_.anyChange) return;
+    const std::string_view name = OtherSeparatorOf(row.raw);
+    if (name.empty()) return;
+    if (summary_.separatorLine == 0) {
       summary_.separatorLine = row.line;
       summary_.separatorName = name;
-      return;
     }
+    summary_.otherSeparatorRows.emplace_back(row.line, name);
   }
 
   const RuleSet& rules_;

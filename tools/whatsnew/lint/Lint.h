@@ -71,6 +71,9 @@ struct HostFacts {
   std::optional<std::string> clientVersion;
   // How reports name the host when a file is linted for several.
   std::string name;
+  // The features whose items the host shows its users (their feature on or
+  // available, not hidden by default); unknown without a profile.
+  std::optional<ItemKeys> shownFeatures;
   // The link settings its profile gives; the library's defaults are left out.
   std::vector<LinkSetting> linkSettings;
 };

@@ -34,9 +34,19 @@ HostFacts HostFactsOf(const std::string& profilePath) {
       zelm::UTF8String(), [](const zelm::UTF8String&) { return zelm::UTF8String(); },
       [](const zelm::UTF8String&, const zelm::UTF8String&) {});
   ItemKeys keys;
-  for (const auto& entry : list.GetFeatureItems()) keys.insert(ToStd(entry.first));
+  ItemKeys shown;
+  for (const auto& [key, item] : list.GetFeatureItems()) {
+    keys.insert(ToStd(key));
+    // Without change lines, a feature's item is shown when its feature is on
+    // or available and it is not hidden by default.
+    if (!zelmwhatsnew::authoring::IsSectionKey(ToStd(key)) &&
+        item->ShouldShowItemToUser(zelmwhatsnew::Flags(), {}, {})) {
+      shown.insert(ToStd(key));
+    }
+  }
   HostFacts facts(std::move(keys), profile.clientPlatform,
                   ToStd(zelmwhatsnew::GetFullClientVersionString()), profilePath);
+  facts.shownFeatures = std::move(shown);
   const std::pair<const char*, const std::optional<std::string>*> settings[] = {
       {"issueLinkBase", &profile.issueLinkBase},
       {"commitLinkBase", &profile.commitLinkBase},

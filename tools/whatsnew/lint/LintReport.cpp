@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/Controls.h"
 #include "common/Files.h"
 #include "common/JsonOut.h"
 #include "lint/Rules.h"
@@ -27,7 +28,9 @@ class TextReport : public LintReport {
   explicit TextReport(std::ostream& out) : out_(out) {}
 
   void File(const std::string& path, const std::vector<Problem>& problems) override {
-    const std::string name = LintFileName(path);
+    // The name and the message as a message shows them: a line feed in
+    // either would begin a line of its own, which CI systems read as theirs.
+    const std::string name = ForMessage(LintFileName(path));
     std::string line;
     for (const Problem& problem : problems) {
       line = name;
@@ -39,7 +42,9 @@ class TextReport : public LintReport {
       }
       line += ": ";
       line += SeverityName(problem.severity);
-      line += ": " + MessageWithHosts(problem) + " [";
+      line += ": ";
+      AppendForMessage(line, MessageWithHosts(problem));
+      line += " [";
       line += problem.rule;
       line += "]\n";
       out_ << line;

@@ -38,6 +38,10 @@ struct FileSummary {
   std::size_t separatorLine = 0;
   std::string_view separatorName;      // "\";\"" or "tabs"
   std::optional<OpenQuote> openQuote;  // a quote still open at the end of the file
+  // Rows before the first change row that would qualify if their fields
+  // were separated by ";" or tabs, with that separator's name; reported once
+  // a change row shows that the file's separator is the comma.
+  std::vector<std::pair<std::size_t, std::string_view>> otherSeparatorRows;
 };
 
 struct FileFacts {
@@ -73,5 +77,13 @@ std::string Quoted(std::string_view value);
 
 // The fields of the row split at another separator would qualify it.
 bool QualifiesWith(std::string_view raw, char separator);
+
+// Whether a header title names a column, by the format's title or one that
+// authors use ("Message", "Issue ID"), whatever its place.
+bool NamesAColumn(std::string_view title);
+
+// The name of the separator other than the comma (";" or tabs) at which the
+// row would qualify, or "".
+std::string_view OtherSeparatorOf(std::string_view raw);
 
 }  // namespace whatsnew::lint

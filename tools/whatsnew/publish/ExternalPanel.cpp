@@ -217,6 +217,10 @@ std::vector<Item> ReadExternalPanel(zelmwhatsnew::FeatureListData& list) {
     const std::size_t headingEnd =
         changes.empty() ? End(shown.span) : changes.front().span.utf8Start;
     Item item = reader.Heading(shown.span.utf8Start, headingEnd);
+    const auto& registry = zelm::feature::GetConstBetaFeatureMap();
+    const auto feature = registry.find(found->second->GetBetaFeatureInternalKey());
+    item.inDevelopment = feature != registry.end() &&
+                         feature->second.GetStage() == zelm::feature::kFeatureStageInDevelopment;
     item.lines.reserve(changes.size());
     for (const DisplayedChange& change : changes) {
       Line line{reader.ChangeText(change.span.utf8Start, End(change.span)), std::string()};

@@ -1,5 +1,6 @@
 #include "publish/PublishCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +22,10 @@
 
 namespace whatsnew::publish {
 namespace {
+
+// Nothing left to publish is a failure: a script that publishes notes
+// should not publish an empty page.
+constexpr int kExitNothingToPublish = 1;
 
 struct PublishFormat {
   std::string_view name;
@@ -91,6 +96,56 @@ void NoteSurprises(const PublishOptions& options, const ReleaseNotes& notes) {
   }
 }
 
+// "A, B and C", each in double quotes.
+std::string NameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+    out += "\"" + names[i] + "\"";
+  }
+  return out;
+}
+
+void NoteLeftOut(const PublishOptions& options, const LeftOut& left) {
+  if (!left.inDevelopment.empty()) {
+    Note("left out " + NameList(left.inDevelopment) +
+         (left.inDevelopment.size() == 1
+              ? ", a feature in development (stage 2), which the panel shows but which is not"
+              : ", features in development (stage 2), which the panel shows but which are not") +
+         " released; --include-in-development publishes them");
+  }
+  const std::vector<std::string>& unordered = left.aside.unordered;
+  if (!unordered.empty()) {
+    std::vector<std::string> distinct;
+    for (const std::string& version : unordered) {
+      if (std::find(distinct.begin(), distinct.end(), version) == distinct.end()) {
+        distinct.push_back(version);
+      }
+    }
+    constexpr std::size_t kNamed = 5;
+    std::string named = NameList(
+        {distinct.begin(),
+         distinct.begin() + static_cast<std::ptrdiff_t>(std::min(distinct.size(), kNamed))});
+    if (distinct.size() > kNamed)
+      named += " and " + std::to_string(distinct.size() - kNamed) + " more";
+    Note(std::string("the App Version") + (distinct.size() == 1 ? " " : "s ") + named +
+         (distinct.size() == 1 ? " is" : " are") +
+         " not numbers between full stops, so no release can be ordered by " +
+         (distinct.size() == 1 ? "it" : "them") + ": " + std::to_string(unordered.size()) +
+         (unordered.size() == 1 ? " line is" : " lines are") +
+         (options.since ? " left out, as lines without a version are after --since"
+                        : " published under \"" + std::string(kUnversionedTitle) + "\""));
+  }
+  const std::size_t unversioned =
+      left.aside.unversionedLeftOut - (options.since ? unordered.size() : 0);
+  if (options.since && unversioned != 0) {
+    Note("left out " + std::to_string(unversioned) +
+         (unversioned == 1 ? " line without an App Version, which belongs"
+                           : " lines without an App Version, which belong") +
+         " to no release after " + *options.since);
+  }
+}
+
 }  // namespace
 
 void SetUpPublishCommand(CLI::App& command, Run& run) {
@@ -124,6 +179,9 @@ void SetUpPublishCommand(CLI::App& command, Run& run) {
                   "entries are made of it")
       ->type_name("URL")
       ->check(Check(UrlProblem));
+  command.add_flag("--include-in-development", options->includeInDevelopment,
+                   "Publish the features in development (stage 2) too, which are left out "
+                   "otherwise");
   command.footer(
       "The feed's updated dates are SOURCE_DATE_EPOCH (seconds since 1970) when it is set,\n"
       "else 1970-01-01T00:00:00Z: never the clock.");
@@ -149,13 +207,21 @@ std::optional<std::string> BaseUrlProblem(std::string_view url) {
   return std::nullopt;
 }
 
-ReleaseNotes CollectReleaseNotes(const PublishOptions& options) {
+ReleaseNotes CollectReleaseNotes(const PublishOptions& options, LeftOut* left) {
   ReleaseNotes notes;
   notes.title = WebText(options.title);
   notes.baseUrl = options.baseUrl;
   HostSession session = LoadForExternalUser(options.file, options.profile);
-  notes.releases = GroupByRelease(ReadExternalPanel(session.List()),
-                                  GroupOptions{options.groupParts, options.since});
+  std::vector<Item> items = ReadExternalPanel(session.List());
+  if (!options.includeInDevelopment) {
+    std::erase_if(items, [left](const Item& item) {
+      if (!item.inDevelopment) return false;
+      if (left != nullptr) left->inDevelopment.push_back(item.name);
+      return true;
+    });
+  }
+  notes.releases = GroupByRelease(std::move(items), GroupOptions{options.groupParts, options.since},
+                                  left != nullptr ? &left->aside : nullptr);
   return notes;
 }
 
@@ -166,12 +232,14 @@ int RunPublish(const PublishOptions& options) {
                 " needs --base-url: the feed and its entries take their ids from it");
   }
   const std::string updated = format.isFeed ? FeedDate(SourceDateEpoch()) : std::string();
-  ReleaseNotes notes = CollectReleaseNotes(options);
+  LeftOut left;
+  ReleaseNotes notes = CollectReleaseNotes(options, &left);
   notes.updated = updated;
   std::cout << format.render(notes);
   FinishOutput();  // a failed write is the one message, without the notes
   NoteSurprises(options, notes);
-  return 0;
+  NoteLeftOut(options, left);
+  return notes.releases.empty() ? kExitNothingToPublish : 0;
 }
 
 }  // namespace whatsnew::publish

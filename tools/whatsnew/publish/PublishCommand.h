@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Command.h"
 #include "publish/ReleaseNotes.h"
+#include "publish/Releases.h"
 
 namespace whatsnew::publish {
 
@@ -21,10 +23,19 @@ struct PublishOptions {
   std::size_t groupParts = 2;          // parts of the App Version that make a release
   std::string title = "Release notes";
   std::optional<std::string> baseUrl;  // where the page is published; the feed's ids
+  // Publish the features in development (stage 2) too, which the panel
+  // shows but which are not released.
+  bool includeInDevelopment = false;
+};
+
+// What the notes leave out or move, for the warnings after them.
+struct LeftOut {
+  std::vector<std::string> inDevelopment;  // the names of the items left out
+  LeftAside aside;
 };
 
 // publish FILE [--host PROFILE.json] [--format FORMAT] [--since VERSION]
-// [--group-parts N] [--title TEXT] [--base-url URL].
+// [--group-parts N] [--title TEXT] [--base-url URL] [--include-in-development].
 void SetUpPublishCommand(CLI::App& command, Run& run);
 
 // What --base-url refuses in an address, as a message; nothing for an https
@@ -34,10 +45,13 @@ std::optional<std::string> BaseUrlProblem(std::string_view url);
 
 // The release notes of the file (ExternalPanel.h, Releases.h), without the
 // feed's date. Throws Error for unreadable input.
-ReleaseNotes CollectReleaseNotes(const PublishOptions& options);
+// The features in development are left out unless asked for, and noted in
+// `left` when given.
+ReleaseNotes CollectReleaseNotes(const PublishOptions& options, LeftOut* left = nullptr);
 
 // Collects the notes, prints them in the format and returns the exit
-// status. The atom format needs a base address, and takes its date from
+// status: 1 when nothing is left to publish. Warns on standard error of
+// what it leaves out. The atom format needs a base address, and takes its date from
 // SOURCE_DATE_EPOCH (see FeedDate).
 int RunPublish(const PublishOptions& options);
 

@@ -31,6 +31,9 @@ struct Item {
   std::string description;  // empty when the panel shows no description line
   std::optional<Link> link;
   std::vector<Line> lines;
+  // Its feature is in development (stage 2): shown by the panel, but not
+  // released.
+  bool inDevelopment = false;
 };
 
 // The lines of one release, under their items in the panel's order.

@@ -28,7 +28,12 @@ std::string ReleaseOf(std::string_view version, std::size_t parts) {
   const std::vector<std::string_view> all = au::VersionParts(version);
   for (std::size_t count = 0; count < std::min(parts, all.size()); ++count) {
     if (!release.empty()) release += '.';
-    release += all[count];
+    // 03.04 is 3.4: one release, however a spreadsheet wrote it.
+    std::string_view part = all[count];
+    if (std::all_of(part.begin(), part.end(), IsDigit)) {
+      part.remove_prefix(std::min(part.find_first_not_of('0'), part.size() - 1));
+    }
+    release += part;
   }
   return release;
 }
@@ -50,7 +55,8 @@ std::string AnchorOf(std::string_view version) {
   return anchor;
 }
 
-std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions& options) {
+std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions& options,
+                                    LeftAside* aside) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<Release> releases;
   std::vector<std::size_t> lastItem;  // by release: the given item that its last item shows
@@ -59,7 +65,13 @@ std::vector<Release> GroupByRelease(std::vector<Item> items, const GroupOptions&
     Item& item = items[from];
     for (Line& line : item.lines) {
       std::string version = ReleaseOf(line.appVersion, options.parts);
+      if (!version.empty() && !au::IsDecimalVersion(version)) {
+        // A version of other text has no place among the numbers.
+        if (aside != nullptr) aside->unordered.push_back(line.appVersion);
+        version.clear();
+      }
       if (options.since && (version.empty() || au::CompareVersions(version, *options.since) <= 0)) {
+        if (aside != nullptr && version.empty()) ++aside->unversionedLeftOut;
         continue;
       }
       const auto [found, added] = byVersion.try_emplace(version, releases.size());

@@ -19,6 +19,8 @@ struct RenderResult {
   zelmwhatsnew::StyleMap styles;
   std::optional<zelmwhatsnew::ItemMap> shownItems;  // only when asked for
   std::map<std::string, std::string> store;         // every entry after the display
+  // Some row of the file was a change row: every one is filed under an item.
+  bool anyChangeRow = false;
 };
 
 // One render as one persona sees it.

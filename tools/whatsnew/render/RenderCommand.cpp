@@ -94,7 +94,8 @@ std::vector<RenderPanel> RenderPanels(const RenderOptions& options, std::set<std
 }
 
 // What the author may not have meant, said once after the output.
-void NoteSurprises(const RenderOptions& options, const std::set<std::string>& rated) {
+void NoteSurprises(const RenderOptions& options, const std::set<std::string>& rated,
+                   bool anyChangeRow) {
   if (options.profiles.empty()) {
     Note(
         "no --host profile was given, so the registry of beta features is empty and the rows "
@@ -106,6 +107,11 @@ void NoteSurprises(const RenderOptions& options, const std::set<std::string>& ra
       Note("--rate=" + key + ": no item of " + options.host.file +
            " has this key; nothing was rated");
     }
+  }
+  if (!anyChangeRow) {
+    Note("no row of " + options.host.file +
+         " is a change row (ten comma-separated fields and a grouping ID), so the panel shows "
+         "no change: whatsnew lint says why");
   }
 }
 
@@ -127,6 +133,12 @@ RenderResult RenderSession(HostSession& session, const RenderOptions& options,
   zelm::UTF16String text = list.GetFormattedTextForDisplay(
       flags, zelm::UTF8to16(ToUTF8(options.separator)), result.styles, shown);
   if (shown) result.shownItems = std::move(*shown);
+  for (const auto& entry : list.GetFeatureItems()) {
+    if (!entry.second->GetAllChanges().empty()) {
+      result.anyChangeRow = true;
+      break;
+    }
+  }
   // The list is not needed again: its memory serves the text's UTF-8, so
   // that the two are not held at once.
   session.ReleaseList();
@@ -200,16 +212,19 @@ int RunRender(const RenderOptions& options) {
   if (options.readOnly && !options.host.state) throw Error("--read-only needs --state");
   std::set<std::string> rated;
   std::shared_ptr<Store> store;
+  bool anyChangeRow = false;
   {
     const RenderPage page{options.host.file, RenderPanels(options, rated, store),
                           WantsColor(options.color)};
+    // The file is the same for every panel.
+    anyChangeRow = !page.panels.empty() && page.panels.back().result.anyChangeRow;
     std::cout << format.render(page);
     FinishOutput();  // a failed write is the one message, without the notes
   }
   // Only what was written out is recorded as seen: a failure, or a signal,
   // before this line leaves the store as it was.
   store->Commit();
-  NoteSurprises(options, rated);
+  NoteSurprises(options, rated, anyChangeRow);
   return 0;
 }
 
