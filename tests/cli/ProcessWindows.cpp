@@ -4,9 +4,11 @@
 // are files or anonymous pipes, read and fed by threads of their own so that
 // no full pipe holds up the program.
 #include <process.h>
+#include <utf8cpp/utf8.h>
 #include <windows.h>
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "CliSupport.h"
@@ -15,8 +17,12 @@
 namespace zelmtest {
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
+// UTF-16 of the UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, the
+// most a Windows command line can carry of it.
+std::wstring Wide(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  std::string utf8;
+  utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(utf8));
   std::wstring wide(utf8.size(), L'\0');
   const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                                            wide.data(), static_cast<int>(wide.size()));

@@ -200,8 +200,10 @@ TEST_F(InputsAndMessagesTest, FileNamesAndTextsAreEscapedInMessages) {
   const std::string forged = "x\n::error file=app.js,line=1::forged.csv";
   const std::string shown = "x\\x0a::error file=app.js,line=1::forged.csv";
   const std::string present = Write(forged, ReadAll(Example("WhatsNew.csv"))).string();
-  const std::string titled = (folder_ / "a\x1b]0;owned\x07\xff.csv").string();
-  const std::string titledShown = (folder_ / "a\\x1b]0;owned\\x07\xef\xbf\xbd.csv").string();
+  // Joined as bytes: a Windows path would read the name in its code page.
+  const std::string inFolder = folder_.string() + (zelmtest::kWindows ? "\\" : "/");
+  const std::string titled = inFolder + "a\x1b]0;owned\x07\xff.csv";
+  const std::string titledShown = inFolder + "a\\x1b]0;owned\\x07\xef\xbf\xbd.csv";
   const std::string cell = Write("cell.csv",
                                  "App Version,Grouping ID,Issue ID,Salience,Ask User For Rating,"
                                  "Earliest Relevant Change Version,Only Relevant Platform,URL To "

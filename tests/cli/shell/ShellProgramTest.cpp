@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "WhatsnewTest.h"
 
 namespace {
@@ -105,7 +106,8 @@ TEST_F(ShellProgramTest, ScriptsAndManualNameEveryCommandAndOption) {
     }
   }
 
-  // groff reads the page without a warning.
+  // groff reads the page without a warning (groff is of the Linux build).
+  if (zelmtest::kWindows) return;
   const auto page = Write("whatsnew.1", man.out);
   const auto warnings = folder_ / "warnings";
   const std::string groff = "groff -man -Tutf8 -ww -z " + page.string() + " 2>" + warnings.string();
@@ -114,6 +116,7 @@ TEST_F(ShellProgramTest, ScriptsAndManualNameEveryCommandAndOption) {
 }
 
 TEST_F(ShellProgramTest, BashCompletesCommandsOptionsAndValues) {
+  if (zelmtest::kWindows) GTEST_SKIP() << "runs the script in bash, which Windows does not have";
   const auto script = Write("whatsnew.bash", Run({"completion", "bash"}).out);
   struct Case {
     const char* name;
