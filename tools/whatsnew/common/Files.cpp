@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "common/Error.h"
 #include "common/System.h"
@@ -12,6 +13,11 @@ namespace whatsnew {
 namespace {
 
 constexpr std::size_t kStreamChunk = 64 * 1024;
+
+std::uint64_t& Limit() {
+  static std::uint64_t limit = kDefaultReadLimit;
+  return limit;
+}
 
 [[noreturn]] void FailToRead(const std::string& path, const std::string& reason) {
   throw Error(path + ": cannot read: " + reason);
@@ -66,16 +72,30 @@ class Input {
 template <typename Buffer>
 Buffer ReadWhole(const std::string& path) {
   const Input input(path);
+  const std::uint64_t limit = Limit();
+  const auto tooLarge = [&path, limit] {
+    FailToRead(path, "larger than the read limit of " + std::to_string(limit) +
+                         " bytes (raise it with --max-file-size)");
+  };
+  const std::size_t size = input.SizeHint();
+  if (size > limit) tooLarge();
+  // One byte past the limit shows that a stream passes it.
+  const std::size_t most = static_cast<std::size_t>(
+      std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max() - 1) + 1);
   Buffer buffer;
-  buffer.resize(input.SizeHint() + 1);
+  buffer.resize(size + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == buffer.size()) buffer.resize(std::max(buffer.size() * 2, kStreamChunk));
+    if (filled == buffer.size()) {
+      if (filled >= most) tooLarge();
+      buffer.resize(std::min(std::max(buffer.size() * 2, kStreamChunk), most));
+    }
     const std::size_t got =
         input.ReadInto(reinterpret_cast<char*>(buffer.data()) + filled, buffer.size() - filled);
     if (got == 0) break;
     filled += got;
   }
+  if (filled > limit) tooLarge();
   buffer.resize(filled);
   return buffer;
 }
@@ -87,6 +107,9 @@ std::string ReadFileText(const std::string& path) { return ReadWhole<std::string
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   return ReadWhole<std::vector<std::uint8_t>>(path);
 }
+
+void SetReadLimit(std::uint64_t bytes) { Limit() = bytes; }
+std::uint64_t ReadLimit() { return Limit(); }
 
 std::string ReasonOf(int error) { return error == EISDIR ? "is a folder" : std::strerror(error); }
 
