@@ -59,7 +59,8 @@ int Main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     CLI::App& subcommand = *app.add_subcommand(std::string(command.name));
     command.setUp(subcommand, run);
-    AddReadLimitOption(subcommand);
+    // console hands the words after its COMMAND to the library as they are.
+    if (command.name != "console") AddReadLimitOption(subcommand);
   }
   try {
     if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))

@@ -204,6 +204,8 @@ TEST_F(InputsAndMessagesTest, InputsPastTheReadLimitAreRefused) {
       {"publish", {"publish", "/dev/zero"}, "whatsnew: publish: /dev/zero" + tooLarge},
       {"diff", {"diff", file, "/dev/zero"}, "whatsnew: diff: /dev/zero" + tooLarge},
       {"a file one byte past it", {"render", big}, "whatsnew: render: " + big + tooLarge},
+      {"validate, a file", {"validate", big}, "whatsnew: validate: " + big + tooLarge},
+      {"validate, a stream", {"validate", "/dev/zero"}, "whatsnew: validate: /dev/zero" + tooLarge},
       {"a file at the limit", {"lint", atLimit}, ""},
   };
   for (const auto& c : cases) {

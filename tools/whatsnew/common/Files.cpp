@@ -23,6 +23,11 @@ std::uint64_t& Limit() {
   throw Error(path + ": cannot read: " + reason);
 }
 
+[[noreturn]] void FailPastLimit(const std::string& path) {
+  FailToRead(path, "larger than the read limit of " + std::to_string(Limit()) +
+                       " bytes (raise it with --max-file-size)");
+}
+
 // The descriptor of a FILE argument, closed at the end unless it is
 // standard input, which belongs to the program.
 class Input {
@@ -73,10 +78,7 @@ template <typename Buffer>
 Buffer ReadWhole(const std::string& path) {
   const Input input(path);
   const std::uint64_t limit = Limit();
-  const auto tooLarge = [&path, limit] {
-    FailToRead(path, "larger than the read limit of " + std::to_string(limit) +
-                         " bytes (raise it with --max-file-size)");
-  };
+  const auto tooLarge = [&path] { FailPastLimit(path); };
   const std::size_t size = input.SizeHint();
   if (size > limit) tooLarge();
   // One byte past the limit shows that a stream passes it.
@@ -110,6 +112,14 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
 
 void SetReadLimit(std::uint64_t bytes) { Limit() = bytes; }
 std::uint64_t ReadLimit() { return Limit(); }
+
+void CheckReadLimit(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path named = FileSystemPath(path);
+  if (!std::filesystem::is_regular_file(named, error)) return;
+  const std::uintmax_t size = std::filesystem::file_size(named, error);
+  if (!error && size > Limit()) FailPastLimit(path);
+}
 
 std::string ReasonOf(int error) { return error == EISDIR ? "is a folder" : std::strerror(error); }
 

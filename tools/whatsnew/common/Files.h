@@ -33,6 +33,10 @@ std::string ReadFileText(const std::string& path);
 // file or profile, and --max-file-size BYTES raises or lowers it.
 inline constexpr std::uint64_t kDefaultReadLimit = 256ull * 1024 * 1024;
 void SetReadLimit(std::uint64_t bytes);
+// For a file that another reader opens (the library's own read of a file to
+// validate): throws the Error of a read past ReadLimit() when the path names
+// a regular file larger than it, and does nothing otherwise.
+void CheckReadLimit(const std::string& path);
 std::uint64_t ReadLimit();
 
 // The reason of a failed read or write of a file, for "PATH: cannot read:
