@@ -16,6 +16,7 @@
 #include "common/Command.h"
 #include "common/Error.h"
 #include "common/Output.h"
+#include "common/ProjectFile.h"
 #include "common/System.h"
 #include "common/Usage.h"
 #include "console/Console.h"
@@ -60,6 +61,7 @@ int Main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     command.setUp(*app.add_subcommand(std::string(command.name)), run);
   }
+  UseProjectFile(app);
   try {
     if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))
       return *status;
