@@ -34,14 +34,14 @@ if(TARGET whatsnew)
 
   zelm_add_cli_test(cli_whatsnew_program_test
     SOURCES cli/program/WhatsnewProgramTest.cpp cli/program/InputsAndMessagesTest.cpp
-            cli/program/ProgramTextsTest.cpp)
+            cli/program/ProgramTextsTest.cpp cli/program/ProjectFileTest.cpp)
 
   # The store of --state under killed and concurrent writers and on odd
   # files, linked from the program's common folder so that a test can kill
   # a writer right after a Set.
   zelm_add_cli_test(cli_whatsnew_common_test
     SOURCES cli/common/JsonTest.cpp cli/common/Utf8Test.cpp cli/common/StoreFileTest.cpp
-            cli/common/StoreKillTest.cpp ${ZELM_CLI_DURABILITY}
+            cli/common/StoreKillTest.cpp cli/common/ProjectFileSearchTest.cpp ${ZELM_CLI_DURABILITY}
     LIBS whatsnew_common SQLite::SQLite3)
 
   # validate and console: the library's registered command, and validate on
@@ -62,6 +62,10 @@ if(TARGET whatsnew)
     LIBS whatsnew_render SQLite::SQLite3 TIMEOUT 120)
 
   zelm_add_cli_test(cli_whatsnew_inspect_test SOURCES cli/inspect/InspectProgramTest.cpp)
+
+  # completion and man: the scripts and the page written from the program's
+  # command tree, checked against its --help; bash runs its script.
+  zelm_add_cli_test(cli_whatsnew_shell_test SOURCES cli/shell/ShellProgramTest.cpp)
 
   # lint: its rules in process, some pinned on fixtures of their own, and
   # the program's reports, formats and exit status.

@@ -18,6 +18,7 @@
 #include "common/Error.h"
 #include "common/Options.h"
 #include "common/Output.h"
+#include "common/ProjectFile.h"
 #include "common/System.h"
 #include "common/Usage.h"
 #include "console/Console.h"
@@ -26,6 +27,7 @@
 #include "lint/LintCommand.h"
 #include "publish/PublishCommand.h"
 #include "render/RenderCommand.h"
+#include "shell/ShellCommand.h"
 #include "zelmcore/Module.h"
 
 namespace whatsnew {
@@ -40,6 +42,8 @@ constexpr Command kCommands[] = {
     {"lint", lint::SetUpLintCommand},
     {"diff", diff::SetUpDiffCommand},
     {"publish", publish::SetUpPublishCommand},
+    {"completion", shell::SetUpCompletionCommand},
+    {"man", shell::SetUpManCommand},
 };
 
 int Main(int argc, char** argv) {
@@ -62,6 +66,7 @@ int Main(int argc, char** argv) {
     // console hands the words after its COMMAND to the library as they are.
     if (command.name != "console") AddReadLimitOption(subcommand);
   }
+  UseProjectFile(app);
   try {
     if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))
       return *status;

@@ -158,8 +158,9 @@ TEST_F(WhatsnewProgramTest, UsageErrorsAreSentencesOfTheirCommand) {
     std::string err;
   } cases[] = {
       {{},
-       "whatsnew: a subcommand is required: validate, console, render, inspect, lint, diff or "
-       "publish (see whatsnew --help)"},
+       "whatsnew: a subcommand is required: validate, console, render, inspect, lint, diff, "
+       "publish, "
+       "completion or man (see whatsnew --help)"},
       {{"frobnicate"}, "whatsnew: no command frobnicate (see whatsnew --help)"},
       {{"--frobnicate"}, "whatsnew: no option --frobnicate (see whatsnew --help)"},
       {{"render"}, "whatsnew: render: FILE is required (see whatsnew render --help)"},

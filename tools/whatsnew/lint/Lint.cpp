@@ -17,6 +17,8 @@ namespace {
 namespace au = zelmwhatsnew::authoring;
 using Disabled = std::unordered_set<std::string>;
 
+constexpr std::string_view kHeaderAsChange = "header-as-change";
+
 // A problem as a run finds it: its rule by its place in the table, which
 // orders the problems of one line, and the host it was found for.
 struct Ranked {
@@ -142,6 +144,7 @@ class RowScanner : public au::RowVisitor {
   void Visit(const au::Row& row) override {
     Describe(row);
     for (const Rule* rule : rules_.rows) {
+      if (facts_.headerReadAsChange && rule->name != kHeaderAsChange) continue;
       rule->checkRow(facts_, findings_);
       if (!findings_.empty()) Report(*rule, findings_, row.line, hostIndex_, out_);
     }
@@ -163,10 +166,24 @@ class RowScanner : public au::RowVisitor {
     facts_.fields = row.fields;
     facts_.firstQualifying = row.kind == RowKind::kHeader;
     facts_.afterChange = summary_.anyChange;
+    if (row.kind == RowKind::kHeader) {
+      facts_.headerLine = row.line;
+      facts_.headerNamedColumns =
+          std::any_of(row.fields.begin(), row.fields.end(),
+                      [](const zelm::UTF8String& field) { return NamesAColumn(field); });
+    }
     LayOut(row.raw, facts_.layout);
     facts_.closesQuote = quotes_.Track(facts_);
     facts_.previousChangesSince = changesSince_ ? &*changesSince_ : nullptr;
     facts_.mark = nullptr;
+    facts_.headerReadAsChange = false;
+    if (row.kind == RowKind::kChange && facts_.headerLine != 0 && !facts_.headerNamedColumns) {
+      constexpr std::ptrdiff_t kHeaderLike = 5;  // titles of a header, not values by chance
+      facts_.headerReadAsChange =
+          std::count_if(row.fields.begin(), row.fields.end(), [](const zelm::UTF8String& field) {
+            return NamesAColumn(field);
+          }) >= kHeaderLike;
+    }
     if (row.kind == RowKind::kChange) {
       facts_.mark = marks_.Next(row.line);
       FileRow(row, items_, facts_.mark, facts_.filing);

@@ -131,6 +131,14 @@ struct RowFacts {
   bool firstQualifying = false;
   // A change row came before this one, so the file's separator is the comma.
   bool afterChange = false;
+  // The header row seen before this row, and whether it named at least one
+  // column by its title.
+  std::size_t headerLine = 0;
+  bool headerNamedColumns = false;
+  // A change row that names the columns as a header does, below a header
+  // that named none: the real header, read as a change. Only the rule that
+  // says so runs on it; the others would report its titles as values.
+  bool headerReadAsChange = false;
   // This row's odd quote closes the one that an earlier row left open.
   std::optional<OpenQuote> closesQuote;
   // The Changes-Since row before this one.

@@ -96,10 +96,31 @@ void CheckMissingHeader(const RowFacts& row, Findings& out) {
                 ": put the header row above it");
 }
 
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A date as spreadsheets write one: 02/25/00 from 25.2.0, 09/01/01 from
+// SEP-2101.
+bool IsSlashDate(std::string_view text) {
+  int groups = 0;
+  std::size_t length = 0;
+  for (const char c : text) {
+    if (IsDecimalDigit(c)) {
+      ++length;
+    } else if (c == '/' && length >= 1 && length <= 4) {
+      ++groups;
+      length = 0;
+    } else {
+      return false;
+    }
+  }
+  return groups == 2 && length >= 1 && length <= 4;
+}
+
 void CheckVersion(const RowFacts& row, Findings& out) {
   auto check = [&row, &out](Column column, std::string_view what) {
     const std::string_view version = row.Text(column);
-    if (version.empty() || au::IsDecimalVersion(version)) return;
+    // A date is the spreadsheet-date rule's, which says where it came from.
+    if (version.empty() || au::IsDecimalVersion(version) || IsSlashDate(version)) return;
     out.emplace_back(std::string(what) + " " + Quoted(version) +
                          " is not a version: each part between full stops must be decimal "
                          "digits, as in 25.2.0.17",
@@ -211,6 +232,145 @@ void CheckHeaderTitles(const RowFacts& row, Findings& out) {
   }
 }
 
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A number as a spreadsheet writes a large one: 2.301E+48.
+bool IsScientific(std::string_view text) {
+  const std::size_t e = text.find_first_of("eE");
+  if (e == std::string_view::npos || e == 0 || e + 1 >= text.size()) return false;
+  std::string_view mantissa = text.substr(0, e), exponent = text.substr(e + 1);
+  if (exponent.front() == '+' || exponent.front() == '-') exponent.remove_prefix(1);
+  auto digitsOrPoint = [](std::string_view part, bool point) {
+    bool any = false;
+    for (const char c : part) {
+      if (c == '.' && point) {
+        point = false;
+      } else if (IsDecimalDigit(c)) {
+        any = true;
+      } else {
+        return false;
+      }
+    }
+    return any;
+  };
+  return digitsOrPoint(mantissa, true) && digitsOrPoint(exponent, false);
+}
+
+// Shorter all-digit IDs are numbers a spreadsheet may have cut a leading
+// zero from; commit IDs are seven hex digits and more.
+constexpr std::size_t kShortestChangelistID = 7;
+
+// A spreadsheet reads a commit ID of digits as a number: it loses its
+// leading zeros, and one with an "e" among digits becomes 2.301E+48.
+void CheckChangelistID(const RowFacts& row, Findings& out) {
+  if (!IsChange(row)) return;
+  const std::string_view id = row.Text(Column::kSHANum);
+  if (id.empty()) return;
+  const std::string start = Title(Column::kSHANum) + " " + Quoted(id);
+  if (IsScientific(id)) {
+    out.emplace_back(start +
+                         " is a number in scientific notation: a spreadsheet read the ID as a "
+                         "number and lost its digits; format the column as Text and write it "
+                         "anew",
+                     row.Where(Column::kSHANum));
+  } else if (!std::all_of(id.begin(), id.end(), IsHexDigit) &&
+             std::none_of(id.begin(), id.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;  // control-character's
+             })) {
+    out.emplace_back(start + " is not hexadecimal, as commit IDs are", row.Where(Column::kSHANum));
+  } else if (id.size() < kShortestChangelistID &&
+             std::all_of(id.begin(), id.end(), IsDecimalDigit)) {
+    out.emplace_back(start +
+                         " is short and all digits: a spreadsheet that read it as a number "
+                         "drops leading zeros (0451237 becomes 451237); format the column "
+                         "as Text",
+                     row.Where(Column::kSHANum));
+  }
+}
+
+void CheckSpreadsheetDate(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
+  for (const Column column : {Column::kVersionAdded, Column::kGroupingID, Column::kIssueKey,
+                              Column::kRelevantFirstVersion}) {
+    const std::string_view value = row.Text(column);
+    if (!IsSlashDate(value)) continue;
+    out.emplace_back("the " + Title(column) + " " + Quoted(value) +
+                         " is a date: a spreadsheet read the cell as a date (25.2.0 becomes "
+                         "02/25/00, SEP-2101 09/01/01); format the column as Text and write "
+                         "the value anew",
+                     row.Where(column));
+  }
+}
+
+// Whether the field at the index begins with a double quote on the line.
+bool QuotedOnLine(const RowFacts& row, std::size_t field) {
+  if (field >= row.layout.fieldStarts.size()) return false;
+  const std::size_t at = row.layout.fieldStarts[field];
+  return at < row.raw.size() && row.raw[at] == '"';
+}
+
+// A spreadsheet that quotes every text cell leaves numbers bare: a version
+// of two parts left bare among quoted texts was a number in the sheet, and
+// a number keeps no trailing zeros (24.10 becomes 24.1).
+void CheckVersionAsNumber(const RowFacts& row, Findings& out) {
+  if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
+  if (row.layout.quotes == 0) return;
+  const std::string_view version = row.Text(Column::kVersionAdded);
+  if (!au::IsDecimalVersion(version) || std::count(version.begin(), version.end(), '.') != 1 ||
+      QuotedOnLine(row, 0)) {
+    return;
+  }
+  std::size_t texts = 0;
+  for (std::size_t field = 1; field < row.fields.size(); ++field) {
+    if (row.fields[field].empty()) continue;
+    const std::string_view value(row.fields[field].data(), row.fields[field].size());
+    if (au::IsDecimalVersion(value)) continue;  // numbers stay bare
+    if (!QuotedOnLine(row, field)) return;
+    ++texts;
+  }
+  if (texts == 0) return;
+  out.emplace_back(Title(Column::kVersionAdded) + " " + std::string(version) +
+                       " is the one value without quotes on a line that quotes its texts: the "
+                       "spreadsheet held it as a number, which keeps no trailing zeros (24.10 "
+                       "becomes 24.1, 3.10 becomes 3.1); format the column as Text",
+                   row.Where(Column::kVersionAdded));
+}
+
+// Question marks that stand for characters an export's code page could not
+// hold: 日本語 becomes ???, and 🎉 a ? against a word.
+void CheckLostCharacters(const RowFacts& row, Findings& out) {
+  if ((!IsChange(row) && row.kind != RowKind::kChangesSince) ||
+      row.raw.find('?') == std::string_view::npos) {
+    return;
+  }
+  const std::string_view message = row.Text(Column::kDescription);
+  std::size_t at = message.find("??");
+  for (std::size_t i = 0; at == std::string_view::npos && i + 1 < message.size(); ++i) {
+    const char next = message[i + 1];
+    if (message[i] == '?' && ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
+      at = i;
+    }
+  }
+  if (at == std::string_view::npos) return;
+  out.emplace_back("the message " + Quoted(message) +
+                       " holds question marks where letters belong: an export in a code page "
+                       "(such as Windows-1252) writes ? for each character it cannot hold; "
+                       "export as UTF-8",
+                   row.Where(Column::kDescription));
+}
+
+// A header row that names the columns, read as a change: the row above it,
+// a title row with as many fields, was taken as the header.
+void CheckHeaderAsChange(const RowFacts& row, Findings& out) {
+  if (!row.headerReadAsChange) return;
+  out.push_back("this row names the columns, as the header row does, but line " +
+                std::to_string(row.headerLine) +
+                " was read as the header (a title row above the header?), so this row is read as "
+                "a change: remove the rows above it");
+}
+
 // Users are shown the change when they saw What's New in a version from the
 // first relevant one up to, not including, the version added.
 void CheckRelevanceRange(const RowFacts& row, Findings& out) {
@@ -270,10 +430,40 @@ void CheckSectionCase(const RowFacts& row, Findings& out) {
                    row.Where(Column::kGroupingID));
 }
 
+// The section key that a grouping ID misspells (BUGFXI, MISC.), or "": a
+// small edit distance, ignoring letter case, from a key that it is not.
+std::string_view SectionNear(std::string_view text) {
+  if (IsSectionKey(text) || text.empty()) return {};
+  for (std::string_view section : au::kSectionKeys) {
+    const std::size_t allowed = section.size() <= 4 ? 1 : 2;
+    if (EditDistance(text, section) <= allowed) return section;
+  }
+  return {};
+}
+
+void CheckSectionSpelling(const RowFacts& row, Findings& out) {
+  if (!IsChange(row)) return;
+  const std::string_view groupingID = row.Text(Column::kGroupingID);
+  const std::string_view section = SectionNear(groupingID);
+  if (section.empty()) return;
+  // A host whose feature has this very key files the change there on purpose.
+  if (row.itemsFromRegistry && row.filing.filed && row.filing.itemKey == groupingID) return;
+  std::string filed =
+      row.filing.filed ? ", so the change is filed under " + row.filing.itemKey : std::string();
+  if (row.filing.filed && row.filing.itemKey == groupingID) {
+    filed = ", so it is read as the key of a feature, and the change is not filed under " +
+            std::string(section);
+  }
+  out.emplace_back(Title(Column::kGroupingID) + " " + Quoted(groupingID) +
+                       " is no section key (did you mean " + std::string(section) + "?)" + filed,
+                   row.Where(Column::kGroupingID));
+}
+
 void CheckUnknownGroupingID(const RowFacts& row, Findings& out) {
   if (!IsChange(row) || !row.itemsFromRegistry || !row.filing.unknownGroupingID) return;
   const std::string_view groupingID = row.Text(Column::kGroupingID);
-  if (IsSectionKey(groupingID)) return;  // a section key in other letters, reported above
+  if (IsSectionKey(groupingID)) return;          // a section key in other letters, reported above
+  if (!SectionNear(groupingID).empty()) return;  // a misspelt section key, reported above
   std::string message = Title(Column::kGroupingID) + " " + Quoted(groupingID) +
                         " names no item of the host" + FiledUnder(row.filing);
   if (!row.filing.nearKey.empty()) message += " (did you mean " + row.filing.nearKey + "?)";
@@ -458,10 +648,13 @@ void CheckIssueKeyOfItem(const RowFacts& row, Findings& out) {
   const std::string_view issueKey = row.Text(Column::kIssueKey);
   const std::string_view groupingID = row.Text(Column::kGroupingID);
   if (issueKey.empty() || issueKey == groupingID || row.filing.itemKey != issueKey) return;
-  out.emplace_back(Title(Column::kIssueKey) + " " + Quoted(issueKey) +
-                       " is the key of another feature, so the change is filed under " +
-                       row.filing.itemKey + " instead of " + Quoted(groupingID),
-                   row.Where(Column::kIssueKey));
+  out.emplace_back(
+      Title(Column::kIssueKey) + " " + Quoted(issueKey) +
+          (IsSectionKey(row.filing.itemKey) ? " is the key of the section " + row.filing.itemKey
+                                            : std::string(" is the key of another feature")) +
+          ", so the change is filed under " + row.filing.itemKey + " instead of " +
+          Quoted(groupingID),
+      row.Where(Column::kIssueKey));
 }
 
 // Who sees a change filed under a feature: its users, as far as lint knows.
@@ -713,6 +906,11 @@ constexpr Rule kRules[] = {
      "bytes of a change or Changes-Since row that are not UTF-8 (shown as U+FFFD), once a line, "
      "with the character they are in Windows-1252",
      CheckUtf8},
+    {"lost-characters", kWarning, kOnce,
+     "question marks where an export dropped what its code page could not hold",
+     "a message with `??` or a `?` against a letter, as an export in a code page such as "
+     "Windows-1252 writes characters it cannot hold (`日本語` becomes `???`)",
+     CheckLostCharacters},
     {"control-character", kError, kOnce,
      "a control character (ESC, BEL, NUL, DEL, ...) in a field is no text",
      "a control character in any field of a change or Changes-Since row (ESC, BEL, NUL, the other "
@@ -743,6 +941,11 @@ constexpr Rule kRules[] = {
      "changelist ID column 10, say): the loader reads the columns by their place, so every row "
      "below is read in the order of the file format, and a commit ID can become the public text",
      CheckHeaderTitles},
+    {"header-as-change", kError, kOnce,
+     "a row that names the columns is read as a change under a title row",
+     "a change row that names the columns as a header does, below a row that was read as the "
+     "header: a title row above the header, padded by a spreadsheet to ten fields",
+     CheckHeaderAsChange},
     {"missing-changes-since", kError, kOnce,
      "without a Changes-Since row the heading reads \"Changes since v\"",
      "no Changes-Since row: the heading reads \"Changes since v\"", nullptr,
@@ -758,6 +961,21 @@ constexpr Rule kRules[] = {
      CheckDuplicateRow},
     {"version", kWarning, kOnce, "a version that is not decimal numbers between full stops",
      "a version that is not decimal numbers between full stops", CheckVersion},
+    {"spreadsheet-date", kError, kOnce,
+     "a date in a version or key column: a spreadsheet read the cell as a date",
+     "a version, grouping ID or Jira ID written as a date (`02/25/00` from `25.2.0`, `09/01/01` "
+     "from `SEP-2101`), as spreadsheets read such cells",
+     CheckSpreadsheetDate},
+    {"version-as-number", kWarning, kOnce,
+     "an App Version a spreadsheet held as a number may have lost trailing zeros",
+     "an App Version of two parts without quotes on a line whose texts are all quoted: the "
+     "spreadsheet held it as a number, and `24.10` becomes `24.1`",
+     CheckVersionAsNumber},
+    {"changelist-id", kWarning, kOnce,
+     "a changelist ID that is not hex, in scientific notation, or short and all digits",
+     "a changelist ID in scientific notation (`2.301E+48`), not hexadecimal, or shorter than seven "
+     "characters and all digits (a leading zero lost): a spreadsheet read it as a number",
+     CheckChangelistID},
     {"version-after-client", kError, kPerHost,
      "an App Version later than the host's client version is shown to its users",
      "with a `--host`, an App Version later than the profile's client version (as the library "
@@ -776,13 +994,20 @@ constexpr Rule kRules[] = {
     {"section-case", kError, kPerHost,
      "MISC, BUGFIX or UNREVIEWED in other letters files under INTERNAL",
      "`MISC`, `BUGFIX` or `UNREVIEWED` in other letters, filed under `INTERNAL`", CheckSectionCase},
+    {"section-spelling", kError, kPerHost,
+     "a grouping ID that misspells MISC, BUGFIX, INTERNAL or UNREVIEWED",
+     "a grouping ID one or two letters from a section key (`BUGFXI`, `MISC.`), with the section "
+     "probably meant: the change is filed under `INTERNAL`, or, without a `--host`, under a "
+     "feature of that key",
+     CheckSectionSpelling},
     {"unknown-grouping-id", kError, kPerHost,
      "a grouping ID that names no item of the host files under INTERNAL",
      "a grouping ID that names no feature of the `--host` profile, filed under `INTERNAL`",
      CheckUnknownGroupingID},
     {"issue-key-of-item", kWarning, kPerHost,
      "a Jira ID that is the key of another feature moves the change there",
-     "a column 3 that is the key of another feature than column 2's, which moves the change there",
+     "a column 3 that is the key of another item (a feature, or a section) than column 2's, which "
+     "moves the change there",
      CheckIssueKeyOfItem},
     {"unreviewed-under-feature", kError, kPerHost,
      "an UNREVIEWED row whose Jira ID names a feature is shown under that feature",
@@ -863,6 +1088,8 @@ constexpr Rule kRules[] = {
 }  // namespace
 
 std::span<const Rule> Rules() { return kRules; }
+
+bool NamesAColumn(std::string_view title) { return ColumnNamed(title).has_value(); }
 
 bool QualifiesWith(std::string_view raw, char separator) {
   return au::Qualifies(au::SplitFields(raw, separator));

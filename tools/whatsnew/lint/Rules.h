@@ -78,6 +78,10 @@ std::string Quoted(std::string_view value);
 // The fields of the row split at another separator would qualify it.
 bool QualifiesWith(std::string_view raw, char separator);
 
+// Whether a header title names a column, by the format's title or one that
+// authors use ("Message", "Issue ID"), whatever its place.
+bool NamesAColumn(std::string_view title);
+
 // The name of the separator other than the comma (";" or tabs) at which the
 // row would qualify, or "".
 std::string_view OtherSeparatorOf(std::string_view raw);
