@@ -4,7 +4,7 @@
 #   GoogleTest from its source in /usr/src/googletest;
 #   libmurmurhash, SQLite and uriparser from their Debian source packages (apt-get
 #   source: needs the deb-src entry that scripts/install-deps.sh adds);
-#   the header-only ones (Boost's tokenizer, utfcpp, nlohmann-json, CLI11) are
+#   the header-only ones (Boost's tokenizer, utfcpp, nlohmann-json, CLI11, toml++) are
 #   Debian's headers as they are, linked into PREFIX/include with a CMake
 #   package each, so that the cross build never searches the host's /usr/include.
 # cmake/WindowsDeps.cmake runs it at configure time when PREFIX is missing or
@@ -50,10 +50,12 @@ mkdir -p "$prefix/include/utf8cpp"
 ln -s /usr/include/utf8cpp/* "$prefix/include/utf8cpp/"
 ln -s /usr/include/nlohmann "$prefix/include/nlohmann"
 ln -s /usr/include/CLI "$prefix/include/CLI"
+ln -s /usr/include/toml++ "$prefix/include/toml++"
 package Boost "$(version_of libboost-dev)" Boost::headers include
 package utf8cpp "$(version_of libutfcpp-dev)" utf8cpp include/utf8cpp
 package nlohmann_json "$(version_of nlohmann-json3-dev)" nlohmann_json::nlohmann_json include
 package CLI11 "$(version_of libcli11-dev)" CLI11::CLI11 include
+package tomlplusplus "$(version_of libtomlplusplus-dev)" tomlplusplus::tomlplusplus include
 
 # --- Debian source packages --------------------------------------------------
 # unpack SOURCE_PACKAGE: its unpacked tree's path on stdout.

@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   libc++-14-dev libc++abi-14-dev
   libboost-dev libutfcpp-dev libmurmurhash-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
-  liburiparser-dev
+  liburiparser-dev libtomlplusplus-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pytest abigail-tools sqlite3
   chromium fonts-dejavu-core fonts-noto-color-emoji

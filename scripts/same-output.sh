@@ -137,6 +137,7 @@ check lint examples/WhatsNew.csv --disable nosuch
 check lint examples/WhatsNew.csv --format xml
 check lint examples/WhatsNew.csv tests/fixtures/nosuch.csv tests/fixtures
 check lint examples/WhatsNew.csv --host tests/fixtures/nosuch.json
+check lint examples/WhatsNew.csv --baseline tests/fixtures/nosuch.json
 check diff examples/WhatsNew.csv
 check diff a.csv b.csv c.csv
 check diff examples/WhatsNew.csv examples/WhatsNew-clean.csv --from-state "$store"

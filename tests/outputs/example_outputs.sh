@@ -40,21 +40,9 @@ cases=(
   "publish-json|publish ${external[*]} --format json WhatsNew.csv"
 )
 
-# same_bytes GOLDEN WRITTEN: whether the two files are the same bytes. The
-# store's two lists in render's json hold sets, written in the order of the
-# library's hash sets, which is the standard library's own (libstdc++ and
-# libc++ differ): their members are sorted on both sides first.
+# same_bytes GOLDEN WRITTEN: whether the two files are the same bytes.
 same_bytes() {
-  if [[ $1 != *render-json.out ]]; then
-    cmp -s "$1" "$2"
-    return
-  fi
-  local sorted='
-import re, sys
-text = open(sys.argv[1], encoding="utf-8", newline="").read()
-sys.stdout.write(re.sub(r"(\"WhatsNew\.All(?:SeenItems|VersionSeenWhatsNew)\": \")([^\"]*)",
-                        lambda m: m.group(1) + " ".join(sorted(m.group(2).split(" "))), text))'
-  cmp -s <(python3 -c "$sorted" "$1") <(python3 -c "$sorted" "$2")
+  cmp -s "$1" "$2"
 }
 
 failed=0

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StateSupport.h"
+#include "state/SeenState.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/HostConfig.h"
 
@@ -246,6 +247,38 @@ TEST_F(SeenStateTest, NewSeenStateIsSortedByText) {
   store.values[U8(kSeenItemsKey)] = U8(expected);
   data.RefreshInternalSeenState();
   EXPECT_EQ(ToStd(data.GetNewSeenState()), expected);
+}
+
+// The version list too is written in the byte order of its texts, so that
+// the same versions write the same bytes; an empty version goes last, where
+// its blank keeps it in the list.
+TEST(SortedVersionListTest, WritesVersionsInByteOrder) {
+  std::vector<std::string> many;  // more than a small group, sharing prefixes
+  for (int i = 40; i-- > 0;)
+    many.push_back("25." + std::to_string(i % 7) + "." + std::to_string(i));
+  std::vector<std::string> manySorted = many;
+  std::sort(manySorted.begin(), manySorted.end());
+  std::string manyExpected;
+  for (const auto& v : manySorted) manyExpected += (manyExpected.empty() ? "" : " ") + v;
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> versions;
+    std::string expected;
+  } cases[] = {
+      {"none", {}, ""},
+      {"one", {"25.1"}, "25.1"},
+      {"prefixes", {"25.10", "25.1", "24.9", "25.1.1"}, "24.9 25.1 25.1.1 25.10"},
+      {"bytes compared unsigned", {"\xC3\xA9", "z", "A"}, "A z \xC3\xA9"},
+      {"empty version last", {"25.2", "", "25.1"}, "25.1 25.2 "},
+      {"many", many, manyExpected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VersionSet set;
+    for (const auto& v : c.versions) set.insert(U8(v));
+    EXPECT_EQ(ToStd(zelmwhatsnew::SortedVersionList(set)), c.expected);
+  }
 }
 
 TEST_F(SeenStateTest, MarkingAFeatureStoresItsRatedIdentity) {

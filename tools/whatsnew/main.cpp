@@ -10,12 +10,15 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "common/Command.h"
 #include "common/Error.h"
+#include "common/Options.h"
 #include "common/Output.h"
+#include "common/ProjectFile.h"
 #include "common/System.h"
 #include "common/Usage.h"
 #include "console/Console.h"
@@ -58,8 +61,12 @@ int Main(int argc, char** argv) {
                        "whatsnew " WHATSNEW_VERSION ", zelmwhatsnew library " WHATSNEW_VERSION);
   Run run;
   for (const Command& command : kCommands) {
-    command.setUp(*app.add_subcommand(std::string(command.name)), run);
+    CLI::App& subcommand = *app.add_subcommand(std::string(command.name));
+    command.setUp(subcommand, run);
+    // console hands the words after its COMMAND to the library as they are.
+    if (command.name != "console") AddReadLimitOption(subcommand);
   }
+  UseProjectFile(app);
   try {
     if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))
       return *status;
@@ -67,6 +74,13 @@ int Main(int argc, char** argv) {
     FinishOutput();
     zelm::ShutdownInitializers();
     return status;
+  } catch (const std::bad_alloc&) {
+    // Out of memory is a message and the status of bad input, never a kill:
+    // what was asked for is more than the system gives the program.
+    std::cout << std::flush;
+    std::cerr << MessageLine("out of memory: the input needs more memory than the system gives")
+              << "\n";
+    return kExitBadInput;
   } catch (const std::exception& error) {
     std::cout << std::flush;
     std::cerr << MessageLine(error.what()) << "\n";

@@ -81,6 +81,11 @@ TEST_F(InputsAndMessagesTest, EveryFileMayBeStandardInput) {
        {"render", oldFile, "--host", "-"},
        profile,
        profile},
+      {"diff, profile",
+       {"diff", oldFile, newFile, "--host", profile},
+       {"diff", oldFile, newFile, "--host", "-"},
+       profile,
+       profile},
       {"inspect", {"inspect", oldFile}, {"inspect", "-"}, oldFile, oldFile},
       {"lint", {"lint", oldFile}, {"lint", "-"}, oldFile, "<stdin>"},
       {"diff OLD",
@@ -190,6 +195,56 @@ TEST_F(InputsAndMessagesTest, MessagesNameTheFileAndTheReason) {
   EXPECT_EQ(console.out,
             "Failed to read What's New file at \"" + missing + "\" with result: -2\r\n");
   EXPECT_EQ(console.err, "");
+}
+
+// A file or a stream past the read limit ends with one clear message and
+// status 2, never grows until the system ends the program: /dev/zero has no
+// end. The limit is lowered here to keep the test small.
+TEST_F(InputsAndMessagesTest, InputsPastTheReadLimitAreRefused) {
+  const std::string file = Example("WhatsNew.csv");
+  const std::string profile = Example("profiles/external.json");
+  const std::string limit = "70000";
+  const std::string tooLarge =
+      ": cannot read: larger than the read limit of 70000 bytes (raise it with --max-file-size)\n";
+  const std::string big = Write("big.csv", std::string(70001, ',')).string();
+  const std::string atLimit = Write("at.csv", std::string(70000, '\n')).string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;  // empty: no refusal
+  } cases[] = {
+      {"render, a stream", {"render", "/dev/zero"}, "whatsnew: render: /dev/zero" + tooLarge},
+      {"render, the profile",
+       {"render", file, "--host", "/dev/zero"},
+       "whatsnew: render: /dev/zero" + tooLarge},
+      {"lint", {"lint", "/dev/zero"}, "whatsnew: lint: /dev/zero" + tooLarge},
+      {"inspect", {"inspect", "/dev/zero"}, "whatsnew: inspect: /dev/zero" + tooLarge},
+      {"publish", {"publish", "/dev/zero"}, "whatsnew: publish: /dev/zero" + tooLarge},
+      {"diff", {"diff", file, "/dev/zero"}, "whatsnew: diff: /dev/zero" + tooLarge},
+      {"a file one byte past it", {"render", big}, "whatsnew: render: " + big + tooLarge},
+      {"validate, a file", {"validate", big}, "whatsnew: validate: " + big + tooLarge},
+      {"validate, a stream", {"validate", "/dev/zero"}, "whatsnew: validate: /dev/zero" + tooLarge},
+      {"a file at the limit", {"lint", atLimit}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--max-file-size", limit});
+    const Outcome outcome = Run(args);
+    if (c.err.empty()) {
+      EXPECT_EQ(outcome.err.find("read limit"), std::string::npos) << outcome.err;
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+  }
+  // The default is well above any real file, and below what /dev/zero holds.
+  const Outcome outcome = Run({"render", "/dev/zero"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err,
+            "whatsnew: render: /dev/zero: cannot read: larger than the read limit "
+            "of 268435456 bytes (raise it with --max-file-size)\n");
 }
 
 // A file name or a text from a file shows its control characters escaped,

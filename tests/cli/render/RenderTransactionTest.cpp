@@ -339,6 +339,29 @@ TEST_F(RenderTransactionTest, ForeignFilesAreRefusedUnchanged) {
   }
 }
 
+// A kv table with one more column that needs a value takes no row of key and
+// value: a render that would write is refused before its panel, and a read
+// of it still works.
+TEST_F(RenderTransactionTest, AKvTableWithAnotherRequiredColumnIsRefusedBeforeOutput) {
+  const fs::path extra = Path("extra.sqlite");
+  {
+    const Database db = OpenDatabase(extra);
+    ASSERT_EQ(sqlite3_exec(db.get(),
+                           "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL, "
+                           "owner TEXT NOT NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  const std::string before = Bytes(extra);
+  ExpectRefused(Run({"render", seen_.string(), "--state", extra.string()}),
+                extra.string() +
+                    ": the table kv is not kv(key TEXT PRIMARY KEY, value TEXT NOT NULL): "
+                    "another column needs a value; the file was left as it is");
+  EXPECT_EQ(Bytes(extra), before);
+  const Outcome read = Run({"render", seen_.string(), "--state", extra.string(), "--read-only"});
+  EXPECT_EQ(read.status, 0) << read.err;
+}
+
 // --read-only shows what the store's user would see and writes nothing; a
 // store that is not there is an empty one, and is not made. inspect, too,
 // only reads.

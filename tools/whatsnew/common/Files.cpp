@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "common/Error.h"
 #include "common/System.h"
@@ -13,8 +14,18 @@ namespace {
 
 constexpr std::size_t kStreamChunk = 64 * 1024;
 
+std::uint64_t& Limit() {
+  static std::uint64_t limit = kDefaultReadLimit;
+  return limit;
+}
+
 [[noreturn]] void FailToRead(const std::string& path, const std::string& reason) {
   throw Error(path + ": cannot read: " + reason);
+}
+
+[[noreturn]] void FailPastLimit(const std::string& path) {
+  FailToRead(path, "larger than the read limit of " + std::to_string(Limit()) +
+                       " bytes (raise it with --max-file-size)");
 }
 
 // The descriptor of a FILE argument, closed at the end unless it is
@@ -66,16 +77,27 @@ class Input {
 template <typename Buffer>
 Buffer ReadWhole(const std::string& path) {
   const Input input(path);
+  const std::uint64_t limit = Limit();
+  const auto tooLarge = [&path] { FailPastLimit(path); };
+  const std::size_t size = input.SizeHint();
+  if (size > limit) tooLarge();
+  // One byte past the limit shows that a stream passes it.
+  const std::size_t most = static_cast<std::size_t>(
+      std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max() - 1) + 1);
   Buffer buffer;
-  buffer.resize(input.SizeHint() + 1);
+  buffer.resize(size + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == buffer.size()) buffer.resize(std::max(buffer.size() * 2, kStreamChunk));
+    if (filled == buffer.size()) {
+      if (filled >= most) tooLarge();
+      buffer.resize(std::min(std::max(buffer.size() * 2, kStreamChunk), most));
+    }
     const std::size_t got =
         input.ReadInto(reinterpret_cast<char*>(buffer.data()) + filled, buffer.size() - filled);
     if (got == 0) break;
     filled += got;
   }
+  if (filled > limit) tooLarge();
   buffer.resize(filled);
   return buffer;
 }
@@ -86,6 +108,17 @@ std::string ReadFileText(const std::string& path) { return ReadWhole<std::string
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   return ReadWhole<std::vector<std::uint8_t>>(path);
+}
+
+void SetReadLimit(std::uint64_t bytes) { Limit() = bytes; }
+std::uint64_t ReadLimit() { return Limit(); }
+
+void CheckReadLimit(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path named = FileSystemPath(path);
+  if (!std::filesystem::is_regular_file(named, error)) return;
+  const std::uintmax_t size = std::filesystem::file_size(named, error);
+  if (!error && size > Limit()) FailPastLimit(path);
 }
 
 std::string ReasonOf(int error) { return error == EISDIR ? "is a folder" : std::strerror(error); }

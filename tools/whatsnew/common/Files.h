@@ -21,8 +21,23 @@ inline constexpr std::string_view kStandardInputName = "-";
 // (only one FILE may be -)". Throws Error "PATH: cannot read: REASON" when
 // the path is missing, a folder or unreadable, REASON being the system's
 // text ("No such file or directory") or "is a folder".
+//
+// At most ReadLimit() bytes are read: a larger file, or a stream that
+// passes it (/dev/zero), throws Error "PATH: cannot read: larger than the
+// read limit of N bytes (raise it with --max-file-size)" in place of growing
+// until the system ends the program.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
+
+// The most bytes a FILE argument may hold: well above any real What's New
+// file or profile, and --max-file-size BYTES raises or lowers it.
+inline constexpr std::uint64_t kDefaultReadLimit = 256ull * 1024 * 1024;
+void SetReadLimit(std::uint64_t bytes);
+// For a file that another reader opens (the library's own read of a file to
+// validate): throws the Error of a read past ReadLimit() when the path names
+// a regular file larger than it, and does nothing otherwise.
+void CheckReadLimit(const std::string& path);
+std::uint64_t ReadLimit();
 
 // The reason of a failed read or write of a file, for "PATH: cannot read:
 // REASON": the system's text of the errno, "is a folder" for EISDIR.

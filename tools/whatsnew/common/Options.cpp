@@ -1,5 +1,9 @@
 #include "common/Options.h"
 
+#include <cstdint>
+#include <string>
+
+#include "common/Files.h"
 #include "common/Profile.h"
 
 namespace whatsnew {
@@ -56,6 +60,16 @@ void AddClientOptions(CLI::App& command) {
                   "Client platform to load as (Windows, macOS, ...), in place of the "
                   "profile's client.platform")
       ->type_name("NAME");
+}
+
+CLI::Option* AddReadLimitOption(CLI::App& command) {
+  return command
+      .add_option_function<std::uint64_t>(
+          "--max-file-size", [](const std::uint64_t& bytes) { SetReadLimit(bytes); },
+          "The most bytes a file may hold; a larger file is refused (default " +
+              std::to_string(kDefaultReadLimit) + ")")
+      ->type_name("BYTES")
+      ->check(CLI::PositiveNumber);
 }
 
 }  // namespace whatsnew

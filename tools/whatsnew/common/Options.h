@@ -87,4 +87,8 @@ CLI::Option* AddHostOption(CLI::App& command, std::vector<std::string>& profiles
 // second profile.
 void AddClientOptions(CLI::App& command);
 
+// --max-file-size BYTES: the most bytes a FILE argument may hold (ReadLimit
+// in Files.h), for every command.
+CLI::Option* AddReadLimitOption(CLI::App& command);
+
 }  // namespace whatsnew

@@ -63,7 +63,10 @@ class SqliteStore final : public Store {
         hasTable_ = true;
         get_ = Prepare("SELECT value FROM kv WHERE key = ?1");
         entries_ = Prepare("SELECT key, value FROM kv ORDER BY key");
-        if (access == StoreAccess::kWrite) set_ = PrepareSet();
+        if (access == StoreAccess::kWrite) {
+          set_ = PrepareSet();
+          CheckKvTakesItsRows();
+        }
         break;
       case Schema::kEmpty:
         break;
@@ -192,6 +195,22 @@ class SqliteStore final : public Store {
     const int kvTables = sqlite3_column_int(count.get(), 1);
     if (kvTables != 0) return Schema::kStore;
     return objects == 0 ? Schema::kEmpty : Schema::kForeign;
+  }
+
+  // A kv table with another column that must have a value and has no
+  // default takes no row of key and value: refused here, before the command
+  // writes its output, rather than at the commit after it.
+  void CheckKvTakesItsRows() {
+    const Statement columns = Prepare(
+        "SELECT count(*) FROM pragma_table_info('kv') "
+        "WHERE lower(name) NOT IN ('key', 'value') AND \"notnull\" AND dflt_value IS NULL "
+        "AND pk = 0");
+    if (sqlite3_step(columns.get()) != SQLITE_ROW) Fail("cannot read the columns of kv");
+    if (sqlite3_column_int(columns.get(), 0) != 0) {
+      throw Error(path_ +
+                  ": the table kv is not kv(key TEXT PRIMARY KEY, value TEXT NOT NULL): another "
+                  "column needs a value; the file was left as it is");
+    }
   }
 
   void Execute(const char* sql, const std::string& what) {

@@ -121,6 +121,7 @@ void SetUpConsoleCommand(CLI::App& command, Run& run) {
 int RunValidate(const std::string& file) {
   std::optional<SpooledStream> spooled;
   if (!file.empty() && IsStream(file)) spooled.emplace(file);
+  if (!file.empty() && !spooled) CheckReadLimit(file);
   const std::string written = RunCommand("ValidateWhatsNew", spooled ? spooled->Path() : file);
   if (file.empty()) throw Error("no file given");
   if (StartsWith(written, "Failed to read")) {

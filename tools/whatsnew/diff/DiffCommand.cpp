@@ -29,10 +29,12 @@ struct LoadedSide {
   Side side;
 };
 
-LoadedSide Load(const HostOptions& host) {
+// The profile is read here unless the other side's, read already, is given:
+// a profile that is a stream (--host -) can be read only once.
+LoadedSide Load(const HostOptions& host, const HostProfile* readAlready = nullptr) {
   LoadedSide loaded;
   // Read once, so that a stream can be one of the files.
-  loaded.profile = ProfileOrDefault(host.profile);
+  loaded.profile = readAlready ? *readAlready : ProfileOrDefault(host.profile);
   std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
   loaded.text.assign(bytes.begin(), bytes.end());
   loaded.session = std::make_unique<HostSession>(host, loaded.profile, std::move(bytes));
@@ -68,7 +70,8 @@ int CompareFiles(const DiffOptions& options) {
   LoadedSide before = Load({options.files[0], options.profile, std::nullopt});
   std::map<std::string, std::string> seen = before.session->GetStore().Entries();
   LoadedSide after = Load(
-      {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt});
+      {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt},
+      options.newProfile ? nullptr : &before.profile);
   const Report report = Compare(std::move(before.side), std::move(after.side));
   const Simulation user =
       SimulateUser(report, TouchedItems(report), before.profile, after.profile, std::move(seen));

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "common/Error.h"
 #include "common/Files.h"
@@ -12,6 +14,7 @@
 #include "common/Profile.h"
 #include "common/Usage.h"
 #include "common/Utf8.h"
+#include "lint/Baseline.h"
 #include "lint/LintReport.h"
 #include "lint/Rules.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -93,6 +96,12 @@ zelm::UTF8String ReadInput(const std::string& path) {
   return ToUTF8(text);
 }
 
+// Where the report goes when the problems are written as a baseline.
+std::ostream& Discarded() {
+  static std::ostream nowhere(nullptr);
+  return nowhere;
+}
+
 bool Fails(const std::vector<Problem>& problems, bool werror) {
   return std::any_of(problems.begin(), problems.end(), [werror](const Problem& problem) {
     return problem.severity == Severity::kError ||
@@ -127,6 +136,15 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       ->allow_extra_args(false);
   command.add_flag("--list-rules", options->listRules,
                    "List the rules with their severity and help, and exit");
+  command
+      .add_option("--baseline", options->baseline,
+                  "Leave out the known problems that FILE lists (see --write-baseline) until "
+                  "their rows change")
+      ->type_name("FILE");
+  command
+      .add_option("--write-baseline", options->writeBaseline,
+                  "Write every problem found to FILE as known ones, in place of the report")
+      ->type_name("FILE");
   command.callback([&run, options, disabled] {
     options->disabled.insert(disabled->begin(), disabled->end());
     run = [options] { return RunLint(*options); };
@@ -148,7 +166,13 @@ int RunLint(const LintOptions& options) {
   std::vector<HostFacts> hosts;
   for (const std::string& profile : options.profiles) hosts.push_back(HostFactsOf(profile));
   if (hosts.empty()) hosts.push_back(HostlessFacts());
-  const std::unique_ptr<LintReport> report = MakeLintReport(options.format, std::cout);
+  std::optional<Baseline> known;
+  if (!options.baseline.empty()) known = Baseline::Read(options.baseline);
+  const bool writing = !options.writeBaseline.empty();
+  Baseline found;
+  std::size_t silenced = 0;
+  const std::unique_ptr<LintReport> report =
+      MakeLintReport(options.format, writing ? Discarded() : std::cout);
   bool unreadable = false, failed = false;
   for (const std::string& path : options.files) {
     zelm::UTF8String text;
@@ -161,12 +185,37 @@ int RunLint(const LintOptions& options) {
       unreadable = true;
       continue;
     }
-    const std::vector<Problem> problems = LintForHosts(text, hosts, options.disabled);
+    std::vector<Problem> problems = LintForHosts(text, hosts, options.disabled);
+    if (known || writing) {
+      const TextRows rows(std::string_view(text.data(), text.size()));
+      if (writing) {
+        for (const Problem& problem : problems) found.Add(path, problem, rows);
+        problems.clear();
+      } else {
+        const auto end = std::remove_if(problems.begin(), problems.end(), [&](const Problem& p) {
+          return known->Silences(path, p, rows);
+        });
+        silenced += static_cast<std::size_t>(problems.end() - end);
+        problems.erase(end, problems.end());
+      }
+    }
     report->File(path, problems);
     failed = failed || Fails(problems, options.werror);
   }
   report->Finish();
   std::cout << std::flush;
+  if (writing) {
+    found.Write(options.writeBaseline);
+    Note(options.writeBaseline + ": " + std::to_string(found.Size()) + " known problems written");
+  } else if (known) {
+    if (silenced != 0) {
+      Note(options.baseline + ": " + std::to_string(silenced) + " known problems left out");
+    }
+    if (const std::size_t gone = known->Unused(); gone != 0) {
+      Note(options.baseline + ": " + std::to_string(gone) +
+           " known problems no longer occur (drop them with --write-baseline)");
+    }
+  }
   return unreadable ? kExitUnreadable : failed ? kExitProblems : 0;
 }
 

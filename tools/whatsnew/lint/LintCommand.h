@@ -17,10 +17,12 @@ struct LintOptions {
   bool werror = false;                       // a warning fails the run like an error
   std::unordered_set<std::string> disabled;  // rules not to run
   bool listRules = false;
+  std::string baseline;       // a baseline whose known problems are left out; empty for none
+  std::string writeBaseline;  // where to write every problem found as the baseline
 };
 
 // lint FILE... [--host PROFILE.json]... [--format text|json|sarif|markdown]
-// [--werror] [--disable RULE]... [--list-rules].
+// [--werror] [--disable RULE]... [--list-rules] [--baseline FILE] [--write-baseline FILE].
 void SetUpLintCommand(CLI::App& command, Run& run);
 
 // Lints each file in turn, for each host, and prints its report (json: one

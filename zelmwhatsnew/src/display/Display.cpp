@@ -209,9 +209,7 @@ const UTF16String FeatureListData::GetFormattedTextForDisplay(const Flags& flags
 
   setFunction(kStoreKeySeenItems, GetNewSeenState());
   setFunction(kStoreKeyLastVersion, currentAppVersion);
-  UTF8String versions;
-  for (const UTF8String& version : seenAppVersions) AppendListElement(versions, View(version));
-  setFunction(kStoreKeyAllVersions, versions);
+  setFunction(kStoreKeyAllVersions, SortedVersionList(seenAppVersions));
   UTF16String text = writer.TakeText();
   lastDisplayLength = text.size();
   return text;

@@ -78,6 +78,47 @@ void SortByBytes(std::vector<Guid>& guids) {
   }
 }
 
+// Sorts texts by their bytes, compared as unsigned: a most-significant-
+// byte-first radix sort, so that the cost grows with the bytes that tell the
+// texts apart and never faster. Groups of a few texts are finished by
+// insertion, whose cost a group's bound keeps linear.
+void SortTextsFrom(std::vector<std::string_view>& texts, std::size_t begin, std::size_t end,
+                   std::size_t place) {
+  constexpr std::size_t kSmallGroup = 16;
+  const auto byteAt = [place](std::string_view text) {
+    return text.size() > place ? static_cast<unsigned char>(text[place]) + 1u : 0u;
+  };
+  if (end - begin <= kSmallGroup) {
+    const auto less = [place](std::string_view a, std::string_view b) {
+      return std::lexicographical_compare(
+          a.begin() + static_cast<std::ptrdiff_t>(std::min(place, a.size())), a.end(),
+          b.begin() + static_cast<std::ptrdiff_t>(std::min(place, b.size())), b.end(),
+          [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+          });
+    };
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      for (std::size_t j = i; j > begin && less(texts[j], texts[j - 1]); --j) {
+        std::swap(texts[j], texts[j - 1]);
+      }
+    }
+    return;
+  }
+  std::array<std::size_t, 258> starts{};
+  for (std::size_t i = begin; i < end; ++i) ++starts[byteAt(texts[i]) + 1];
+  for (std::size_t digit = 1; digit < starts.size(); ++digit) starts[digit] += starts[digit - 1];
+  std::vector<std::string_view> sorted(end - begin);
+  std::array<std::size_t, 258> next = starts;
+  for (std::size_t i = begin; i < end; ++i) sorted[next[byteAt(texts[i])]++] = texts[i];
+  std::copy(sorted.begin(), sorted.end(), texts.begin() + static_cast<std::ptrdiff_t>(begin));
+  // Bucket 0 holds the texts that end here: they are equal, and first.
+  for (std::size_t digit = 1; digit + 1 < starts.size(); ++digit) {
+    if (starts[digit + 1] - starts[digit] > 1) {
+      SortTextsFrom(texts, begin + starts[digit], begin + starts[digit + 1], place + 1);
+    }
+  }
+}
+
 }  // namespace
 
 // The union of both sets, each identity once, in the order of the texts:
@@ -115,6 +156,21 @@ RatingResult FeatureListData::MarkItemHasBeenRated(const UTF8String& key) {
   IndexSeenGuids();
   setFunction(kStoreKeySeenItems, GetNewSeenState());
   return RatingResult::kRecorded;
+}
+
+UTF8String SortedVersionList(const VersionSet& versions) {
+  std::vector<std::string_view> texts;
+  texts.reserve(versions.size());
+  for (const UTF8String& version : versions) texts.emplace_back(version.data(), version.size());
+  SortTextsFrom(texts, 0, texts.size(), 0);
+  // An empty version, which sorts first, goes last: first it would add
+  // nothing to the list and be lost, last it leaves its trailing blank.
+  if (!texts.empty() && texts.front().empty()) {
+    std::rotate(texts.begin(), texts.begin() + 1, texts.end());
+  }
+  UTF8String list;
+  for (const std::string_view text : texts) AppendListElement(list, text);
+  return list;
 }
 
 }  // namespace zelmwhatsnew

@@ -35,4 +35,9 @@ inline void AppendListElement(UTF8String& list, std::string_view text) {
   list.append(text.data(), text.size());
 }
 
+// The stored version list of a set of versions, in the byte order of their
+// texts (an empty version last), so that the same versions always write the
+// same bytes.
+UTF8String SortedVersionList(const VersionSet& versions);
+
 }  // namespace zelmwhatsnew
