@@ -22,7 +22,8 @@ const std::string kSectionRow = "25.2.0.2,Misc,,,,,,,,Faster start.\n";
 const std::string kCleanRow = "25.2.0.3,BUGFIX,,,,,,,,Fixed the export.\n";
 
 TEST_F(LintBaselineTest, KnownProblemsStaySilencedUntilTheirRowsChange) {
-  const std::string csv = Write("WhatsNew.csv", kHeader + kPlatformRow + kSectionRow + kCleanRow);
+  const std::string csv =
+      Write("WhatsNew.csv", kHeader + kPlatformRow + kSectionRow + kCleanRow).string();
   const std::string baseline = (folder_ / "baseline.json").string();
   // Written with the file named as it will be linted.
   const zelmtest::Outcome written = Run({"lint", csv, "--write-baseline", baseline});
@@ -71,7 +72,7 @@ TEST_F(LintBaselineTest, KnownProblemsStaySilencedUntilTheirRowsChange) {
 }
 
 TEST_F(LintBaselineTest, AFileThatIsNoBaselineIsRefused) {
-  const std::string csv = Write("WhatsNew.csv", kHeader + kCleanRow);
+  const std::string csv = Write("WhatsNew.csv", kHeader + kCleanRow).string();
   struct Case {
     const char* name;
     std::string text;
@@ -84,7 +85,7 @@ TEST_F(LintBaselineTest, AFileThatIsNoBaselineIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string baseline = Write("baseline.json", c.text);
+    const std::string baseline = Write("baseline.json", c.text).string();
     zelmtest::ExpectRefused(Run({"lint", csv, "--baseline", baseline}),
                             baseline + ": " + c.fragment);
   }

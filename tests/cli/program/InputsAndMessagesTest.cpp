@@ -201,6 +201,7 @@ TEST_F(InputsAndMessagesTest, MessagesNameTheFileAndTheReason) {
 // status 2, never grows until the system ends the program: /dev/zero has no
 // end. The limit is lowered here to keep the test small.
 TEST_F(InputsAndMessagesTest, InputsPastTheReadLimitAreRefused) {
+  if (zelmtest::kWindows) GTEST_SKIP() << "reads /dev/zero, a POSIX device";
   const std::string file = Example("WhatsNew.csv");
   const std::string profile = Example("profiles/external.json");
   const std::string limit = "70000";
