@@ -511,6 +511,12 @@ TEST_F(DiffTest, StoreOfAUserWhoSawOld) {
   EXPECT_EQ(review.at("unrated"), json::array({"ZELM-100"}));
   EXPECT_EQ(review.at("deadIdentities").size(), 2u);
   EXPECT_GT(review.at("storedIdentities").get<int>(), 2);
+  // The text's counts agree in number with their nouns.
+  const auto text =
+      Run({"diff", "--from-state", store, Fixture("typo.csv"), "--host", Fixture("host.json")});
+  EXPECT_NE(text.out.find(": new for this user: 1 change line, 1 item; not rated: 1 item;"),
+            std::string::npos)
+      << text.out;
 
   const json same = RunJson({"diff", "--from-state", store, Fixture("old.csv"), "--host",
                              Fixture("host.json"), "--format", "json"},

@@ -435,12 +435,12 @@ std::string ReportJson(const Report& report, const Verdict& verdict) {
 }
 
 std::string ReviewText(const std::string& store, const StateReview& review) {
-  std::string out =
-      store + " -> " + review.after.name + ": new for this user: " +
-      Counts({{review.newLines.size(), "change lines"}, {review.newItems.size(), "items"}}) +
-      "; not rated: " + Counts({{review.unrated.size(), "items"}}) +
-      "; stored identities: " + std::to_string(review.dead.size()) + " of " +
-      std::to_string(review.stored) + " match nothing\n";
+  std::string out = store + " -> " + review.after.name +
+                    ": new for this user: " + Count(review.newLines.size(), "change line") + ", " +
+                    Count(review.newItems.size(), "item") +
+                    "; not rated: " + Count(review.unrated.size(), "item") +
+                    "; stored identities: " + std::to_string(review.dead.size()) + " of " +
+                    std::to_string(review.stored) + " match nothing\n";
   for (const ChangeLine* line : review.newLines) {
     out += "new " + Where(review.after, *line) + " in " + std::string(ItemOf(*line)) + "\n";
   }
