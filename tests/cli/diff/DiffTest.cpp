@@ -452,6 +452,44 @@ TEST_F(DiffTest, ReportSaysWhoIsAffected) {
   EXPECT_EQ(added[1].at("message"), "Menus use the system fnt.");
 }
 
+// An effect speaks only of what users were shown or asked in OLD: a rating
+// request that OLD never made has been given by no one, a section that OLD
+// left empty was seen by no one, and a line moved to another platform is
+// shown again to no one who saw it.
+TEST_F(DiffTest, EffectsSayWhatIsTrueForTheUsersOfOld) {
+  struct Case {
+    const char* name;
+    const char* oldFile;
+    const char* newFile;
+    std::string line;  // the effect of the first changed or added line
+    std::string item;  // the effect of the first changed item
+  } cases[] = {
+      {"rating request edited", "old.csv", "rating.csv", "users who rated ZELM-100 are asked again",
+       "users who rated it are asked again"},
+      {"rating request added to a line of a feature that asked none", "old.csv", "rating-added.csv",
+       "asks for a rating for the first time", "asks for a rating for the first time"},
+      {"first line of a section", "without-bugfix.csv", "old.csv", "shown as new to every user",
+       "shown as new to every user"},
+      {"line for Mac made a line for everyone", "audience-old.csv", "audience-everywhere.csv",
+       "shown as new again to users on macOS who saw line 9 of " + Fixture("audience-old.csv"),
+       "shown as new again to users who saw it"},
+      {"line for Mac made a line for Windows", "audience-old.csv", "audience-windows.csv",
+       "shown as new to every user on Windows", "shown as new again to users who saw it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Run({"diff", Fixture(c.oldFile), Fixture(c.newFile), "--host",
+                                 Fixture("host.json"), "--format", "json"});
+    ASSERT_EQ(outcome.err, "");
+    const json report = json::parse(outcome.out);
+    const json& lines = report.at("changed").empty() ? report.at("added") : report.at("changed");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.at(0).at("effect"), c.line);
+    ASSERT_FALSE(report.at("items").empty());
+    EXPECT_EQ(report.at("items").at(0).at("effect"), c.item);
+  }
+}
+
 // The JSON report names each changed column by its header title beside its
 // field key, with the text of both files as written.
 TEST_F(DiffTest, JsonReportShowsOldAndNewTextsByColumnTitle) {
