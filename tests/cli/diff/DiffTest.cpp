@@ -564,6 +564,42 @@ TEST_F(DiffTest, StoreOfAUserWhoSawOld) {
   EXPECT_EQ(same.at("deadIdentities"), json::array());
 }
 
+// The store is reviewed as its user would open NEW under the profile: a
+// line under INTERNAL is nothing new to a user without the internal-features
+// right, a line for Mac nothing new on Windows; the store is only read.
+TEST_F(DiffTest, StoreIsReviewedAsItsUserIsShownNew) {
+  const std::string store = (folder_ / "store.sqlite").string();
+  const std::string host = Fixture("host.json");
+  ASSERT_EQ(Run({"render", Fixture("old.csv"), "--host", host, "--state", store}).status, 0);
+  ASSERT_EQ(
+      Run({"render", Fixture("old.csv"), "--host", host, "--state", store, "--rate", "ZELM-100"})
+          .status,
+      0);
+  const std::string bytes = ReadAll(store);
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* host;
+    int status;
+    Strings newLines;
+    Strings newItems;
+  } cases[] = {
+      {"external user on Windows", "host.json", 0, {}, {}},
+      {"internal user", "host-internal.json", 1, {"INTERNAL:8"}, {"INTERNAL"}},
+      {"user on Mac", "host-mac.json", 1, {"MISC:9"}, {"MISC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json review = RunJson({"diff", "--from-state", store, Fixture("audience-old.csv"),
+                                 "--host", Fixture(c.host), "--format", "json"},
+                                c.status);
+    EXPECT_EQ(Lines(review.at("newLines")), c.newLines);
+    EXPECT_EQ(review.at("newItems").get<Strings>(), c.newItems);
+    EXPECT_EQ(review.at("unrated"), json::array());
+  }
+  EXPECT_EQ(ReadAll(store), bytes);
+}
+
 TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
   struct Case {
     const char* name;

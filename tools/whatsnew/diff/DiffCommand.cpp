@@ -82,8 +82,9 @@ int CompareFiles(const DiffOptions& options) {
 
 int ReviewStore(const DiffOptions& options) {
   LoadedSide after = Load({options.files[0], options.profile, options.state});
-  const auto& seen = after.session->List().GetSeenGuids();
-  const StateReview review = ReviewState(std::move(after.side), seen);
+  zelmwhatsnew::FeatureListData& list = after.session->List();
+  const Shown shown = ShowStoredUser(list, after.side);
+  const StateReview review = ReviewState(std::move(after.side), list.GetSeenGuids(), shown);
   Write(options.format == "json" ? ReviewJson(*options.state, review)
                                  : ReviewText(*options.state, review));
   // Whatever the store has not seen is shown again to its user, and the
