@@ -600,6 +600,52 @@ TEST_F(DiffTest, StoreIsReviewedAsItsUserIsShownNew) {
   EXPECT_EQ(ReadAll(store), bytes);
 }
 
+// --label names a file in the report in place of its path (a stream such as
+// <(git show ...) has none worth printing): the first OLD, the second NEW;
+// with --from-state, the one NEW.
+TEST_F(DiffTest, LabelsNameTheFilesInTheReport) {
+  const std::string old = Fixture("old.csv");
+  const std::string typo = Fixture("typo.csv");
+  const std::string store = (folder_ / "store.sqlite").string();
+  ASSERT_EQ(Run({"render", old, "--host", Fixture("host.json"), "--state", store}).status, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string oldName;
+    std::string newName;
+    std::string line;  // a line of the text report that names them
+  } cases[] = {
+      {"two labels",
+       {old, typo, "--label", "HEAD:WhatsNew.csv", "--label", "WhatsNew.csv"},
+       "HEAD:WhatsNew.csv",
+       "WhatsNew.csv",
+       "seen again: WhatsNew.csv:6 in BUGFIX, shown before as HEAD:WhatsNew.csv:6\n"},
+      {"one label names OLD",
+       {old, typo, "--label=HEAD:WhatsNew.csv"},
+       "HEAD:WhatsNew.csv",
+       typo,
+       "seen again: " + typo + ":6 in BUGFIX, shown before as HEAD:WhatsNew.csv:6\n"},
+      {"the label of NEW with a store",
+       {"--from-state", store, typo, "--label", "WhatsNew.csv"},
+       store,
+       "WhatsNew.csv",
+       "new WhatsNew.csv:6 in BUGFIX\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"diff", "--host", Fixture("host.json")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome text = Run(args);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out.rfind(c.oldName + " -> " + c.newName + ": ", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find(c.line), std::string::npos) << text.out;
+    args.insert(args.end(), {"--format", "json"});
+    const json report = RunJson(args, 1);
+    EXPECT_EQ(report.value("old", report.value("store", "")), c.oldName);
+    EXPECT_EQ(report.at("new"), c.newName);
+  }
+}
+
 TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
   struct Case {
     const char* name;
@@ -617,6 +663,12 @@ TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
       {"bad profile",
        {Fixture("old.csv"), Fixture("old.csv"), "--host", Fixture("old.csv")},
        "old.csv"},
+      {"three labels",
+       {Fixture("old.csv"), Fixture("typo.csv"), "--label", "a", "--label", "b", "--label", "c"},
+       "--label names OLD.csv, then NEW.csv: give it at most twice"},
+      {"two labels with a store",
+       {"--from-state", Fixture("none.sqlite"), Fixture("old.csv"), "--label", "a", "--label", "b"},
+       "--label names NEW.csv: give it once with --from-state"},
       {"unknown --fail-on",
        {Fixture("old.csv"), Fixture("typo.csv"), "--fail-on", "sometimes"},
        "'sometimes' is not one of reshown, any, never"},
