@@ -181,16 +181,15 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       .add_option("--write-baseline", options->writeBaseline,
                   "Write every problem found to FILE as known ones, in place of the report")
       ->type_name("FILE");
-  CLI::Option* fix = command.add_flag(
+  command.add_flag(
       "--fix", options->fix,
       "Repair each FILE in place where a fix is certain (encodings, separators, an empty extra "
       "column, keyword and section spellings, doubled quotes, blanks around values), then lint "
       "it; a repaired row is new to users who saw it");
-  command
-      .add_flag("--diff", options->diff,
-                "Print the repairs of --fix as a unified diff and write nothing; status 1 when a "
-                "FILE would change")
-      ->excludes(fix);
+  command.add_flag(
+      "--diff", options->diff,
+      "Print the repairs of --fix as a unified diff and write nothing; status 1 when a "
+      "FILE would change");
   command.add_flag("--fix-http-links", options->fixHttpLinks,
                    "With --fix or --diff, also make view-more addresses that begin with http:// "
                    "begin with https:// (check that the site serves them)");
@@ -212,6 +211,7 @@ int RunLint(const LintOptions& options) {
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");
   }
+  if (options.fix && options.diff) throw Error("--fix and --diff: give one of them");
   if (options.fixHttpLinks && !options.fix && !options.diff) {
     throw Error("--fix-http-links: only with --fix or --diff");
   }
