@@ -1,21 +1,18 @@
 """The package's own build backend: its source archive holds all that the
 wheel is built from, with the wheel's metadata."""
 
-import importlib.util
 import pathlib
 import tarfile
 import zipfile
+
+from conftest import module_from_file
 
 PACKAGE_FOLDER = pathlib.Path(__file__).resolve().parents[1]
 
 
 def backend_of(folder):
     """The build backend of a package folder, as a module of its own."""
-    path = folder / "build_backend" / "zwn_build.py"
-    spec = importlib.util.spec_from_file_location(f"zwn_build_{len(folder.parts)}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return module_from_file(folder / "build_backend" / "zwn_build.py", "zwn_build")
 
 
 def wheel_files(backend, folder):
