@@ -211,11 +211,10 @@ int RunLint(const LintOptions& options) {
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");
   }
-  if (options.fix && options.diff) throw Error("--fix and --diff: give one of them");
   if (options.fixHttpLinks && !options.fix && !options.diff) {
     throw Error("--fix-http-links: only with --fix or --diff");
   }
-  if (options.fix) {
+  if (options.fix && !options.diff) {
     for (const std::string& path : options.files) {
       if (IsStream(path)) {
         throw Error("--fix: " + path +
