@@ -103,6 +103,10 @@ class Work {
 
  private:
   void Load(std::string_view text) {
+    // The problems of the text before go first: the file's problems can be
+    // many, and two sets of them would double the peak.
+    reported_.reset();
+    lines_ = {};
     reported_.emplace(LintForHosts(ToUTF8(std::string(text)), hosts_, disabled_));
     marked_ = text.starts_with(kUtf8ByteOrderMark);
     if (marked_) text.remove_prefix(kUtf8ByteOrderMark.size());
