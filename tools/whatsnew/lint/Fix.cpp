@@ -125,7 +125,8 @@ class Work {
 char SeparatorNamed(std::string_view name) { return name == "tabs" ? '\t' : ';'; }
 
 // A file of no change rows whose rows have ten fields at ";" or tabs was
-// exported with that separator: every line that holds it is split there.
+// exported with that separator: every line that has more fields at it than
+// at commas is split there (a header written with commas stays).
 bool FixFileSeparator(Work& work) {
   if (!work.Enabled(kNoChangeRows) || !work.Reported().Any(kNoChangeRows)) return false;
   std::size_t semicolons = 0, tabs = 0;
@@ -137,7 +138,10 @@ bool FixFileSeparator(Work& work) {
   const char separator = semicolons >= tabs ? ';' : '\t';
   bool changed = false;
   for (Line& line : work.Lines()) {
-    if (line.text.find(separator) == std::string::npos) continue;
+    if (line.text.find(separator) == std::string::npos ||
+        FieldSpans(line.text, separator).size() <= FieldSpans(line.text, ',').size()) {
+      continue;
+    }
     std::string commas = WithCommas(line.text, separator);
     changed = changed || commas != line.text;
     line.text = std::move(commas);

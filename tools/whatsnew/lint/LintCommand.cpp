@@ -188,8 +188,8 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       "it; a repaired row is new to users who saw it");
   command.add_flag(
       "--diff", options->diff,
-      "Print the repairs of --fix as a unified diff and write nothing; status 1 when a "
-      "FILE would change");
+      "Print the repairs of --fix as a unified diff and write nothing, even with --fix; "
+      "status 1 when a FILE would change");
   command.add_flag("--fix-http-links", options->fixHttpLinks,
                    "With --fix or --diff, also make view-more addresses that begin with http:// "
                    "begin with https:// (check that the site serves them)");
