@@ -126,11 +126,11 @@ std::thread Reader(HANDLE from, std::string& into) {
   });
 }
 
-// Starts the command line with the standard handles; Wine now and then
-// refuses a start while it is busy starting others, and a second try is
-// what a user would do.
+// Starts the command line with the standard handles and the creation
+// flags; Wine now and then refuses a start while it is busy starting
+// others, and a second try is what a user would do.
 bool Start(std::wstring line, HANDLE in, HANDLE out, HANDLE err, std::wstring* environment,
-           PROCESS_INFORMATION& process, DWORD& error) {
+           DWORD flags, PROCESS_INFORMATION& process, DWORD& error) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -139,7 +139,7 @@ bool Start(std::wstring line, HANDLE in, HANDLE out, HANDLE err, std::wstring* e
   startup.hStdError = err;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                         environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0,
+                         flags | (environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0),
                          environment != nullptr ? environment->data() : nullptr, nullptr, &startup,
                          &process)) {
       return true;
@@ -174,7 +174,7 @@ Outcome RunProgram(const std::vector<std::string>& argv, const Launch& launch,
   Handle out;
   Handle outPipe;
   if (launch.out) {
-    out.value = OpenForChild(FromUtf8(*launch.out), true);
+    out.value = OpenForChild(FromUtf8(*launch.out), !launch.outReadOnly);
     if (out.value == INVALID_HANDLE_VALUE) out.value = nullptr;
   } else if (!launch.closedOut) {
     MakePipe(out, outPipe, false);
@@ -187,7 +187,7 @@ Outcome RunProgram(const std::vector<std::string>& argv, const Launch& launch,
   PROCESS_INFORMATION process{};
   DWORD error = 0;
   const bool started =
-      Start(CommandLine(argv), in.value, out.value, err.value, &environment, process, error);
+      Start(CommandLine(argv), in.value, out.value, err.value, &environment, 0, process, error);
   // The child holds its own ends now; the pipes end when it does.
   in.Close();
   out.Close();
@@ -237,8 +237,10 @@ Child StartProgram(const std::vector<std::string>& argv, const fs::path& out, co
   zelmtest::Handle errFile(zelmtest::OpenForChild(err, true));
   PROCESS_INFORMATION process{};
   DWORD error = 0;
+  // A process group of its own, so that a console event sent to the group
+  // (Ctrl-Break) reaches the program alone.
   if (!zelmtest::Start(zelmtest::CommandLine(argv), in.value, outFile.value, errFile.value, nullptr,
-                       process, error)) {
+                       CREATE_NEW_PROCESS_GROUP, process, error)) {
     ADD_FAILURE() << "cannot start " << argv.at(0) << ": error " << error;
     return nullptr;
   }
