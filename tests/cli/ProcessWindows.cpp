@@ -13,6 +13,7 @@
 
 #include "CliSupport.h"
 #include "DurabilitySupport.h"
+#include "TestSupport.h"
 
 namespace zelmtest {
 namespace {
@@ -28,10 +29,6 @@ std::wstring Wide(const std::string& bytes) {
                                            wide.data(), static_cast<int>(wide.size()));
   wide.resize(static_cast<std::size_t>(length));
   return wide;
-}
-
-std::filesystem::path FromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // The word as CommandLineToArgvW (and the C runtime's startup) reads it back.
@@ -167,14 +164,14 @@ Outcome RunProgram(const std::vector<std::string>& argv, const Launch& launch,
   if (launch.feed) {
     if (!MakePipe(in, feed, true)) ADD_FAILURE() << "no pipe for standard input";
   } else {
-    in.value = OpenForChild(FromUtf8(launch.input), false);
+    in.value = OpenForChild(PathFromUtf8(launch.input), false);
     if (in.value == INVALID_HANDLE_VALUE) in.value = nullptr;
   }
   // Standard output: the launch's file, nothing, or a pipe read back.
   Handle out;
   Handle outPipe;
   if (launch.out) {
-    out.value = OpenForChild(FromUtf8(*launch.out), !launch.outReadOnly);
+    out.value = OpenForChild(PathFromUtf8(*launch.out), !launch.outReadOnly);
     if (out.value == INVALID_HANDLE_VALUE) out.value = nullptr;
   } else if (!launch.closedOut) {
     MakePipe(out, outPipe, false);

@@ -27,15 +27,10 @@ namespace fs = std::filesystem;
 const std::string kExamples = ZELM_EXAMPLES_DIR;
 constexpr unsigned kPanel = ZWN_FLAG_NEW_CHANGES_ONLY | ZWN_FLAG_PLATFORM_FILTER;
 
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-fs::path FromUtf8(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
+using zelmtest::PathFromUtf8;
+using zelmtest::Utf8Of;
 
-std::string ReadExample() { return zelmtest::ReadExample(); }
+std::string ReadExample() { return zelmtest::ReadAll(PathFromUtf8(kExamples + "/WhatsNew.csv")); }
 
 class WindowsProgramTest : public zelmtest::ProgramTest {
  protected:
@@ -44,7 +39,7 @@ class WindowsProgramTest : public zelmtest::ProgramTest {
   // A file of the test's folder named in UTF-8, as the wide API takes it
   // (the narrow one would read the name in the ANSI code page).
   fs::path WriteNamed(const std::string& utf8Name, const std::string& bytes) const {
-    const fs::path path = folder_ / FromUtf8(utf8Name);
+    const fs::path path = folder_ / PathFromUtf8(utf8Name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -66,7 +61,7 @@ TEST_F(WindowsProgramTest, NonAsciiFileNamesOnTheCommandLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = Utf8(WriteNamed(c.file, example));
+    const std::string path = Utf8Of(WriteNamed(c.file, example));
     const zelmtest::Outcome rendered = Run({"render", path});
     EXPECT_EQ(rendered.status, 0) << rendered.err;
     EXPECT_TRUE(rendered.out == expected.out) << "the render differs";
@@ -85,7 +80,7 @@ TEST_F(WindowsProgramTest, NonAsciiFileNamesOnTheCommandLine) {
 // The panel's text reaches a pipe as the UTF-8 bytes the library made, with
 // the line ends of the format (LF), not the text mode's CRLF.
 TEST_F(WindowsProgramTest, OutputIsUtf8WithTheFormatsLineEnds) {
-  const std::string file = Utf8(WriteNamed("notes.csv", ReadExample()));
+  const std::string file = Utf8Of(WriteNamed("notes.csv", ReadExample()));
   const zelmtest::Outcome rendered = Run({"render", "--format", "json", file});
   ASSERT_EQ(rendered.status, 0) << rendered.err;
   EXPECT_EQ(rendered.out.find('\r'), std::string::npos);
@@ -105,8 +100,8 @@ TEST_F(WindowsProgramTest, CrlfFileGivesTheListOfTheLfFile) {
   }
   std::string crlf;
   for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  const std::string lfPath = Utf8(WriteNamed("lf.csv", lf));
-  const std::string crlfPath = Utf8(WriteNamed("crlf \xC3\xA9.csv", crlf));
+  const std::string lfPath = Utf8Of(WriteNamed("lf.csv", lf));
+  const std::string crlfPath = Utf8Of(WriteNamed("crlf \xC3\xA9.csv", crlf));
   const zelmtest::Outcome fromLf = Run({"render", "--format", "json", "--shown-items", lfPath});
   const zelmtest::Outcome fromCrlf = Run({"render", "--format", "json", "--shown-items", crlfPath});
   ASSERT_EQ(fromLf.status, 0) << fromLf.err;
@@ -130,7 +125,8 @@ TEST_F(WindowsProgramTest, CrlfFileGivesTheListOfTheLfFile) {
 
 // zwn_list_load_file takes a UTF-8 path whose characters no code page holds.
 TEST_F(WindowsProgramTest, CInterfaceLoadsANonAsciiPath) {
-  const std::string path = Utf8(WriteNamed("\xE6\x97\xA5\xE6\x9C\xAC\xC3\xA9.csv", ReadExample()));
+  const std::string path =
+      Utf8Of(WriteNamed("\xE6\x97\xA5\xE6\x9C\xAC\xC3\xA9.csv", ReadExample()));
   capitest::MemoryStore store = capitest::NewMemoryStore();
   const zwn_store callbacks = capitest::StoreOf(store.get());
   zwn_list* loaded = nullptr;
@@ -147,7 +143,7 @@ TEST_F(WindowsProgramTest, CInterfaceLoadsANonAsciiPath) {
 // A store that another process holds in a write transaction is waited for,
 // and written once it is free.
 TEST_F(WindowsProgramTest, StoreHeldByAnotherProcessIsWaitedFor) {
-  const std::string store = Utf8(folder_ / "st\xC3\xB6re.sqlite");
+  const std::string store = Utf8Of(folder_ / "st\xC3\xB6re.sqlite");
   const std::string file = kExamples + "/WhatsNew.csv";
   ASSERT_EQ(Run({"render", "--state", store, file}).status, 0);
   sqlite3* db = nullptr;
@@ -169,7 +165,7 @@ TEST_F(WindowsProgramTest, StoreHeldByAnotherProcessIsWaitedFor) {
 // The counterpart of /dev/full: standard output a handle that refuses every
 // write. The lost output is a failure, not a success.
 TEST_F(WindowsProgramTest, OutputThatCannotBeWrittenFails) {
-  zelmtest::Launch refusing = zelmtest::WritingTo(Utf8(Write("read-only-output", "")));
+  zelmtest::Launch refusing = zelmtest::WritingTo(Utf8Of(Write("read-only-output", "")));
   refusing.outReadOnly = true;
   const zelmtest::Outcome outcome = Run({"render", kExamples + "/WhatsNew.csv"}, refusing);
   EXPECT_EQ(outcome.status, 2);
@@ -183,7 +179,7 @@ TEST_F(WindowsProgramTest, OutputThatCannotBeWrittenFails) {
 // no journal is left.
 TEST_F(WindowsProgramTest, CtrlBreakDuringTheCommitWaitsForTheCommit) {
   const fs::path store = folder_ / "store.sqlite";
-  const std::string storePath = Utf8(store);
+  const std::string storePath = Utf8Of(store);
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open(storePath.c_str(), &reader), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(reader, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
