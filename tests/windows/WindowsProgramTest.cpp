@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExamples = ZELM_EXAMPLES_DIR;
-constexpr unsigned kPanel = ZWN_FLAG_NEW_CHANGES_ONLY | ZWN_FLAG_PLATFORM_FILTER;
+using capitest::kPanel;
 
 using zelmtest::PathFromUtf8;
 using zelmtest::Utf8Of;
