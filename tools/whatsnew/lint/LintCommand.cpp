@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/Error.h"
@@ -15,6 +16,7 @@
 #include "common/Usage.h"
 #include "common/Utf8.h"
 #include "lint/Baseline.h"
+#include "lint/Fix.h"
 #include "lint/LintReport.h"
 #include "lint/Rules.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -87,13 +89,47 @@ void RefuseUnknownRules(const std::unordered_set<std::string>& disabled) {
   }
 }
 
-// The text in the library's string, which the list is loaded from.
-zelm::UTF8String ReadInput(const std::string& path) {
-  const std::string text =
-      path != kStandardInput
-          ? ReadFileText(path)
-          : std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  return ToUTF8(text);
+// The bytes of the file.
+std::string ReadInput(const std::string& path) {
+  return path != kStandardInput ? ReadFileText(path)
+                                : std::string(std::istreambuf_iterator<char>(std::cin),
+                                              std::istreambuf_iterator<char>());
+}
+
+std::string FixNote(const std::string& path, const FixResult& fix) {
+  std::string note = path + ": ";
+  if (!fix.convertedFrom.empty()) {
+    note += "converted from " + fix.convertedFrom + " to UTF-8";
+    if (fix.linesChanged == 0) return note;
+    note += ", ";
+  }
+  return note + std::to_string(fix.linesChanged) +
+         (fix.linesChanged == 1 ? " line fixed" : " lines fixed");
+}
+
+// lint --diff: the repairs of every file, nothing written.
+int RunDiff(const LintOptions& options, std::span<const HostFacts> hosts) {
+  bool unreadable = false, changes = false;
+  for (const std::string& path : options.files) {
+    std::string bytes;
+    try {
+      bytes = ReadInput(path);
+    } catch (const Error& error) {
+      std::cout << std::flush;
+      Note(error.what());
+      unreadable = true;
+      continue;
+    }
+    const FixResult fix = FixText(bytes, hosts, options.disabled, {options.fixHttpLinks});
+    if (fix.text == bytes) continue;
+    changes = true;
+    if (!fix.convertedFrom.empty()) {
+      std::cout << "# " << path << ": converted from " << fix.convertedFrom << " to UTF-8\n";
+    }
+    std::cout << FixDiff(fix, path);
+  }
+  std::cout << std::flush;
+  return unreadable ? kExitUnreadable : changes ? kExitProblems : 0;
 }
 
 // Where the report goes when the problems are written as a baseline.
@@ -145,6 +181,18 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       .add_option("--write-baseline", options->writeBaseline,
                   "Write every problem found to FILE as known ones, in place of the report")
       ->type_name("FILE");
+  command.add_flag(
+      "--fix", options->fix,
+      "Repair each FILE in place where a fix is certain (encodings, separators, an empty extra "
+      "column, keyword and section spellings, doubled quotes, blanks around values), then lint "
+      "it; a repaired row is new to users who saw it");
+  command.add_flag(
+      "--diff", options->diff,
+      "Print the repairs of --fix as a unified diff and write nothing; status 1 when a "
+      "FILE would change");
+  command.add_flag("--fix-http-links", options->fixHttpLinks,
+                   "With --fix or --diff, also make view-more addresses that begin with http:// "
+                   "begin with https:// (check that the site serves them)");
   command.callback([&run, options, disabled] {
     options->disabled.insert(disabled->begin(), disabled->end());
     run = [options] { return RunLint(*options); };
@@ -163,9 +211,23 @@ int RunLint(const LintOptions& options) {
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");
   }
+  if (options.fix && options.diff) throw Error("--fix and --diff: give one of them");
+  if (options.fixHttpLinks && !options.fix && !options.diff) {
+    throw Error("--fix-http-links: only with --fix or --diff");
+  }
+  if (options.fix) {
+    for (const std::string& path : options.files) {
+      if (IsStream(path)) {
+        throw Error("--fix: " + path +
+                    " is no file that can be rewritten (standard input or a stream): --diff "
+                    "shows its repairs");
+      }
+    }
+  }
   std::vector<HostFacts> hosts;
   for (const std::string& profile : options.profiles) hosts.push_back(HostFactsOf(profile));
   if (hosts.empty()) hosts.push_back(HostlessFacts());
+  if (options.diff) return RunDiff(options, hosts);
   std::optional<Baseline> known;
   if (!options.baseline.empty()) known = Baseline::Read(options.baseline);
   const bool writing = !options.writeBaseline.empty();
@@ -175,9 +237,17 @@ int RunLint(const LintOptions& options) {
       MakeLintReport(options.format, writing ? Discarded() : std::cout);
   bool unreadable = false, failed = false;
   for (const std::string& path : options.files) {
-    zelm::UTF8String text;
+    std::string bytes;
     try {
-      text = ReadInput(path);
+      bytes = ReadInput(path);
+      if (options.fix) {
+        FixResult fix = FixText(bytes, hosts, options.disabled, {options.fixHttpLinks});
+        if (fix.text != bytes) {
+          ReplaceFileContents(path, fix.text);
+          Note(FixNote(path, fix));
+          bytes = std::move(fix.text);
+        }
+      }
     } catch (const Error& error) {
       std::cout << std::flush;
       Note(error.what());
@@ -185,6 +255,8 @@ int RunLint(const LintOptions& options) {
       unreadable = true;
       continue;
     }
+    const zelm::UTF8String text = ToUTF8(bytes);
+    bytes = std::string();
     std::vector<Problem> problems = LintForHosts(text, hosts, options.disabled);
     if (known || writing) {
       const TextRows rows(std::string_view(text.data(), text.size()));
