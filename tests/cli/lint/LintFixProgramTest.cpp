@@ -79,7 +79,7 @@ TEST_F(LintFixTest, SpreadsheetExportsComeBackAsTheSheet) {
       {"sheet-utf16be.csv", "utf-16", "converted from UTF-16BE to UTF-8"},
       {"sheet-semicolons.csv", "no-change-rows", "5 lines fixed"},
       {"sheet-tabs.csv", "no-change-rows", "5 lines fixed"},
-      {"sheet-notes-column.csv", "field-count", "5 lines fixed"},
+      {"sheet-notes-column.csv", "header-field-count", "5 lines fixed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

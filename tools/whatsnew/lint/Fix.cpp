@@ -22,6 +22,7 @@ constexpr std::string_view kUtf16 = "utf-16";
 constexpr std::string_view kNotUtf8 = "not-utf8";
 constexpr std::string_view kNoChangeRows = "no-change-rows";
 constexpr std::string_view kFieldCount = "field-count";
+constexpr std::string_view kHeaderFieldCount = "header-field-count";
 constexpr std::string_view kOtherSeparator = "other-separator";
 constexpr std::string_view kVersion = "version";
 constexpr std::string_view kSectionCase = "section-case";
@@ -35,7 +36,7 @@ constexpr std::string_view kDoubledQuote = "doubled-quote";
 constexpr std::string_view kFixable[] = {
     kUtf16,    kNotUtf8,     kNoChangeRows,    kFieldCount,        kOtherSeparator,
     kVersion,  kSectionCase, kSectionSpelling, kUnknownGroupingID, kMalformedAddress,
-    kPlatform, kSalience,    kDoubledQuote};
+    kPlatform, kSalience,    kDoubledQuote,    kHeaderFieldCount};
 
 constexpr std::string_view kOpeningQuote = "\xE2\x80\x9C";  // “
 constexpr std::string_view kClosingQuote = "\xE2\x80\x9D";  // ”
@@ -171,7 +172,11 @@ bool FixRowSeparators(Work& work) {
 // a title). A filled eleventh column says that some column is extra, but
 // not which one, so nothing is dropped then.
 bool FixExtraColumn(Work& work) {
-  if (!work.Enabled(kFieldCount) || !work.Reported().Any(kFieldCount)) return false;
+  // A titled header of eleven fields says so once; without a title, each row.
+  const auto reported = [&work](std::string_view rule) {
+    return work.Enabled(rule) && work.Reported().Any(rule);
+  };
+  if (!reported(kFieldCount) && !reported(kHeaderFieldCount)) return false;
   std::vector<std::size_t> rows;
   bool headerSeen = false;
   for (std::size_t i = 0; i < work.Lines().size(); ++i) {

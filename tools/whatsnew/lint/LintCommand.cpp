@@ -138,12 +138,44 @@ std::ostream& Discarded() {
   return nowhere;
 }
 
-bool Fails(const std::vector<Problem>& problems, bool werror) {
-  return std::any_of(problems.begin(), problems.end(), [werror](const Problem& problem) {
-    return problem.severity == Severity::kError ||
-           (werror && problem.severity == Severity::kWarning);
-  });
+bool Fails(const Problem& problem, bool werror) {
+  return problem.severity == Severity::kError || (werror && problem.severity == Severity::kWarning);
 }
+
+// The problems of one file as lint finds them: left out when the baseline
+// knows them, recorded when a baseline is being written, else reported.
+class FileProblems : public ProblemSink {
+ public:
+  FileProblems(const std::string& path, std::string_view text, const LintOptions& options,
+               std::optional<Baseline>& known, Baseline& found, LintReport& report)
+      : path_(path), options_(options), known_(known), found_(found), report_(report) {
+    if (known_ || !options_.writeBaseline.empty()) rows_.emplace(text);
+  }
+
+  void Take(Problem&& problem) override {
+    if (!options_.writeBaseline.empty()) {
+      found_.Add(path_, problem, *rows_);
+      return;
+    }
+    if (known_ && known_->Silences(path_, problem, *rows_)) {
+      ++silenced;
+      return;
+    }
+    failed = failed || Fails(problem, options_.werror);
+    report_.Add(problem);
+  }
+
+  bool failed = false;
+  std::size_t silenced = 0;
+
+ private:
+  const std::string& path_;
+  const LintOptions& options_;
+  std::optional<Baseline>& known_;
+  Baseline& found_;
+  LintReport& report_;
+  std::optional<TextRows> rows_;
+};
 
 }  // namespace
 
@@ -256,22 +288,13 @@ int RunLint(const LintOptions& options) {
     }
     const zelm::UTF8String text = ToUTF8(bytes);
     bytes = std::string();
-    std::vector<Problem> problems = LintForHosts(text, hosts, options.disabled);
-    if (known || writing) {
-      const TextRows rows(std::string_view(text.data(), text.size()));
-      if (writing) {
-        for (const Problem& problem : problems) found.Add(path, problem, rows);
-        problems.clear();
-      } else {
-        const auto end = std::remove_if(problems.begin(), problems.end(), [&](const Problem& p) {
-          return known->Silences(path, p, rows);
-        });
-        silenced += static_cast<std::size_t>(problems.end() - end);
-        problems.erase(end, problems.end());
-      }
-    }
-    report->File(path, problems);
-    failed = failed || Fails(problems, options.werror);
+    report->BeginFile(path);
+    FileProblems problems(path, std::string_view(text.data(), text.size()), options, known, found,
+                          *report);
+    LintForHosts(text, hosts, options.disabled, problems);
+    report->EndFile();
+    silenced += problems.silenced;
+    failed = failed || problems.failed;
   }
   report->Finish();
   std::cout << std::flush;
