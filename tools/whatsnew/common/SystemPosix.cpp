@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "common/System.h"
 
@@ -78,5 +79,40 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+int CreateFileBeside(const std::string& target, std::string& path) {
+  const std::filesystem::path at(target);
+  constexpr std::string_view kSuffix = ".tmp";
+  std::string name =
+      (at.parent_path() / ("." + at.filename().string() + ".XXXXXX" + std::string(kSuffix)))
+          .string();
+  const int fd = ::mkstemps(name.data(), static_cast<int>(kSuffix.size()));
+  path = name;
+  if (fd < 0) return fd;
+  // mkstemps makes the file for its owner alone; the output is to be what a
+  // plain redirection would make of it, or keep what the old one allowed.
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);  // the program has one thread: no race
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  return fd;
+}
+
+bool SyncFile(int fd) {
+  for (;;) {
+    if (::fsync(fd) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 }  // namespace whatsnew::system
