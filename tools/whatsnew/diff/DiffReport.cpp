@@ -1,5 +1,7 @@
 #include "diff/DiffReport.h"
 
+#include <optional>
+
 #include "common/Json.h"
 #include "common/JsonOut.h"
 #include "common/Utf8.h"
@@ -87,20 +89,52 @@ std::string Count(std::size_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// Who of those who saw the line of OLD still see its partner in NEW: the
+// users whom both files reach. None when the two name different platforms.
+std::optional<Audience> StillReached(const Audience& before, const Audience& after) {
+  if (!before.platform.empty() && !after.platform.empty() && before.platform != after.platform) {
+    return std::nullopt;
+  }
+  return Audience{before.internalOnly || after.internalOnly,
+                  after.platform.empty() ? before.platform : after.platform};
+}
+
+// Whether a line of the item of OLD asked for a rating: else no user can
+// have rated it, and a request in NEW asks for the first time.
+bool CouldHaveBeenRated(const Side& before, std::string_view key) {
+  return ItemHasLineWith(before, key, Column::kRequestFeedback);
+}
+
+constexpr const char* kFirstRequest = "asks for a rating for the first time";
+
 std::string PairEffect(const Report& report, const LinePair& pair) {
   const Audience audience = AudienceOf(report.after, *pair.after);
   std::vector<std::string> effects;
   if (pair.before->seen != pair.after->seen) {
-    effects.push_back(HasMessage(*pair.after)
-                          ? "shown as new again to " + Users(audience) + " who saw line " +
-                                std::to_string(pair.before->fileLine) + " of " + report.before.name
-                          : "no longer shown: its message is empty");
+    const std::optional<Audience> seers =
+        HasMessage(*pair.before) ? StillReached(AudienceOf(report.before, *pair.before), audience)
+                                 : std::nullopt;
+    if (!HasMessage(*pair.after)) {
+      effects.push_back(HasMessage(*pair.before) ? "no longer shown: its message is empty"
+                                                 : "not shown: its message is empty");
+    } else if (seers) {
+      effects.push_back("shown as new again to " + Users(*seers) + " who saw line " +
+                        std::to_string(pair.before->fileLine) + " of " + report.before.name);
+    } else {
+      // No one who was shown the line of OLD is shown this one.
+      effects.push_back("shown as new to " + Everyone(audience));
+    }
   }
   if (pair.before->rated != pair.after->rated) {
-    effects.push_back(HasRequest(*pair.after)
-                          ? Users(audience) + " who rated " + std::string(ItemOf(*pair.after)) +
-                                " are asked again"
-                          : "no longer asks for a rating");
+    if (!HasRequest(*pair.after)) {
+      effects.push_back(HasRequest(*pair.before) ? "no longer asks for a rating"
+                                                 : "asks for no rating");
+    } else if (CouldHaveBeenRated(report.before, ItemOf(*pair.before))) {
+      effects.push_back(Users(audience) + " who rated " + std::string(ItemOf(*pair.before)) +
+                        " are asked again");
+    } else {
+      effects.push_back(kFirstRequest);
+    }
   }
   return Joined(effects);
 }
@@ -113,17 +147,30 @@ std::string AddedEffect(const Report& report, const ChangeLine& line) {
   return effect;
 }
 
+// A section is shown only with a change line that has a message: when the
+// section of OLD had none, no user saw it. A feature is shown with its
+// heading and description whether or not it has lines.
+bool CouldHaveBeenSeen(const Side& before, std::string_view key) {
+  return !authoring::IsSectionKey(key) || ItemHasLineWith(before, key, Column::kDescription);
+}
+
 std::string ItemSeenEffect(const Report& report, const ItemChange& item) {
-  return ItemHasLineWith(report.after, item.key, Column::kDescription)
-             ? "shown as new again to " + Users(AudienceOf(report.after, item.key, nullptr)) +
-                   " who saw it"
-             : "not shown: no change line has a message";
+  const Audience audience = AudienceOf(report.after, item.key, nullptr);
+  if (!ItemHasLineWith(report.after, item.key, Column::kDescription)) {
+    return "not shown: no change line has a message";
+  }
+  if (!CouldHaveBeenSeen(report.before, item.beforeKey))
+    return "shown as new to " + Everyone(audience);
+  return "shown as new again to " + Users(audience) + " who saw it";
 }
 
 std::string ItemRatedEffect(const Report& report, const ItemChange& item) {
-  return ItemHasLineWith(report.after, item.key, Column::kRequestFeedback)
-             ? Users(AudienceOf(report.after, item.key, nullptr)) + " who rated it are asked again"
-             : "no longer asks for a rating";
+  if (!ItemHasLineWith(report.after, item.key, Column::kRequestFeedback)) {
+    return CouldHaveBeenRated(report.before, item.beforeKey) ? "no longer asks for a rating"
+                                                             : "asks for no rating";
+  }
+  if (!CouldHaveBeenRated(report.before, item.beforeKey)) return kFirstRequest;
+  return Users(AudienceOf(report.after, item.key, nullptr)) + " who rated it are asked again";
 }
 
 std::string Where(const Side& side, const ChangeLine& line) {

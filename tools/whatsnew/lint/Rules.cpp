@@ -434,11 +434,8 @@ void CheckSectionCase(const RowFacts& row, Findings& out) {
 // small edit distance, ignoring letter case, from a key that it is not.
 std::string_view SectionNear(std::string_view text) {
   if (IsSectionKey(text) || text.empty()) return {};
-  for (std::string_view section : au::kSectionKeys) {
-    const std::size_t allowed = section.size() <= 4 ? 1 : 2;
-    if (EditDistance(text, section) <= allowed) return section;
-  }
-  return {};
+  const std::size_t near = NearestWord(text, au::kSectionKeys);
+  return near < std::size(au::kSectionKeys) ? au::kSectionKeys[near] : std::string_view();
 }
 
 void CheckSectionSpelling(const RowFacts& row, Findings& out) {
