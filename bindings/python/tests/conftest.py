@@ -17,16 +17,16 @@ def default_host():
     zwn.config.reset()
 
 
-def _example_app():
-    """The example host's own configuration of the example application."""
-    spec = importlib.util.spec_from_file_location(
-        "example_app", EXAMPLES / "python-host" / "example_app.py")
+def module_from_file(path, name):
+    """The Python file at path, imported as the module name."""
+    spec = importlib.util.spec_from_file_location(name, path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
 
 
-_EXAMPLE_APP = _example_app()
+# The example host's own configuration of the example application.
+_EXAMPLE_APP = module_from_file(EXAMPLES / "python-host" / "example_app.py", "example_app")
 
 
 @pytest.fixture
