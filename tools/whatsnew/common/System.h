@@ -62,6 +62,6 @@ bool SyncFile(int fd);
 // Puts `from` in the place of `to` in one step, replacing what `to` named,
 // so that a reader of `to` finds either the old file or the new one whole;
 // false with errno set.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 
 }  // namespace whatsnew::system

@@ -232,7 +232,7 @@ int CreateFileBeside(const std::string& target, std::string& path) {
 
 bool SyncFile(int fd) { return ::_commit(fd) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   std::wstring wideFrom;
   std::wstring wideTo;
   if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return false;

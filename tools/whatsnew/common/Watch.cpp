@@ -213,7 +213,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
   }
   if (!system::SyncFile(fd)) failAndRemove(errno);
   system::Close(fd);
-  if (!system::ReplaceFile(temporary, path)) {
+  if (!system::RenameOver(temporary, path)) {
     const int error = errno;
     system::RemoveFile(temporary);
     fail(error);
