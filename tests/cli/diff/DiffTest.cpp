@@ -455,7 +455,7 @@ TEST_F(DiffTest, ReportSaysWhoIsAffected) {
 // An effect speaks only of what users were shown or asked in OLD: a rating
 // request that OLD never made has been given by no one, a section that OLD
 // left empty was seen by no one, and a line moved to another platform is
-// shown again to no one who saw it.
+// shown again to no one who saw it. A section is never offered for rating.
 TEST_F(DiffTest, EffectsSayWhatIsTrueForTheUsersOfOld) {
   struct Case {
     const char* name;
@@ -468,6 +468,12 @@ TEST_F(DiffTest, EffectsSayWhatIsTrueForTheUsersOfOld) {
        "users who rated it are asked again"},
       {"rating request added to a line of a feature that asked none", "old.csv", "rating-added.csv",
        "asks for a rating for the first time", "asks for a rating for the first time"},
+      {"rating request in a section", "old.csv", "rating-in-section.csv",
+       "asks no one for a rating: a section is never rated",
+       "asks no one for a rating: a section is never rated"},
+      {"first line of a section, asking for a rating", "without-bugfix.csv", "rating-in-bugfix.csv",
+       "shown as new to every user, asks no one for a rating: a section is never rated",
+       "shown as new to every user, asks no one for a rating: a section is never rated"},
       {"first line of a section", "without-bugfix.csv", "old.csv", "shown as new to every user",
        "shown as new to every user"},
       {"line for Mac made a line for everyone", "audience-old.csv", "audience-everywhere.csv",

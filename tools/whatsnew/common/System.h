@@ -53,15 +53,16 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
 bool RemoveFile(const std::string& path);
 
 // A new file in the folder of `target`, named after it (".NAME.", random
-// letters, ".tmp"), open for writing and made for this process alone: its
-// descriptor and its path, or -1 with errno set. It takes the permissions
-// of `target` when that is a regular file, else those of a new file.
+// letters, ".tmp"), open for writing, with the permissions of `target` where
+// the system has them (those of a new file when `target` is missing): its
+// descriptor and path, or -1 with errno set.
 int CreateFileBeside(const std::string& target, std::string& path);
 // Writes the file's data through to the disk; false with errno set.
-bool SyncFile(int fd);
-// Puts `from` in the place of `to` in one step, replacing what `to` named,
-// so that a reader of `to` finds either the old file or the new one whole;
-// false with errno set.
+bool FlushToDisk(int fd);
+// Puts the file `from` in the place of `to` in one step, replacing it: a
+// reader sees the old file or the new one, never a part. Both are in one
+// folder. false with errno set when that fails. (Not named ReplaceFile,
+// which windows.h takes as a macro.)
 bool RenameOver(const std::string& from, const std::string& to);
 
 }  // namespace whatsnew::system

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
 
 #include "common/System.h"
 
@@ -81,34 +81,38 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 int CreateFileBeside(const std::string& target, std::string& path) {
-  const std::filesystem::path at(target);
-  constexpr std::string_view kSuffix = ".tmp";
-  std::string name =
-      (at.parent_path() / ("." + at.filename().string() + ".XXXXXX" + std::string(kSuffix)))
-          .string();
-  const int fd = ::mkstemps(name.data(), static_cast<int>(kSuffix.size()));
-  path = name;
-  if (fd < 0) return fd;
-  // mkstemps makes the file for its owner alone; the output is to be what a
-  // plain redirection would make of it, or keep what the old one allowed.
-  struct stat old {};
+  const std::filesystem::path place(target);
+  path = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX.tmp")).string();
+  const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status {};
+  // mkstemp makes the file for its owner alone; the rewritten file keeps the
+  // target's permissions (a group's write, a world's read), and a new one
+  // takes those that a redirection would give it.
   mode_t mode = 0;
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    mode = old.st_mode & 07777;
+  if (::stat(target.c_str(), &status) == 0) {
+    mode = status.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);  // the program has one thread: no race
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  ::fchmod(fd, mode);
+  if (::fchmod(fd, mode) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = error;
+    return -1;
+  }
   return fd;
 }
 
-bool SyncFile(int fd) {
-  for (;;) {
-    if (::fsync(fd) == 0) return true;
-    if (errno != EINTR) return false;
-  }
+bool FlushToDisk(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 bool RenameOver(const std::string& from, const std::string& to) {

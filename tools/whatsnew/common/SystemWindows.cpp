@@ -207,31 +207,6 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
   return -1;
 }
 
-int CreateFileBeside(const std::string& target, std::string& path) {
-  const std::filesystem::path at(std::u8string(target.begin(), target.end()));
-  const std::u8string utf8Name = at.filename().u8string();
-  const std::string name(utf8Name.begin(), utf8Name.end());
-  std::random_device seed;
-  std::mt19937 random(seed());
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string letters;
-    for (int i = 0; i < 6; ++i) letters += kLetters[random() % (sizeof kLetters - 1)];
-    const std::string leaf = "." + name + "." + letters + ".tmp";
-    const std::u8string utf8 =
-        (at.parent_path() / std::u8string(leaf.begin(), leaf.end())).u8string();
-    path.assign(utf8.begin(), utf8.end());
-    std::wstring wide;
-    if (!WidePath(path, wide)) return -1;
-    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool SyncFile(int fd) { return ::_commit(fd) == 0; }
-
 bool RenameOver(const std::string& from, const std::string& to) {
   std::wstring wideFrom;
   std::wstring wideTo;
@@ -267,5 +242,30 @@ bool RemoveFile(const std::string& path) {
   std::wstring wide;
   return WidePath(path, wide) && ::_wunlink(wide.c_str()) == 0;
 }
+
+int CreateFileBeside(const std::string& target, std::string& path) {
+  const std::filesystem::path place(std::u8string(target.begin(), target.end()));
+  std::random_device seed;
+  std::mt19937 random(seed());
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::u8string letters;
+    for (int i = 0; i < 6; ++i) {
+      letters += static_cast<char8_t>(kLetters[random() % (sizeof kLetters - 1)]);
+    }
+    const std::u8string name =
+        (place.parent_path() / (u8"." + place.filename().u8string() + u8"." + letters + u8".tmp"))
+            .u8string();
+    path.assign(name.begin(), name.end());
+    std::wstring wide;
+    if (!WidePath(path, wide)) return -1;
+    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
 
 }  // namespace whatsnew::system

@@ -1,6 +1,5 @@
 #include "common/Watch.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,7 +13,6 @@
 #include "common/Options.h"
 #include "common/Output.h"
 #include "common/Signals.h"
-#include "common/System.h"
 
 namespace whatsnew {
 namespace {
@@ -184,40 +182,14 @@ bool IsOutputFile(const std::optional<std::string>& output) {
 
 void WriteOutput(const std::optional<std::string>& output, std::string_view bytes) {
   if (IsOutputFile(output)) {
+    // A signal waits until the new file is in place or gone: none is left
+    // behind beside the output.
+    const SignalsDeferred deferred;
     ReplaceFileContents(*output, bytes);
     return;
   }
   std::cout << bytes;
   FinishOutput();
-}
-
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  // A signal waits until the new file is in place or gone: none is left
-  // behind beside the output.
-  const SignalsDeferred deferred;
-  const auto fail = [&path](int error) {
-    throw Error(path + ": cannot write: " + ReasonOf(error));
-  };
-  std::string temporary;
-  const int fd = system::CreateFileBeside(path, temporary);
-  if (fd < 0) fail(errno);
-  const auto failAndRemove = [&](int error) {
-    system::Close(fd);
-    system::RemoveFile(temporary);
-    fail(error);
-  };
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::ptrdiff_t written = system::Write(fd, bytes.data() + at, bytes.size() - at);
-    if (written <= 0) failAndRemove(written < 0 ? errno : EIO);
-    at += static_cast<std::size_t>(written);
-  }
-  if (!system::SyncFile(fd)) failAndRemove(errno);
-  system::Close(fd);
-  if (!system::RenameOver(temporary, path)) {
-    const int error = errno;
-    system::RemoveFile(temporary);
-    fail(error);
-  }
 }
 
 void CheckOutput(const std::optional<std::string>& output, bool watch,

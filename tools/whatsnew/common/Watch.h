@@ -38,14 +38,9 @@ CLI::Option* AddWatchOption(CLI::App& command, bool& watch);
 bool IsOutputFile(const std::optional<std::string>& output);
 
 // Writes `bytes` to standard output (FinishOutput) or, for a file, in
-// place of the file whole (ReplaceFileContents).
+// place of the file whole (ReplaceFileContents in Files.h), with the
+// signals that end the program held off until it is in place.
 void WriteOutput(const std::optional<std::string>& output, std::string_view bytes);
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`
-// once it is written through to the disk: a reader of `path` finds the old
-// contents or the new, never a part, and a failure leaves the old as it was.
-// Throws Error "PATH: cannot write: REASON".
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // The checks of -o and --watch against the command's inputs (its FILE and
 // profiles): throws Error when the output names one of them (it would be

@@ -99,13 +99,27 @@ std::optional<Audience> StillReached(const Audience& before, const Audience& aft
                   after.platform.empty() ? before.platform : after.platform};
 }
 
-// Whether a line of the item of OLD asked for a rating: else no user can
-// have rated it, and a request in NEW asks for the first time.
+constexpr const char* kSectionNotRated = "asks no one for a rating: a section is never rated";
+
+// Whether users of the item of OLD were asked to rate it: a feature with a
+// line that asks. Else no one can have rated it. A section is never offered
+// for rating, whatever its lines ask.
 bool CouldHaveBeenRated(const Side& before, std::string_view key) {
-  return ItemHasLineWith(before, key, Column::kRequestFeedback);
+  return !authoring::IsSectionKey(key) && ItemHasLineWith(before, key, Column::kRequestFeedback);
 }
 
-constexpr const char* kFirstRequest = "asks for a rating for the first time";
+// The effect of a rated identity that changes between the item beforeKey of
+// OLD and afterKey of NEW: asks is whether NEW's line (or item) asks for a
+// rating, asked whether OLD's did; rated names the item for those who rated
+// it ("ZELM-100", "it"), whom NEW's line (or item) reaches.
+std::string RatedEffect(const Report& report, std::string_view beforeKey, std::string_view afterKey,
+                        bool asked, bool asks, const std::string& rated, const Audience& reached) {
+  const bool ratedBefore = CouldHaveBeenRated(report.before, beforeKey);
+  if (asks && authoring::IsSectionKey(afterKey)) return kSectionNotRated;
+  if (!asks) return asked && ratedBefore ? "no longer asks for a rating" : "asks for no rating";
+  if (!ratedBefore) return "asks for a rating for the first time";
+  return Users(reached) + " who rated " + rated + " are asked again";
+}
 
 std::string PairEffect(const Report& report, const LinePair& pair) {
   const Audience audience = AudienceOf(report.after, *pair.after);
@@ -126,15 +140,9 @@ std::string PairEffect(const Report& report, const LinePair& pair) {
     }
   }
   if (pair.before->rated != pair.after->rated) {
-    if (!HasRequest(*pair.after)) {
-      effects.push_back(HasRequest(*pair.before) ? "no longer asks for a rating"
-                                                 : "asks for no rating");
-    } else if (CouldHaveBeenRated(report.before, ItemOf(*pair.before))) {
-      effects.push_back(Users(audience) + " who rated " + std::string(ItemOf(*pair.before)) +
-                        " are asked again");
-    } else {
-      effects.push_back(kFirstRequest);
-    }
+    effects.push_back(RatedEffect(report, ItemOf(*pair.before), ItemOf(*pair.after),
+                                  HasRequest(*pair.before), HasRequest(*pair.after),
+                                  std::string(ItemOf(*pair.before)), audience));
   }
   return Joined(effects);
 }
@@ -143,7 +151,10 @@ std::string AddedEffect(const Report& report, const ChangeLine& line) {
   std::string effect = HasMessage(line)
                            ? "shown as new to " + Everyone(AudienceOf(report.after, line))
                            : "not shown: its message is empty";
-  if (HasRequest(line)) effect += ", asks for a rating";
+  if (HasRequest(line)) {
+    effect += authoring::IsSectionKey(ItemOf(line)) ? std::string(", ") + kSectionNotRated
+                                                    : ", asks for a rating";
+  }
   return effect;
 }
 
@@ -165,12 +176,9 @@ std::string ItemSeenEffect(const Report& report, const ItemChange& item) {
 }
 
 std::string ItemRatedEffect(const Report& report, const ItemChange& item) {
-  if (!ItemHasLineWith(report.after, item.key, Column::kRequestFeedback)) {
-    return CouldHaveBeenRated(report.before, item.beforeKey) ? "no longer asks for a rating"
-                                                             : "asks for no rating";
-  }
-  if (!CouldHaveBeenRated(report.before, item.beforeKey)) return kFirstRequest;
-  return Users(AudienceOf(report.after, item.key, nullptr)) + " who rated it are asked again";
+  return RatedEffect(report, item.beforeKey, item.key, true,
+                     ItemHasLineWith(report.after, item.key, Column::kRequestFeedback), "it",
+                     AudienceOf(report.after, item.key, nullptr));
 }
 
 std::string Where(const Side& side, const ChangeLine& line) {
