@@ -115,7 +115,7 @@ bool FlushToDisk(int fd) {
   return result == 0;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -207,7 +207,7 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
   return -1;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
   std::wstring wideFrom;
   std::wstring wideTo;
   if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return false;
