@@ -119,25 +119,33 @@ TEST_F(RenderOutputTest, OutputAndWatchMistakesAreRefusedBeforeAnyWrite) {
   const std::string file = Write("WhatsNew.csv", ReadAll(Fixture("WhatsNew.csv"))).string();
   const std::string profile = Write("user.json", ReadAll(Fixture("user.json"))).string();
   const std::string out = (folder_ / "panel.out").string();
+  const std::string project = Write("whatsnew.toml", "[render]\nformat = \"text\"\n").string();
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string fragment;
   } cases[] = {
-      {"--watch without -o", {"render", file, "--watch"}, "--watch needs -o FILE"},
-      {"--watch to standard output", {"render", file, "--watch", "-o", "-"}, "--watch needs -o"},
-      {"--watch of standard input",
-       {"render", "-", "--watch", "-o", out},
-       "--watch needs files, not standard input"},
-      {"-o over FILE", {"render", file, "-o", file}, "names an input of the command"},
-      {"-o over FILE by another name",
-       {"render", file, "-o", (folder_ / "." / "WhatsNew.csv").string()},
-       "names an input of the command"},
-      {"-o over the profile", {"render", file, "--host", profile, "-o", profile}, "names an input"},
-      {"-o over the store", {"render", file, "--state", State(), "-o", State()}, "names an input"},
-      {"--watch recording every rewrite as seen",
-       {"render", file, "--state", State(), "--watch", "-o", out},
-       "--watch with --state needs --read-only"},
+    {"--watch without -o", {"render", file, "--watch"}, "--watch needs -o FILE"},
+    {"--watch to standard output", {"render", file, "--watch", "-o", "-"}, "--watch needs -o"},
+    {"--watch of standard input",
+     {"render", "-", "--watch", "-o", out},
+     "--watch needs files, not standard input"},
+    {"-o over FILE", {"render", file, "-o", file}, "names an input of the command"},
+    {"-o over FILE by another name",
+     {"render", file, "-o", (folder_ / "." / "WhatsNew.csv").string()},
+     "names an input of the command"},
+    {"-o over the profile", {"render", file, "--host", profile, "-o", profile}, "names an input"},
+    {"-o over the store", {"render", file, "--state", State(), "-o", State()}, "names an input"},
+    {"-o a folder", {"render", file, "-o", folder_.string()}, "cannot write: is a folder"},
+#if !defined(_WIN32)
+    {"-o a device", {"render", file, "-o", "/dev/null"}, "-o takes a regular file"},
+#endif
+    {"-o over the project file",
+     {"--config", project, "render", file, "-o", project},
+     "names an input"},
+    {"--watch recording every rewrite as seen",
+     {"render", file, "--state", State(), "--watch", "-o", out},
+     "--watch with --state needs --read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +153,7 @@ TEST_F(RenderOutputTest, OutputAndWatchMistakesAreRefusedBeforeAnyWrite) {
   }
   EXPECT_EQ(ReadAll(file), ReadAll(Fixture("WhatsNew.csv")));
   EXPECT_EQ(ReadAll(profile), ReadAll(Fixture("user.json")));
+  EXPECT_EQ(ReadAll(project), "[render]\nformat = \"text\"\n");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(fs::exists(State()));
 }

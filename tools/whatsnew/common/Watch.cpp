@@ -13,6 +13,7 @@
 #include "common/Options.h"
 #include "common/Output.h"
 #include "common/Signals.h"
+#include "common/System.h"
 
 namespace whatsnew {
 namespace {
@@ -124,7 +125,11 @@ void Write(const WatchedCommand& command) {
   } catch (const std::exception& error) {
     Note(error.what());
   }
-  Note("left " + command.output + " as it was; the next save that can be used rewrites it");
+  if (system::StatusOf(command.output).kind == system::FileKind::kMissing) {
+    Note(command.output + " is not written yet; the next save that can be used writes it");
+  } else {
+    Note("left " + command.output + " as it was; the next save that can be used rewrites it");
+  }
 }
 
 // The command line read again with the project file as it is now: its
@@ -198,10 +203,20 @@ void CheckOutput(const std::optional<std::string>& output, bool watch,
     throw Error("--watch needs -o FILE: the output is rewritten in that file on every change");
   }
   if (!IsOutputFile(output)) return;
-  for (const std::string& input : inputs) {
+  std::vector<std::string> kept = inputs;
+  if (!CommandLineReload().projectFile.empty()) kept.push_back(CommandLineReload().projectFile);
+  for (const std::string& input : kept) {
     if (input != kStandardInputName && SamePath(*output, input)) {
       throw Error("-o " + *output + " names an input of the command, which it would overwrite");
     }
+  }
+  // Refused before anything is rendered: the output is a file made anew.
+  const system::FileKind kind = system::StatusOf(*output).kind;
+  if (kind == system::FileKind::kFolder) throw Error(*output + ": cannot write: is a folder");
+  if (kind == system::FileKind::kOther) {
+    throw Error(*output +
+                ": cannot write: -o takes a regular file, which it replaces whole; leave -o out to "
+                "write to standard output");
   }
   if (!watch) return;
   for (const std::string& input : inputs) {
