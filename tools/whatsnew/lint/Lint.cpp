@@ -164,15 +164,18 @@ class RowScanner : public au::RowVisitor {
     facts_.raw = row.raw;
     facts_.kind = row.kind;
     facts_.fields = row.fields;
+    facts_.moreFields = row.fieldCount - row.fields.size();
     facts_.firstQualifying = row.kind == RowKind::kHeader;
     facts_.afterChange = summary_.anyChange;
+    LayOut(row.raw, facts_.layout);
     if (row.kind == RowKind::kHeader) {
       facts_.headerLine = row.line;
-      facts_.headerNamedColumns =
-          std::any_of(row.fields.begin(), row.fields.end(),
-                      [](const zelm::UTF8String& field) { return NamesAColumn(field); });
+      facts_.headerNamedColumns = false;
+      facts_.EachField([this](std::size_t, std::size_t, std::string_view field) {
+        facts_.headerNamedColumns = NamesAColumn(field);
+        return !facts_.headerNamedColumns;
+      });
     }
-    LayOut(row.raw, facts_.layout);
     facts_.closesQuote = quotes_.Track(facts_);
     facts_.previousChangesSince = changesSince_ ? &*changesSince_ : nullptr;
     facts_.mark = nullptr;
