@@ -76,7 +76,7 @@ if(TARGET whatsnew)
   # the program's reports, formats and exit status.
   zelm_add_cli_test(cli_whatsnew_lint_test
     SOURCES cli/lint/LintTest.cpp cli/lint/LintSeparatorPinTest.cpp cli/lint/LintProgramTest.cpp
-            cli/lint/LintBaselineTest.cpp
+            cli/lint/LintBaselineTest.cpp cli/lint/LintLongRowTest.cpp
     LIBS whatsnew_lint)
 
   # diff: the similarity of messages in process, the program on its
