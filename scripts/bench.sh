@@ -393,28 +393,33 @@ for entry in json.load(open(sys.argv[1]))["benchmarks"]:
         best[entry["run_name"]] = min(best.get(entry["run_name"], float("inf")), entry["cpu_time"])
 node = [json.loads(line) for line in open(sys.argv[2])]
 python = [json.loads(line) for line in open(sys.argv[3])]
-print("\nA host's cycle (load, both questions, one display, text, runs and items), 100,000 rows,")
-print("50 features, CPU ms, best of the runs")
-for viewer in ("external", "internal"):
+
+# Each package's name, measures and target against C++, the key and unit of
+# its text, and the key and words of making every Run object.
+packages = [("Node", node, 1.3, "text_units", "UTF-16 units", "make_runs_cpu_ms",
+             "making every Run object"),
+            ("Python", python, 1.5, "text_code_points", "code points", "walk_runs_cpu_ms",
+             "making and walking every Run")]
+
+def cycle_rows(viewer):
+    """The C++ interface's cycle for the viewer, and each package's against it."""
     cpp = best[f"BM_HostCpp/{viewer}/rows:100000/features:50"]
     with_map = best[f"BM_HostCpp/{viewer}_map/rows:100000/features:50"]
     print(f"  {viewer}: C++ {cpp:7.1f} (with the display map {with_map:7.1f})")
-    runs = [n for n in node if n["viewer"] == viewer]
-    cycle = min(n["cycle_cpu_ms"] for n in runs)
-    make_runs = min(n["make_runs_cpu_ms"] for n in runs)
-    ratio = cycle / cpp
-    print(f"    Node   {cycle:7.1f}  / C++ {ratio:4.2f} <= 1.3  {'ok' if ratio <= 1.3 else 'MISSED'}  "
-          f"(/ C++ with the map {cycle / with_map:4.2f})")
-    print(f"      {runs[0]['runs']} runs, {runs[0]['text_units']} UTF-16 units, {runs[0]['items']} items; "
-          f"making every Run object takes {make_runs:.1f} more")
-    runs = [p for p in python if p["viewer"] == viewer]
-    cycle = min(p["cycle_cpu_ms"] for p in runs)
-    walk = min(p["walk_runs_cpu_ms"] for p in runs)
-    ratio = cycle / cpp
-    print(f"    Python {cycle:7.1f}  / C++ {ratio:4.2f} <= 1.5  {'ok' if ratio <= 1.5 else 'MISSED'}  "
-          f"(/ C++ with the map {cycle / with_map:4.2f})")
-    print(f"      {runs[0]['runs']} runs, {runs[0]['text_code_points']} code points, "
-          f"{runs[0]['items']} items; making and walking every Run takes {walk:.1f} more")
+    for name, measured, target, text, unit, more, doing in packages:
+        runs = [m for m in measured if m["viewer"] == viewer]
+        cycle = min(m["cycle_cpu_ms"] for m in runs)
+        extra = min(m[more] for m in runs)
+        ratio = cycle / cpp
+        print(f"    {name:6} {cycle:7.1f}  / C++ {ratio:4.2f} <= {target}  "
+              f"{'ok' if ratio <= target else 'MISSED'}  (/ C++ with the map {cycle / with_map:4.2f})")
+        print(f"      {runs[0]['runs']} runs, {runs[0][text]} {unit}, {runs[0]['items']} items; "
+              f"{doing} takes {extra:.1f} more")
+
+print("\nA host's cycle (load, both questions, one display, text, runs and items), 100,000 rows,")
+print("50 features, CPU ms, best of the runs")
+for viewer in ("external", "internal"):
+    cycle_rows(viewer)
 PYTHON
 
 # The program's peak memory: the largest resident set of `whatsnew render` as

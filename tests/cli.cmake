@@ -43,10 +43,11 @@ if(TARGET whatsnew)
 
   # The store of --state under killed and concurrent writers and on odd
   # files, linked from the program's common folder so that a test can kill
-  # a writer right after a Set.
+  # a writer right after a Set; host profiles no integrator meant to write.
   zelm_add_cli_test(cli_whatsnew_common_test
     SOURCES cli/common/JsonTest.cpp cli/common/Utf8Test.cpp cli/common/StoreFileTest.cpp
-            cli/common/StoreKillTest.cpp cli/common/ProjectFileSearchTest.cpp ${ZELM_CLI_DURABILITY}
+            cli/common/StoreKillTest.cpp cli/common/ProjectFileSearchTest.cpp
+            cli/common/HostileProfileTest.cpp ${ZELM_CLI_DURABILITY}
     LIBS whatsnew_common SQLite::SQLite3)
 
   # validate and console: the library's registered command, and validate on
@@ -76,7 +77,8 @@ if(TARGET whatsnew)
   # the program's reports, formats and exit status.
   zelm_add_cli_test(cli_whatsnew_lint_test
     SOURCES cli/lint/LintTest.cpp cli/lint/LintSeparatorPinTest.cpp cli/lint/LintProgramTest.cpp
-            cli/lint/LintBaselineTest.cpp cli/lint/LintLongRowTest.cpp
+            cli/lint/LintBaselineTest.cpp cli/lint/LintFixTest.cpp cli/lint/LintFixProgramTest.cpp
+            cli/lint/LintOrderTest.cpp cli/lint/LintLongRowTest.cpp
     LIBS whatsnew_lint)
 
   # diff: the similarity of messages in process, the program on its

@@ -3,13 +3,8 @@
 zelm_add_test(platform_text_test
   SOURCES platform/StringsTest.cpp platform/GuidTest.cpp platform/LocalizerTest.cpp
   LIBS utf8cpp PkgConfig::MURMURHASH)
-# File reads have a test per system: FIFOs and /proc on POSIX systems, wide
-# paths and named pipes on Windows.
-if(WIN32)
-  set(ZELM_FILE_TEST platform/FileWindowsTest.cpp)
-else()
-  set(ZELM_FILE_TEST platform/FileTest.cpp)
-endif()
-zelm_add_test(platform_async_test SOURCES platform/FuturesTest.cpp ${ZELM_FILE_TEST})
+# File reads: one test on every system, with FIFOs and /proc of POSIX
+# systems and named pipes of Windows among its cases.
+zelm_add_test(platform_async_test SOURCES platform/FuturesTest.cpp platform/FileTest.cpp)
 zelm_add_test(platform_host_test
   SOURCES platform/ModuleTest.cpp platform/HostConfigTest.cpp platform/ErrorsTest.cpp)

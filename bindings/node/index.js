@@ -19,7 +19,7 @@
 
 import { native } from './lib/native.js';
 import { check } from './lib/errors.js';
-import { bytes, utf8At } from './lib/text.js';
+import { bytes, textOut } from './lib/text.js';
 import * as config from './lib/config.js';
 
 export { config };
@@ -42,15 +42,7 @@ export function libraryVersion() {
  */
 export function validateFile(path) {
   const data = bytes(path, 'path');
-  const handle = [null];
-  check(native.zwn_validate_file(data, data.length, handle));
-  try {
-    const length = [0];
-    const address = native.zwn_text_data(handle[0], length);
-    return utf8At(address, length[0]);
-  } finally {
-    native.zwn_text_free(handle[0]);
-  }
+  return textOut((handle) => native.zwn_validate_file(data, data.length, handle));
 }
 
 /** The fonts of the layout constants. */

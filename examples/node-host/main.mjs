@@ -13,23 +13,12 @@
 
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { config, Flags, Style, WhatsNewList } from 'zelmwhatsnew';
+import { configureExampleApp } from './example-app.mjs';
 
 // What a real host takes from its build information and its beta feature
-// service: the client, three features and the user's rights.
+// service (example-app.mjs), and the user's rights.
 function configureHost() {
-  config.setClient({ version: '25.2', build: '45', platform: 'Windows' });
-  config.registerBetaFeature({
-    key: 'AutoTagging', issueKey: 'ZELM-2101', name: 'Smart auto-tagging',
-    description: 'Photos are tagged as you import them.', enabled: true, available: true,
-  });
-  config.registerBetaFeature({
-    key: 'PanelLayouts', issueKey: 'ZELM-2550', name: 'Flexible panel layouts',
-    description: 'Arrange the panels your way.', enabled: true, available: true,
-  });
-  config.registerBetaFeature({
-    key: 'CloudSync', issueKey: 'ZELM-2210', name: 'Cloud library sync',
-    description: 'One library on all your devices.', available: true,
-  });
+  configureExampleApp(config);
   config.setInternalFeaturesAllowed(false);
 }
 

@@ -13,19 +13,13 @@ import pathlib
 import sys
 
 import zelmwhatsnew as zwn
+from example_app import configure_example_app
 
 
 def configure_host():
     """What a real host takes from its build information and its beta
-    feature service: the client, three features and the user's rights."""
-    zwn.config.set_client(version="25.2", build="45", platform="Windows")
-    zwn.config.register_beta_feature("AutoTagging", "ZELM-2101", "Smart auto-tagging",
-                                     "Photos are tagged as you import them.",
-                                     enabled=True, available=True)
-    zwn.config.register_beta_feature("PanelLayouts", "ZELM-2550", "Flexible panel layouts",
-                                     "Arrange the panels your way.", enabled=True, available=True)
-    zwn.config.register_beta_feature("CloudSync", "ZELM-2210", "Cloud library sync",
-                                     "One library on all your devices.", available=True)
+    feature service (example_app.py), and the user's rights."""
+    configure_example_app()
     zwn.config.set_internal_features_allowed(False)
 
 

@@ -1,11 +1,14 @@
 #include "CApiSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
+#include "TestSupport.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
 
@@ -29,6 +32,49 @@ void Set(zwn_status (*call)(const char*, size_t), const std::string& value) {
 }
 
 }  // namespace
+
+const std::string& TaggingText() {
+  static const std::string text = zelmtest::ToStd(zelmtest::WhatsNewText(
+      {{.version = "25.2.0.0",
+        .grouping = "ZELM-1",
+        .story = "ZELM-11",
+        .request = "RequestRating",
+        .message = "Tags as you import"},
+       {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "Faster start"}},
+      "25.1"));
+  return text;
+}
+
+void RegisterTagging() {
+  ASSERT_EQ(zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
+                                             ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 1, 1),
+            ZWN_OK);
+}
+
+zwn_status FailingStore::Get(void* context, const char* key, size_t keyLength, const char** value,
+                             size_t* valueLength) {
+  auto& self = *static_cast<FailingStore*>(context);
+  const std::string name(key, keyLength);
+  self.calls.push_back("get " + name);
+  if (name == self.failOn) return self.failure;
+  const auto found = self.values.find(name);
+  if (found != self.values.end()) {
+    *value = found->second.data();
+    *valueLength = found->second.size();
+  }
+  return ZWN_OK;
+}
+
+zwn_status FailingStore::Set(void* context, const char* key, size_t keyLength, const char* value,
+                             size_t valueLength) {
+  auto& self = *static_cast<FailingStore*>(context);
+  const std::string name(key, keyLength);
+  self.calls.push_back("set " + name);
+  if (name == self.failOn || self.failingSets) return self.failure;
+  ++self.sets;
+  self.values[name] = std::string(value, valueLength);
+  return ZWN_OK;
+}
 
 MemoryStore NewMemoryStore() {
   zwn_memory_store* store = nullptr;

@@ -61,6 +61,34 @@ struct ColumnRun {
   int item;
 };
 
+// The flags of the panel a host shows at its start: the new changes of its
+// own system.
+inline constexpr unsigned kPanel = ZWN_FLAG_NEW_CHANGES_ONLY | ZWN_FLAG_PLATFORM_FILTER;
+
+// A What's New file of two changes of 25.2 over 25.1: the first of the
+// feature ZELM-1 (registered by RegisterTagging) and asking for a rating,
+// the second of no feature.
+const std::string& TaggingText();
+// Registers ZELM-1 as the public beta feature Tagging.
+void RegisterTagging();
+
+// A host's store in a map that records every call. Its callbacks fail with
+// `failure` on the key `failOn`, and every set fails while `failingSets` is on.
+struct FailingStore {
+  std::string failOn;
+  bool failingSets = false;
+  zwn_status failure = ZWN_ERROR_STORE;
+  std::map<std::string, std::string> values;
+  std::vector<std::string> calls;
+  int sets = 0;  // the sets that reached the map
+
+  zwn_store Callbacks() { return {Get, Set, this}; }
+  static zwn_status Get(void* context, const char* key, size_t keyLength, const char** value,
+                        size_t* valueLength);
+  static zwn_status Set(void* context, const char* key, size_t keyLength, const char* value,
+                        size_t valueLength);
+};
+
 MemoryStore NewMemoryStore();
 zwn_store StoreOf(zwn_memory_store* store);
 List Load(std::string_view text, const zwn_store* store);

@@ -12,46 +12,14 @@
 
 namespace {
 
-constexpr unsigned kPanel = ZWN_FLAG_NEW_CHANGES_ONLY | ZWN_FLAG_PLATFORM_FILTER;
+using capitest::kPanel;
+using capitest::RegisterTagging;
 
-const std::string kText = zelmtest::ToStd(zelmtest::WhatsNewText(
-    {{.version = "25.2.0.0",
-      .grouping = "ZELM-1",
-      .story = "ZELM-11",
-      .request = "RequestRating",
-      .message = "Tags as you import"},
-     {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "Faster start"}},
-    "25.1"));
+const std::string& kText = capitest::TaggingText();
 
-// The host's store: a map whose sets fail while `failing` is on, counting
-// the sets that reached it.
-struct HostStore {
-  std::map<std::string, std::string> entries;
-  std::string lastValue;
-  bool failing = false;
-  int sets = 0;
-
-  zwn_store Callbacks() { return {Get, Set, this}; }
-
-  static zwn_status Get(void* context, const char* key, size_t length, const char** value,
-                        size_t* valueLength) {
-    auto& store = *static_cast<HostStore*>(context);
-    const auto found = store.entries.find(std::string(key, length));
-    if (found != store.entries.end()) {
-      store.lastValue = found->second;
-      *value = store.lastValue.data();
-      *valueLength = store.lastValue.size();
-    }
-    return ZWN_OK;
-  }
-  static zwn_status Set(void* context, const char* key, size_t length, const char* value,
-                        size_t valueLength) {
-    auto& store = *static_cast<HostStore*>(context);
-    if (store.failing) return ZWN_ERROR_IO;
-    ++store.sets;
-    store.entries[std::string(key, length)] = std::string(value, valueLength);
-    return ZWN_OK;
-  }
+// The host's store; a failing save fails with the host's own error.
+struct HostStore : capitest::FailingStore {
+  HostStore() { failure = ZWN_ERROR_IO; }
 };
 
 capitest::List LoadHeld(HostStore& host) {
@@ -72,12 +40,6 @@ bool NewsAtTheNextStart(HostStore& host) {
   return answer == 1;
 }
 
-void RegisterTagging() {
-  ASSERT_EQ(zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
-                                             ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 1, 1),
-            ZWN_OK);
-}
-
 TEST(CApiHeldWrites, AStoreWhoseSaveFailsAtTheCommitLeavesTheNewsNew) {
   RegisterTagging();
   HostStore host;
@@ -92,19 +54,19 @@ TEST(CApiHeldWrites, AStoreWhoseSaveFailsAtTheCommitLeavesTheNewsNew) {
   ASSERT_EQ(zwn_list_is_anything_new(list.get(), kPanel, &answer), ZWN_OK);
   EXPECT_EQ(answer, 0);
 
-  host.failing = true;
+  host.failingSets = true;
   EXPECT_EQ(zwn_list_commit(list.get()), ZWN_ERROR_STORE);
   EXPECT_NE(std::string(zwn_last_error()).find("still held"), std::string::npos)
       << zwn_last_error();
   EXPECT_EQ(zwn_list_has_held_writes(list.get()), 1);
-  host.failing = false;
-  EXPECT_TRUE(host.entries.empty());
+  host.failingSets = false;
+  EXPECT_TRUE(host.values.empty());
   EXPECT_TRUE(NewsAtTheNextStart(host)) << "the failed save recorded nothing";
 
   // The writes stayed held: a later commit hands them over.
   ASSERT_EQ(zwn_list_commit(list.get()), ZWN_OK) << zwn_last_error();
   EXPECT_EQ(zwn_list_has_held_writes(list.get()), 0);
-  EXPECT_EQ(host.entries.size(), 3u);
+  EXPECT_EQ(host.values.size(), 3u);
   EXPECT_FALSE(NewsAtTheNextStart(host));
   const int sets = host.sets;
   ASSERT_EQ(zwn_list_commit(list.get()), ZWN_OK);

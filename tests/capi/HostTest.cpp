@@ -16,7 +16,7 @@
 namespace {
 
 const std::string kExample = std::string(ZELM_EXAMPLES_DIR) + "/WhatsNew.csv";
-constexpr unsigned kPanel = ZWN_FLAG_NEW_CHANGES_ONLY | ZWN_FLAG_PLATFORM_FILTER;
+using capitest::kPanel;
 
 void ConfigureExampleHost() {
   capitest::ApplyProfile(

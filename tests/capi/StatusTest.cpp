@@ -16,20 +16,10 @@ namespace {
 using capitest::Display;
 using capitest::List;
 
-const std::string kText = zelmtest::ToStd(zelmtest::WhatsNewText(
-    {{.version = "25.2.0.0",
-      .grouping = "ZELM-1",
-      .story = "ZELM-11",
-      .request = "RequestRating",
-      .message = "Tags as you import"},
-     {.version = "25.2.0.0", .grouping = "MISC", .story = "ZELM-12", .message = "Faster start"}},
-    "25.1"));
+using capitest::FailingStore;
+using capitest::RegisterTagging;
 
-void RegisterTagging() {
-  ASSERT_EQ(zwn_config_register_beta_feature("Tagging", 7, "ZELM-1", 6, "Tagging", 7, "Tags.", 5,
-                                             ZWN_VISIBILITY_DEFAULT, ZWN_STAGE_PUBLIC_BETA, 1, 1),
-            ZWN_OK);
-}
+const std::string& kText = capitest::TaggingText();
 
 template <typename T>
 const void* const* Output(T*& pointer) {
@@ -301,38 +291,6 @@ TEST(CApiStatus, ANullHandleIsNamedInTheMessage) {
     EXPECT_EQ(std::string(zwn_last_error()), std::string(c.argument) + " is NULL");
   }
 }
-
-// A store whose callbacks fail on the key it is told, recording every call.
-struct FailingStore {
-  std::string failOn;
-  zwn_status failure = ZWN_ERROR_STORE;
-  std::map<std::string, std::string> values;
-  std::vector<std::string> calls;
-
-  static zwn_status Get(void* context, const char* key, size_t keyLength, const char** value,
-                        size_t* valueLength) {
-    auto& self = *static_cast<FailingStore*>(context);
-    const std::string name(key, keyLength);
-    self.calls.push_back("get " + name);
-    if (name == self.failOn) return self.failure;
-    const auto found = self.values.find(name);
-    if (found != self.values.end()) {
-      *value = found->second.data();
-      *valueLength = found->second.size();
-    }
-    return ZWN_OK;
-  }
-  static zwn_status Set(void* context, const char* key, size_t keyLength, const char* value,
-                        size_t valueLength) {
-    auto& self = *static_cast<FailingStore*>(context);
-    const std::string name(key, keyLength);
-    self.calls.push_back("set " + name);
-    if (name == self.failOn) return self.failure;
-    self.values[name] = std::string(value, valueLength);
-    return ZWN_OK;
-  }
-  zwn_store Callbacks() { return {Get, Set, this}; }
-};
 
 TEST(CApiStatus, AFailingGetFailsTheLoadAndTheRefresh) {
   FailingStore store;

@@ -37,6 +37,7 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 // Where the program's standard output goes and what its environment adds.
 struct Launch {
   std::optional<std::string> out;   // a file to write to, not read back; the test's own by default
+  bool outReadOnly = false;         // `out`, which exists, opened for reading: every write fails
   bool closedOut = false;           // no standard output at all
   bool terminal = false;            // a pseudo-terminal, read back into Outcome::out (POSIX)
   std::vector<std::string> env;     // NAME=VALUE, over the test's environment less these two

@@ -77,6 +77,8 @@ Outcome RunProgram(const std::vector<std::string>& argvWords, const Launch& laun
     posix_spawn_file_actions_adddup2(&actions, slave, 1);
   } else if (launch.closedOut) {
     posix_spawn_file_actions_addclose(&actions, 1);
+  } else if (launch.outReadOnly) {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_RDONLY, 0);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }

@@ -13,6 +13,7 @@
 
 #include "CliSupport.h"
 #include "DurabilitySupport.h"
+#include "TestSupport.h"
 
 namespace zelmtest {
 namespace {
@@ -28,10 +29,6 @@ std::wstring Wide(const std::string& bytes) {
                                            wide.data(), static_cast<int>(wide.size()));
   wide.resize(static_cast<std::size_t>(length));
   return wide;
-}
-
-std::filesystem::path FromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // The word as CommandLineToArgvW (and the C runtime's startup) reads it back.
@@ -126,11 +123,11 @@ std::thread Reader(HANDLE from, std::string& into) {
   });
 }
 
-// Starts the command line with the standard handles; Wine now and then
-// refuses a start while it is busy starting others, and a second try is
-// what a user would do.
+// Starts the command line with the standard handles and the creation
+// flags; Wine now and then refuses a start while it is busy starting
+// others, and a second try is what a user would do.
 bool Start(std::wstring line, HANDLE in, HANDLE out, HANDLE err, std::wstring* environment,
-           PROCESS_INFORMATION& process, DWORD& error) {
+           DWORD flags, PROCESS_INFORMATION& process, DWORD& error) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -139,7 +136,7 @@ bool Start(std::wstring line, HANDLE in, HANDLE out, HANDLE err, std::wstring* e
   startup.hStdError = err;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                         environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0,
+                         flags | (environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0),
                          environment != nullptr ? environment->data() : nullptr, nullptr, &startup,
                          &process)) {
       return true;
@@ -167,14 +164,14 @@ Outcome RunProgram(const std::vector<std::string>& argv, const Launch& launch,
   if (launch.feed) {
     if (!MakePipe(in, feed, true)) ADD_FAILURE() << "no pipe for standard input";
   } else {
-    in.value = OpenForChild(FromUtf8(launch.input), false);
+    in.value = OpenForChild(PathFromUtf8(launch.input), false);
     if (in.value == INVALID_HANDLE_VALUE) in.value = nullptr;
   }
   // Standard output: the launch's file, nothing, or a pipe read back.
   Handle out;
   Handle outPipe;
   if (launch.out) {
-    out.value = OpenForChild(FromUtf8(*launch.out), true);
+    out.value = OpenForChild(PathFromUtf8(*launch.out), !launch.outReadOnly);
     if (out.value == INVALID_HANDLE_VALUE) out.value = nullptr;
   } else if (!launch.closedOut) {
     MakePipe(out, outPipe, false);
@@ -187,7 +184,7 @@ Outcome RunProgram(const std::vector<std::string>& argv, const Launch& launch,
   PROCESS_INFORMATION process{};
   DWORD error = 0;
   const bool started =
-      Start(CommandLine(argv), in.value, out.value, err.value, &environment, process, error);
+      Start(CommandLine(argv), in.value, out.value, err.value, &environment, 0, process, error);
   // The child holds its own ends now; the pipes end when it does.
   in.Close();
   out.Close();
@@ -237,8 +234,10 @@ Child StartProgram(const std::vector<std::string>& argv, const fs::path& out, co
   zelmtest::Handle errFile(zelmtest::OpenForChild(err, true));
   PROCESS_INFORMATION process{};
   DWORD error = 0;
+  // A process group of its own, so that a console event sent to the group
+  // (Ctrl-Break) reaches the program alone.
   if (!zelmtest::Start(zelmtest::CommandLine(argv), in.value, outFile.value, errFile.value, nullptr,
-                       process, error)) {
+                       CREATE_NEW_PROCESS_GROUP, process, error)) {
     ADD_FAILURE() << "cannot start " << argv.at(0) << ": error " << error;
     return nullptr;
   }

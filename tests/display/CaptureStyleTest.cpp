@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DisplaySupport.h"
-#include "display/Display.h"
+#include "display/Styles.h"
 
 namespace displaytest {
 namespace {

@@ -7,7 +7,8 @@
 #include <tuple>
 
 #include "DisplaySupport.h"
-#include "display/Display.h"
+#include "display/Annotations.h"
+#include "display/DisplayLines.h"
 #include "zelmappsupport/HostConfig.h"
 
 namespace displaytest {

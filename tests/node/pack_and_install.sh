@@ -43,7 +43,7 @@ npm install --offline --no-audit --no-fund --loglevel=error --prefix "$libdir" "
 
 # The host beside the installed package, with no hint of where the library is.
 mkdir -p "$libdir/node-host"
-cp "$source/examples/node-host/main.mjs" "$libdir/node-host/"
+cp "$source"/examples/node-host/*.mjs "$libdir/node-host/"
 run() {
   env -u LD_LIBRARY_PATH -u ZELMWHATSNEW_LIBRARY ${preload:+LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0} "$@"
 }

@@ -84,6 +84,17 @@ class ReservedAddressSpace {
 // the thread after the reader is done. POSIX systems only (FifoPosix.cpp).
 std::thread FeedFifo(const std::filesystem::path& fifo, std::string bytes);
 
+// A path from its UTF-8 text and back. The narrow std::filesystem calls
+// read and write the ANSI code page on Windows; these hold every character
+// on every system (bytes as they are on POSIX systems).
+inline std::filesystem::path PathFromUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // UTF-16 and UTF-8 conversions for assertions.
 std::string ToStd(const zelm::UTF8String& text);
 std::string ToStd(const zelm::UTF16String& text);

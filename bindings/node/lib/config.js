@@ -8,7 +8,7 @@
 
 import { koffi, native, Translation } from './native.js';
 import { check } from './errors.js';
-import { bytes, utf8At } from './text.js';
+import { bytes, textOut } from './text.js';
 import { loadsInProgress } from './loading.js';
 
 // Debug database entries that the library reads at every display.
@@ -123,15 +123,7 @@ export function setEntry(key, value) {
 /** An entry of the debug database; "" when it has none. */
 export function getEntry(key) {
   const data = bytes(key, 'key');
-  const handle = [null];
-  check(native.zwn_config_get_entry(data, data.length, handle));
-  try {
-    const length = [0];
-    const address = native.zwn_text_data(handle[0], length);
-    return utf8At(address, length[0]);
-  } finally {
-    native.zwn_text_free(handle[0]);
-  }
+  return textOut((handle) => native.zwn_config_get_entry(data, data.length, handle));
 }
 
 /**

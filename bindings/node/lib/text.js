@@ -1,7 +1,8 @@
 // Strings between JavaScript and the C interface: UTF-8 bytes in, and out
 // read by their length (never up to a NUL, which a text may hold).
 
-import { koffi } from './native.js';
+import { koffi, native } from './native.js';
+import { check } from './errors.js';
 
 const EMPTY = new Uint8Array(0);
 
@@ -18,6 +19,24 @@ export function bytes(value, name) {
 /** The string of length UTF-8 bytes at address; bytes that are not UTF-8 become U+FFFD. */
 export function utf8At(address, length) {
   return length ? koffi.decode.string(address, length) : '';
+}
+
+/**
+ * The string of the text (a zwn_text) that call hands out through the
+ * out-parameter it is given, such as
+ * `textOut((handle) => native.zwn_config_get_entry(key, key.length, handle))`;
+ * the text is freed once read.
+ */
+export function textOut(call) {
+  const handle = [null];
+  check(call(handle));
+  try {
+    const length = [0];
+    const address = native.zwn_text_data(handle[0], length);
+    return utf8At(address, length[0]);
+  } finally {
+    native.zwn_text_free(handle[0]);
+  }
 }
 
 export function describe(value) {

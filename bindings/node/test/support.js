@@ -2,27 +2,20 @@
 // application, and What's New texts made of rows.
 
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { config } from 'zelmwhatsnew';
 
 /** The examples folder, which CTest names (the tests run from a copy of the package). */
 export const EXAMPLES = process.env.ZELM_EXAMPLES_DIR ?? new URL('../../../examples', import.meta.url).pathname;
 export const EXAMPLE_FILE = join(EXAMPLES, 'WhatsNew.csv');
 
-/** The example application's client and features, for an external user. */
+// The example host's own configuration of the example application.
+const { configureExampleApp } = await import(
+  pathToFileURL(join(EXAMPLES, 'node-host', 'example-app.mjs')).href);
+
+/** The example application's client and features, for an external user; the example file. */
 export function exampleHost() {
-  config.setClient({ version: '25.2', build: '45', platform: 'Windows' });
-  config.registerBetaFeature({
-    key: 'AutoTagging', issueKey: 'ZELM-2101', name: 'Smart auto-tagging',
-    description: 'Photos are tagged as you import them.', enabled: true, available: true,
-  });
-  config.registerBetaFeature({
-    key: 'PanelLayouts', issueKey: 'ZELM-2550', name: 'Flexible panel layouts',
-    description: 'Arrange the panels your way.', enabled: true, available: true,
-  });
-  config.registerBetaFeature({
-    key: 'CloudSync', issueKey: 'ZELM-2210', name: 'Cloud library sync',
-    description: 'One library on all your devices.', available: true,
-  });
+  configureExampleApp(config);
   return EXAMPLE_FILE;
 }
 

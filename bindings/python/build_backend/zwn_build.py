@@ -106,17 +106,13 @@ def build_sdist(sdist_directory, config_settings=None):
     project = _project()
     name = _distribution(project)
     members = ["pyproject.toml", "README.md", "build_backend/zwn_build.py", *_sources()]
+    files = {member: (_ROOT / member).read_bytes() for member in members}
+    files["PKG-INFO"] = _metadata(project).encode("utf-8")
     archive_name = f"{name}.tar.gz"
     with tarfile.open(os.path.join(sdist_directory, archive_name), "w:gz") as archive:
-        for member in members:
-            data = (_ROOT / member).read_bytes()
+        for member, data in files.items():
             entry = tarfile.TarInfo(f"{name}/{member}")
             entry.size = len(data)
             entry.mode = 0o644
             archive.addfile(entry, io.BytesIO(data))
-        data = ("Metadata-Version: 2.1\n" + _metadata(project).split("\n", 1)[1]).encode("utf-8")
-        entry = tarfile.TarInfo(f"{name}/PKG-INFO")
-        entry.size = len(data)
-        entry.mode = 0o644
-        archive.addfile(entry, io.BytesIO(data))
     return archive_name

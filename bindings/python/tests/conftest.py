@@ -1,5 +1,6 @@
 """Every test starts with the host's configuration at its defaults."""
 
+import importlib.util
 import pathlib
 
 import pytest
@@ -16,17 +17,23 @@ def default_host():
     zwn.config.reset()
 
 
+def module_from_file(path, name):
+    """The Python file at path, imported as the module name."""
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+# The example host's own configuration of the example application.
+_EXAMPLE_APP = module_from_file(EXAMPLES / "python-host" / "example_app.py", "example_app")
+
+
 @pytest.fixture
 def example_host():
-    """The example application's client and features, for an external user."""
-    zwn.config.set_client(version="25.2", build="45", platform="Windows")
-    zwn.config.register_beta_feature("AutoTagging", "ZELM-2101", "Smart auto-tagging",
-                                     "Photos are tagged as you import them.",
-                                     enabled=True, available=True)
-    zwn.config.register_beta_feature("PanelLayouts", "ZELM-2550", "Flexible panel layouts",
-                                     "Arrange the panels your way.", enabled=True, available=True)
-    zwn.config.register_beta_feature("CloudSync", "ZELM-2210", "Cloud library sync",
-                                     "One library on all your devices.", available=True)
+    """The example application's client and features, for an external user;
+    the example file."""
+    _EXAMPLE_APP.configure_example_app()
     return EXAMPLES / "WhatsNew.csv"
 
 

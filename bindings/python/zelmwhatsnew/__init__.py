@@ -28,8 +28,8 @@ from ._errors import check as _check
 from ._native import lib as _lib
 from ._panel import Display, Flags, List, LoadReport, Role, Run, ShownItem, Style, Unit
 from ._store import MemoryStore
-from ._text import decode as _decode
 from ._text import encode as _encode
+from ._text import text_out as _text_out
 
 __all__ = ["config", "Display", "Error", "FileError", "Flags", "Font", "InternalError",
            "InvalidArgumentError", "List", "LoadReport", "MemoryStore", "NoMemoryError", "NotFoundError",
@@ -49,13 +49,7 @@ def validate_file(path):
     its line end: 'Reading What's New file at "PATH" finished', or 'Failed to
     read What's New file at "PATH" with result: N'."""
     data = _encode(_os.fspath(path), "path")
-    handle = _ctypes.c_void_p()
-    _check(_lib.zwn_validate_file(data, len(data), _ctypes.byref(handle)))
-    try:
-        length = _ctypes.c_size_t()
-        return _decode(_lib.zwn_text_data(handle, _ctypes.byref(length)), length.value)
-    finally:
-        _lib.zwn_text_free(handle)
+    return _text_out(lambda handle: _lib.zwn_validate_file(data, len(data), handle))
 
 
 class Font(_enum.IntEnum):

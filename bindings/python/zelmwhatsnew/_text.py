@@ -2,6 +2,9 @@
 
 import ctypes
 
+from ._errors import check
+from ._native import lib
+
 
 def encode(text, name="text"):
     """UTF-8 bytes of a str (bytes pass as they are); lone surrogates that a
@@ -19,3 +22,17 @@ def decode(address, length):
     if not length:
         return ""
     return ctypes.string_at(address, length).decode("utf-8", "surrogateescape")
+
+
+def text_out(call):
+    """The str of the text (a zwn_text) that call hands out through the
+    out-parameter it is given, such as
+    text_out(lambda handle: lib.zwn_config_get_entry(key, len(key), handle));
+    the text is freed once read."""
+    handle = ctypes.c_void_p()
+    check(call(ctypes.byref(handle)))
+    try:
+        length = ctypes.c_size_t()
+        return decode(lib.zwn_text_data(handle, ctypes.byref(length)), length.value)
+    finally:
+        lib.zwn_text_free(handle)

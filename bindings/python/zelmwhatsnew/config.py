@@ -8,13 +8,12 @@ number once, when it is loaded. Change the beta feature registry only while
 no other thread is using the library.
 """
 
-import ctypes
 import enum
 
 from . import _native
 from ._errors import check
 from ._native import lib
-from ._text import decode, encode
+from ._text import encode, text_out
 
 # Debug database entries that the library reads at every display.
 ISSUE_LINK_BASE = "zelmwhatsnew.issueLinkBase"
@@ -119,14 +118,7 @@ def set_entry(key, value):
 def get_entry(key):
     """An entry of the debug database; "" when it has none."""
     data = encode(key, "key")
-    handle = ctypes.c_void_p()
-    check(lib.zwn_config_get_entry(data, len(data), ctypes.byref(handle)))
-    try:
-        length = _native.c_size_t()
-        address = lib.zwn_text_data(handle, ctypes.byref(length))
-        return decode(address, length.value)
-    finally:
-        lib.zwn_text_free(handle)
+    return text_out(lambda handle: lib.zwn_config_get_entry(data, len(data), handle))
 
 
 def set_translations(translations):

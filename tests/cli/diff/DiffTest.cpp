@@ -452,6 +452,50 @@ TEST_F(DiffTest, ReportSaysWhoIsAffected) {
   EXPECT_EQ(added[1].at("message"), "Menus use the system fnt.");
 }
 
+// An effect speaks only of what users were shown or asked in OLD: a rating
+// request that OLD never made has been given by no one, a section that OLD
+// left empty was seen by no one, and a line moved to another platform is
+// shown again to no one who saw it. A section is never offered for rating.
+TEST_F(DiffTest, EffectsSayWhatIsTrueForTheUsersOfOld) {
+  struct Case {
+    const char* name;
+    const char* oldFile;
+    const char* newFile;
+    std::string line;  // the effect of the first changed or added line
+    std::string item;  // the effect of the first changed item
+  } cases[] = {
+      {"rating request edited", "old.csv", "rating.csv", "users who rated ZELM-100 are asked again",
+       "users who rated it are asked again"},
+      {"rating request added to a line of a feature that asked none", "old.csv", "rating-added.csv",
+       "asks for a rating for the first time", "asks for a rating for the first time"},
+      {"rating request in a section", "old.csv", "rating-in-section.csv",
+       "asks no one for a rating: a section is never rated",
+       "asks no one for a rating: a section is never rated"},
+      {"first line of a section, asking for a rating", "without-bugfix.csv", "rating-in-bugfix.csv",
+       "shown as new to every user, asks no one for a rating: a section is never rated",
+       "shown as new to every user, asks no one for a rating: a section is never rated"},
+      {"first line of a section", "without-bugfix.csv", "old.csv", "shown as new to every user",
+       "shown as new to every user"},
+      {"line for Mac made a line for everyone", "audience-old.csv", "audience-everywhere.csv",
+       "shown as new again to users on macOS who saw line 9 of " + Fixture("audience-old.csv"),
+       "shown as new again to users who saw it"},
+      {"line for Mac made a line for Windows", "audience-old.csv", "audience-windows.csv",
+       "shown as new to every user on Windows", "shown as new again to users who saw it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Run({"diff", Fixture(c.oldFile), Fixture(c.newFile), "--host",
+                                 Fixture("host.json"), "--format", "json"});
+    ASSERT_EQ(outcome.err, "");
+    const json report = json::parse(outcome.out);
+    const json& lines = report.at("changed").empty() ? report.at("added") : report.at("changed");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.at(0).at("effect"), c.line);
+    ASSERT_FALSE(report.at("items").empty());
+    EXPECT_EQ(report.at("items").at(0).at("effect"), c.item);
+  }
+}
+
 // The JSON report names each changed column by its header title beside its
 // field key, with the text of both files as written.
 TEST_F(DiffTest, JsonReportShowsOldAndNewTextsByColumnTitle) {
@@ -526,6 +570,88 @@ TEST_F(DiffTest, StoreOfAUserWhoSawOld) {
   EXPECT_EQ(same.at("deadIdentities"), json::array());
 }
 
+// The store is reviewed as its user would open NEW under the profile: a
+// line under INTERNAL is nothing new to a user without the internal-features
+// right, a line for Mac nothing new on Windows; the store is only read.
+TEST_F(DiffTest, StoreIsReviewedAsItsUserIsShownNew) {
+  const std::string store = (folder_ / "store.sqlite").string();
+  const std::string host = Fixture("host.json");
+  ASSERT_EQ(Run({"render", Fixture("old.csv"), "--host", host, "--state", store}).status, 0);
+  ASSERT_EQ(
+      Run({"render", Fixture("old.csv"), "--host", host, "--state", store, "--rate", "ZELM-100"})
+          .status,
+      0);
+  const std::string bytes = ReadAll(store);
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* host;
+    int status;
+    Strings newLines;
+    Strings newItems;
+  } cases[] = {
+      {"external user on Windows", "host.json", 0, {}, {}},
+      {"internal user", "host-internal.json", 1, {"INTERNAL:8"}, {"INTERNAL"}},
+      {"user on Mac", "host-mac.json", 1, {"MISC:9"}, {"MISC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json review = RunJson({"diff", "--from-state", store, Fixture("audience-old.csv"),
+                                 "--host", Fixture(c.host), "--format", "json"},
+                                c.status);
+    EXPECT_EQ(Lines(review.at("newLines")), c.newLines);
+    EXPECT_EQ(review.at("newItems").get<Strings>(), c.newItems);
+    EXPECT_EQ(review.at("unrated"), json::array());
+  }
+  EXPECT_EQ(ReadAll(store), bytes);
+}
+
+// --label names a file in the report in place of its path (a stream such as
+// <(git show ...) has none worth printing): the first OLD, the second NEW;
+// with --from-state, the one NEW.
+TEST_F(DiffTest, LabelsNameTheFilesInTheReport) {
+  const std::string old = Fixture("old.csv");
+  const std::string typo = Fixture("typo.csv");
+  const std::string store = (folder_ / "store.sqlite").string();
+  ASSERT_EQ(Run({"render", old, "--host", Fixture("host.json"), "--state", store}).status, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string oldName;
+    std::string newName;
+    std::string line;  // a line of the text report that names them
+  } cases[] = {
+      {"two labels",
+       {old, typo, "--label", "HEAD:WhatsNew.csv", "--label", "WhatsNew.csv"},
+       "HEAD:WhatsNew.csv",
+       "WhatsNew.csv",
+       "seen again: WhatsNew.csv:6 in BUGFIX, shown before as HEAD:WhatsNew.csv:6\n"},
+      {"one label names OLD",
+       {old, typo, "--label=HEAD:WhatsNew.csv"},
+       "HEAD:WhatsNew.csv",
+       typo,
+       "seen again: " + typo + ":6 in BUGFIX, shown before as HEAD:WhatsNew.csv:6\n"},
+      {"the label of NEW with a store",
+       {"--from-state", store, typo, "--label", "WhatsNew.csv"},
+       store,
+       "WhatsNew.csv",
+       "new WhatsNew.csv:6 in BUGFIX\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"diff", "--host", Fixture("host.json")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome text = Run(args);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out.rfind(c.oldName + " -> " + c.newName + ": ", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find(c.line), std::string::npos) << text.out;
+    args.insert(args.end(), {"--format", "json"});
+    const json report = RunJson(args, 1);
+    EXPECT_EQ(report.value("old", report.value("store", "")), c.oldName);
+    EXPECT_EQ(report.at("new"), c.newName);
+  }
+}
+
 TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
   struct Case {
     const char* name;
@@ -543,6 +669,12 @@ TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {
       {"bad profile",
        {Fixture("old.csv"), Fixture("old.csv"), "--host", Fixture("old.csv")},
        "old.csv"},
+      {"three labels",
+       {Fixture("old.csv"), Fixture("typo.csv"), "--label", "a", "--label", "b", "--label", "c"},
+       "--label names OLD.csv, then NEW.csv: give it at most twice"},
+      {"two labels with a store",
+       {"--from-state", Fixture("none.sqlite"), Fixture("old.csv"), "--label", "a", "--label", "b"},
+       "--label names NEW.csv: give it once with --from-state"},
       {"unknown --fail-on",
        {Fixture("old.csv"), Fixture("typo.csv"), "--fail-on", "sometimes"},
        "'sometimes' is not one of reshown, any, never"},

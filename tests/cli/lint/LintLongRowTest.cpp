@@ -54,6 +54,12 @@ TEST(LintLongRowsTest, FieldsPastTheKeptOnesAreReadToo) {
       {"a bare version among quoted texts, the last past the kept fields",
        kHeader + "24.10,\"Changes-Since\"" + Repeat(",\"a\"", 14) + "\n" + kChange,
        {{2, 1, "version-as-number", "App Version 24.10 is the one value without quotes"}}},
+      {"a header of twelve fields is no header of eleven with a column too many",
+       "App Version,Grouping ID,Jira ID,Salience,Ask User For Rating,Earliest Relevant Change "
+       "Version,Only Relevant Platform,URL To Discussion Thread,Changelist ID,Message,Notes,"
+       "More\n25.1,Changes-Since,,,,,,,,,,\n" +
+           kChange,
+       {{2, 0, "missing-header", "no header row comes before this Changes-Since row"}}},
       {"a bare text past the kept fields: the version is not the one bare value",
        kHeader + "24.10,\"Changes-Since\"" + Repeat(",\"a\"", 14) + ",b\n" + kChange,
        {}},

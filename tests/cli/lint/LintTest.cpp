@@ -432,12 +432,17 @@ TEST(LintRulesTest, LineNumbersCountEveryLineFeed) {
   ExpectProblems(quoted, {{2, "unterminated-quote", "up to line 4"}, {5, "platform", "Lnux"}});
 }
 
-TEST(LintRulesTest, ProblemsOfOneLineFollowTheRuleTable) {
+// As a reader goes along the line, left to right, whatever the order of the
+// rules that find them.
+TEST(LintRulesTest, ProblemsOfOneLineFollowTheirColumns) {
   const auto problems = Lint(kHeader + "25.2,Misc,,Hedline,,,macOS,http://x.test,,\n", kItems);
   ExpectProblems(problems, {{2, "section-case", "Misc"},
-                            {2, "malformed-view-more-url", "http://x.test"},
+                            {2, "salience", "Hedline"},
                             {2, "platform", "macOS"},
-                            {2, "salience", "Hedline"}});
+                            {2, "malformed-view-more-url", "http://x.test"}});
+  for (std::size_t i = 1; i < problems.size(); ++i) {
+    EXPECT_LT(problems[i - 1].column, problems[i].column) << Describe(problems);
+  }
 }
 
 TEST(LintRulesTest, WithoutAHostTheFileNamesTheFeatures) {
@@ -602,6 +607,19 @@ TEST(LintRulesTest, RulesOfWhatUsersWouldMissOnTheirFixtures) {
       // The loader's tokenizer drops the quotes, so the quoted keyword
       // makes the row a Changes-Since row when split at ";".
       {"lint/semicolons-quoted.csv", {{2, "no-change-rows", "the rows look separated by \";\""}}},
+      // A spreadsheet's notes column K, and its deleted empty column E: one
+      // problem on the header, none on each row.
+      {"lint/header-extra-column.csv",
+       {{1, "header-field-count",
+         "the header row has 11 fields, not 10: its field 11 \"Notes\", after \"Public/Internal "
+         "message\", is a column the file format does not have"},
+        {2, "no-change-rows", "no row after the header row is a change row"}}},
+      {"lint/header-missing-column.csv",
+       {{1, "header-field-count",
+         "the header row has 9 fields, not 10: the column \"Ask User For Rating\" (column 5 of "
+         "the file format) is missing between \"Salience\" and \"Earliest Relevant Change "
+         "Version\""},
+        {2, "no-change-rows", "no row after the header row is a change row"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);

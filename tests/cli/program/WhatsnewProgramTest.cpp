@@ -29,9 +29,17 @@ TEST_F(WhatsnewProgramTest, ProfileErrorsNameTheKey) {
     std::string profile;
     std::string message;  // after "PATH: "
   } cases[] = {
-      {"unknown top-level key", R"({"colour": "blue"})", "colour: unknown key"},
+      {"unknown top-level key", R"({"colour": "blue"})", "colour: unknown key\n"},
       {"unknown nested key", R"({"betaFeatures": {"ZX": {"stag": 1}}})",
-       "betaFeatures.ZX.stag: unknown key"},
+       "betaFeatures.ZX.stag: unknown key; did you mean stage?"},
+      {"key in another letter case", R"({"betaFeatures": {"ZX": {"jiraID": "ZELM-1"}}})",
+       "betaFeatures.ZX.jiraID: unknown key; did you mean jiraId?"},
+      {"misspelt top-level key", R"({"usageLoging": true})",
+       "usageLoging: unknown key; did you mean usageLogging?"},
+      {"misspelt client key", R"({"client": {"platfrom": "macOS"}})",
+       "client.platfrom: unknown key; did you mean platform?"},
+      {"misspelt link key", R"({"links": {"issueKeyPrefx": "ZELM-"}})",
+       "links.issueKeyPrefx: unknown key; did you mean issueKeyPrefix?"},
       {"string for an integer", R"({"betaFeatures": {"ZX": {"stage": "1"}}})",
        "betaFeatures.ZX.stage: expected an integer"},
       {"fraction for an integer", R"({"betaFeatures": {"ZX": {"visibility": 1.5}}})",

@@ -121,6 +121,43 @@ void CheckReadLimit(const std::string& path) {
   if (!error && size > Limit()) FailPastLimit(path);
 }
 
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  auto fail = [&path](int error) { throw Error(path + ": cannot write: " + ReasonOf(error)); };
+  std::error_code error;
+  std::string target = path;
+  if (std::filesystem::is_symlink(FileSystemPath(path), error)) {
+    const std::filesystem::path named = std::filesystem::canonical(FileSystemPath(path), error);
+    if (error) fail(error.value());
+    target = Utf8Path(named);
+  }
+  if (system::StatusOf(target).kind != system::FileKind::kRegular) fail(EINVAL);
+  std::string temporary;
+  const int fd = system::CreateFileBeside(target, temporary);
+  if (fd < 0) fail(errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::ptrdiff_t written = system::Write(fd, bytes.data() + done, bytes.size() - done);
+    if (written <= 0) {
+      const int reason = written < 0 ? errno : EIO;
+      system::Close(fd);
+      system::RemoveFile(temporary);
+      fail(reason);
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  if (!system::FlushToDisk(fd)) {
+    const int reason = errno;
+    system::Close(fd);
+    system::RemoveFile(temporary);
+    fail(reason);
+  }
+  system::Close(fd);
+  if (!system::ReplaceFile(temporary, target)) {
+    const int reason = errno;
+    system::RemoveFile(temporary);
+    fail(reason);
+  }
+}
+
 std::string ReasonOf(int error) { return error == EISDIR ? "is a folder" : std::strerror(error); }
 
 bool IsStream(const std::string& path) {

@@ -2,9 +2,12 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
 
 #include "common/Error.h"
 #include "common/Files.h"
+#include "common/Nearest.h"
 #include "common/Utf8.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmcore/DebugDatabase.h"
@@ -30,6 +33,25 @@ std::string OneLine(const std::string& text) {
     }
   }
   return out;
+}
+
+// The keys of each object of a profile, for the hint of an unknown key.
+constexpr std::string_view kTopLevelKeys[] = {
+    "client",       "internalFeaturesAllowed", "usageLogging", "terminating",
+    "betaFeatures", "debugDatabase",           "translations", "links",
+    "store"};
+constexpr std::string_view kClientKeys[] = {"version", "build", "platform"};
+constexpr std::string_view kBetaFeatureKeys[] = {"jiraId", "name",    "description", "visibility",
+                                                 "stage",  "enabled", "available"};
+constexpr std::string_view kLinkKeys[] = {"issueLinkBase", "commitLinkBase", "privacyPageAddress",
+                                          "issueKeyPrefix"};
+
+// "unknown key", with the known key that it is a near miss of: "unknown
+// key; did you mean jiraId?" (keys match in their letter case only).
+std::string UnknownKey(std::string_view key, std::span<const std::string_view> known) {
+  const std::size_t near = NearestWord(key, known);
+  if (near == known.size()) return "unknown key";
+  return "unknown key; did you mean " + std::string(known[near]) + "?";
 }
 
 // Walks a parsed profile; every check names the key path it failed at.
@@ -68,7 +90,7 @@ class ProfileReader {
     } else if (key == "store") {
       profile.store = StringMap(value, key);
     } else {
-      Fail(key, "unknown key");
+      Fail(key, UnknownKey(key, kTopLevelKeys));
     }
   }
 
@@ -82,7 +104,7 @@ class ProfileReader {
       } else if (key == "platform") {
         profile.clientPlatform = String(value, at);
       } else {
-        Fail(at, "unknown key");
+        Fail(at, UnknownKey(key, kClientKeys));
       }
     }
   }
@@ -106,7 +128,7 @@ class ProfileReader {
       } else if (key == "available") {
         result.available = Bool(value, at);
       } else {
-        Fail(at, "unknown key");
+        Fail(at, UnknownKey(key, kBetaFeatureKeys));
       }
     }
     return result;
@@ -124,7 +146,7 @@ class ProfileReader {
       } else if (key == "issueKeyPrefix") {
         profile.issueKeyPrefix = String(value, at);
       } else {
-        Fail(at, "unknown key");
+        Fail(at, UnknownKey(key, kLinkKeys));
       }
     }
   }

@@ -124,9 +124,33 @@ class ProjectFile : public CLI::Config {
                 (isPath ? "a path" : "a text or a number"));
   }
 
+  // The option's own checks of a value (a choice, a file name, a positive
+  // number), in the order the parser applies them, each given what the one
+  // before it made of the value. Run here, a refused value is reported at
+  // its line: the parser checks the file's values after the command line,
+  // and would name the option alone.
+  static void Check(const std::string& path, toml::source_index line, const std::string& option,
+                    CLI::Option& target, std::string value) {
+    for (int index = 0;; ++index) {
+      CLI::Validator* validator = nullptr;
+      try {
+        validator = target.get_validator(index);
+      } catch (const CLI::OptionNotFound&) {
+        return;  // past the last
+      }
+      std::string problem;
+      try {
+        problem = (*validator)(value);
+      } catch (const CLI::ValidationError& error) {
+        problem = error.what();
+      }
+      if (!problem.empty()) throw Error(At(path, line) + "--" + option + ": " + problem);
+    }
+  }
+
   static CLI::ConfigItem Item(const std::string& path, const fs::path& folder,
                               const std::string& command, const std::string& option,
-                              const CLI::Option* target, const toml::node& node,
+                              CLI::Option* target, const toml::node& node,
                               toml::source_index line) {
     CLI::ConfigItem item;
     item.parents = {command};
@@ -144,10 +168,12 @@ class ProjectFile : public CLI::Config {
       }
       for (const toml::node& element : *list) {
         item.inputs.push_back(Scalar(path, element, option, isPath, folder));
+        Check(path, element.source().begin.line, option, *target, item.inputs.back());
       }
       return item;
     }
     item.inputs = {Scalar(path, node, option, isPath, folder)};
+    Check(path, line, option, *target, item.inputs.back());
     return item;
   }
 

@@ -52,4 +52,15 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
 // Removes the file; false with errno set when that fails.
 bool RemoveFile(const std::string& path);
 
+// A new file in the folder of `target`, named after it (".NAME.", random
+// letters, ".tmp"), open for writing, with the permissions of `target` where
+// the system has them: its descriptor and path, or -1 with errno set.
+int CreateFileBeside(const std::string& target, std::string& path);
+// Writes the file's data through to the disk; false with errno set.
+bool FlushToDisk(int fd);
+// Puts the file `from` in the place of `to` in one step, replacing it: a
+// reader sees the old file or the new one, never a part. Both are in one
+// folder. false with errno set when that fails.
+bool ReplaceFile(const std::string& from, const std::string& to);
+
 }  // namespace whatsnew::system

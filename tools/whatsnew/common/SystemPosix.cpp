@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -78,5 +79,35 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+int CreateFileBeside(const std::string& target, std::string& path) {
+  const std::filesystem::path place(target);
+  path = (place.parent_path() / ("." + place.filename().string() + ".XXXXXX.tmp")).string();
+  const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status {};
+  // mkstemp makes the file for its owner alone; the rewritten file keeps the
+  // target's permissions (a group's write, a world's read).
+  if (::stat(target.c_str(), &status) == 0 && ::fchmod(fd, status.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+bool FlushToDisk(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 }  // namespace whatsnew::system

@@ -212,4 +212,40 @@ bool RemoveFile(const std::string& path) {
   return WidePath(path, wide) && ::_wunlink(wide.c_str()) == 0;
 }
 
+int CreateFileBeside(const std::string& target, std::string& path) {
+  const std::filesystem::path place(std::u8string(target.begin(), target.end()));
+  std::random_device seed;
+  std::mt19937 random(seed());
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::u8string letters;
+    for (int i = 0; i < 6; ++i) {
+      letters += static_cast<char8_t>(kLetters[random() % (sizeof kLetters - 1)]);
+    }
+    const std::u8string name =
+        (place.parent_path() / (u8"." + place.filename().u8string() + u8"." + letters + u8".tmp"))
+            .u8string();
+    path.assign(name.begin(), name.end());
+    std::wstring wide;
+    if (!WidePath(path, wide)) return -1;
+    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  std::wstring wideFrom, wideTo;
+  if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return false;
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
+}
+
 }  // namespace whatsnew::system

@@ -29,16 +29,23 @@ struct LoadedSide {
   Side side;
 };
 
+// The name the report prints for the file of the index: its --label, else
+// its path.
+std::string LabelOf(const DiffOptions& options, std::size_t file) {
+  return file < options.labels.size() ? options.labels[file] : options.files[file];
+}
+
 // The profile is read here unless the other side's, read already, is given:
 // a profile that is a stream (--host -) can be read only once.
-LoadedSide Load(const HostOptions& host, const HostProfile* readAlready = nullptr) {
+LoadedSide Load(const HostOptions& host, std::string name,
+                const HostProfile* readAlready = nullptr) {
   LoadedSide loaded;
   // Read once, so that a stream can be one of the files.
   loaded.profile = readAlready ? *readAlready : ProfileOrDefault(host.profile);
   std::vector<std::uint8_t> bytes = ReadFileBytes(host.file);
   loaded.text.assign(bytes.begin(), bytes.end());
   loaded.session = std::make_unique<HostSession>(host, loaded.profile, std::move(bytes));
-  loaded.side = MakeSide(host.file, loaded.text, loaded.session->List());
+  loaded.side = MakeSide(std::move(name), loaded.text, loaded.session->List());
   return loaded;
 }
 
@@ -46,6 +53,9 @@ void CheckUsage(const DiffOptions& options) {
   if (options.state) {
     if (options.files.size() != 1) throw Error("--from-state takes NEW.csv alone");
     if (options.newProfile) throw Error("--new-host needs OLD.csv and NEW.csv");
+    if (options.labels.size() > 1) {
+      throw Error("--label names NEW.csv: give it once with --from-state");
+    }
     // Opening a store creates it; a store that is not there is a mistyped path.
     std::error_code ignored;
     if (!std::filesystem::exists(FileSystemPath(*options.state), ignored)) {
@@ -53,6 +63,8 @@ void CheckUsage(const DiffOptions& options) {
     }
   } else if (options.files.size() != 2) {
     throw Error("give OLD.csv and NEW.csv, or --from-state STORE.sqlite and NEW.csv");
+  } else if (options.labels.size() > 2) {
+    throw Error("--label names OLD.csv, then NEW.csv: give it at most twice");
   }
 }
 
@@ -67,11 +79,11 @@ void Write(const std::string& text) {
 // before anything is displayed; each file's list is loaded, paired and
 // reported once, and the user is shown what the edit touches.
 int CompareFiles(const DiffOptions& options) {
-  LoadedSide before = Load({options.files[0], options.profile, std::nullopt});
+  LoadedSide before = Load({options.files[0], options.profile, std::nullopt}, LabelOf(options, 0));
   std::map<std::string, std::string> seen = before.session->GetStore().Entries();
   LoadedSide after = Load(
       {options.files[1], options.newProfile ? options.newProfile : options.profile, std::nullopt},
-      options.newProfile ? nullptr : &before.profile);
+      LabelOf(options, 1), options.newProfile ? nullptr : &before.profile);
   const Report report = Compare(std::move(before.side), std::move(after.side));
   const Simulation user =
       SimulateUser(report, TouchedItems(report), before.profile, after.profile, std::move(seen));
@@ -81,9 +93,10 @@ int CompareFiles(const DiffOptions& options) {
 }
 
 int ReviewStore(const DiffOptions& options) {
-  LoadedSide after = Load({options.files[0], options.profile, options.state});
-  const auto& seen = after.session->List().GetSeenGuids();
-  const StateReview review = ReviewState(std::move(after.side), seen);
+  LoadedSide after = Load({options.files[0], options.profile, options.state}, LabelOf(options, 0));
+  zelmwhatsnew::FeatureListData& list = after.session->List();
+  const Shown shown = ShowStoredUser(list, after.side);
+  const StateReview review = ReviewState(std::move(after.side), list.GetSeenGuids(), shown);
   Write(options.format == "json" ? ReviewJson(*options.state, review)
                                  : ReviewText(*options.state, review));
   // Whatever the store has not seen is shown again to its user, and the
@@ -110,6 +123,13 @@ void SetUpDiffCommand(CLI::App& command, Run& run) {
                   "Host profile for NEW alone, when its registry differs from OLD's")
       ->type_name("PROFILE.json")
       ->check(FileName());
+  command
+      .add_option("--label", options->labels,
+                  "Name printed in place of a file's path, once per file: the first names "
+                  "OLD.csv, a second NEW.csv (with --from-state, the one names NEW.csv); so a "
+                  "file given as <(git show ...) is not printed as /dev/fd/63")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
   AddClientOptions(command);
   command.add_option("--from-state", options->state, "A user's persisted store, compared with NEW")
       ->type_name("STORE.sqlite");

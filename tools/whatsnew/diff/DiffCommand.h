@@ -12,6 +12,7 @@ namespace whatsnew::diff {
 
 struct DiffOptions {
   std::vector<std::string> files;         // OLD.csv NEW.csv, or NEW.csv with a store
+  std::vector<std::string> labels;        // the names printed for files, in their order
   std::optional<std::string> profile;     // the host both files are loaded by
   std::optional<std::string> newProfile;  // the host of NEW alone, when its registry differs
   std::optional<std::string> state;       // a user's persisted store, compared with NEW
@@ -20,8 +21,8 @@ struct DiffOptions {
 };
 
 // diff OLD.csv NEW.csv [--host PROFILE.json] [--new-host PROFILE.json]
-// [--format text|json] [--fail-on reshown|any|never], or diff --from-state
-// STORE.sqlite NEW.csv [...].
+// [--label NAME [--label NAME]] [--format text|json] [--fail-on
+// reshown|any|never], or diff --from-state STORE.sqlite NEW.csv [...].
 void SetUpDiffCommand(CLI::App& command, Run& run);
 
 // Loads both files as the host would and prints what changes for users.

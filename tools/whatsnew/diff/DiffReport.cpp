@@ -1,5 +1,7 @@
 #include "diff/DiffReport.h"
 
+#include <optional>
+
 #include "common/Json.h"
 #include "common/JsonOut.h"
 #include "common/Utf8.h"
@@ -87,20 +89,60 @@ std::string Count(std::size_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// Who of those who saw the line of OLD still see its partner in NEW: the
+// users whom both files reach. None when the two name different platforms.
+std::optional<Audience> StillReached(const Audience& before, const Audience& after) {
+  if (!before.platform.empty() && !after.platform.empty() && before.platform != after.platform) {
+    return std::nullopt;
+  }
+  return Audience{before.internalOnly || after.internalOnly,
+                  after.platform.empty() ? before.platform : after.platform};
+}
+
+constexpr const char* kSectionNotRated = "asks no one for a rating: a section is never rated";
+
+// Whether users of the item of OLD were asked to rate it: a feature with a
+// line that asks. Else no one can have rated it. A section is never offered
+// for rating, whatever its lines ask.
+bool CouldHaveBeenRated(const Side& before, std::string_view key) {
+  return !authoring::IsSectionKey(key) && ItemHasLineWith(before, key, Column::kRequestFeedback);
+}
+
+// The effect of a rated identity that changes between the item beforeKey of
+// OLD and afterKey of NEW: asks is whether NEW's line (or item) asks for a
+// rating, asked whether OLD's did; rated names the item for those who rated
+// it ("ZELM-100", "it"), whom NEW's line (or item) reaches.
+std::string RatedEffect(const Report& report, std::string_view beforeKey, std::string_view afterKey,
+                        bool asked, bool asks, const std::string& rated, const Audience& reached) {
+  const bool ratedBefore = CouldHaveBeenRated(report.before, beforeKey);
+  if (asks && authoring::IsSectionKey(afterKey)) return kSectionNotRated;
+  if (!asks) return asked && ratedBefore ? "no longer asks for a rating" : "asks for no rating";
+  if (!ratedBefore) return "asks for a rating for the first time";
+  return Users(reached) + " who rated " + rated + " are asked again";
+}
+
 std::string PairEffect(const Report& report, const LinePair& pair) {
   const Audience audience = AudienceOf(report.after, *pair.after);
   std::vector<std::string> effects;
   if (pair.before->seen != pair.after->seen) {
-    effects.push_back(HasMessage(*pair.after)
-                          ? "shown as new again to " + Users(audience) + " who saw line " +
-                                std::to_string(pair.before->fileLine) + " of " + report.before.name
-                          : "no longer shown: its message is empty");
+    const std::optional<Audience> seers =
+        HasMessage(*pair.before) ? StillReached(AudienceOf(report.before, *pair.before), audience)
+                                 : std::nullopt;
+    if (!HasMessage(*pair.after)) {
+      effects.push_back(HasMessage(*pair.before) ? "no longer shown: its message is empty"
+                                                 : "not shown: its message is empty");
+    } else if (seers) {
+      effects.push_back("shown as new again to " + Users(*seers) + " who saw line " +
+                        std::to_string(pair.before->fileLine) + " of " + report.before.name);
+    } else {
+      // No one who was shown the line of OLD is shown this one.
+      effects.push_back("shown as new to " + Everyone(audience));
+    }
   }
   if (pair.before->rated != pair.after->rated) {
-    effects.push_back(HasRequest(*pair.after)
-                          ? Users(audience) + " who rated " + std::string(ItemOf(*pair.after)) +
-                                " are asked again"
-                          : "no longer asks for a rating");
+    effects.push_back(RatedEffect(report, ItemOf(*pair.before), ItemOf(*pair.after),
+                                  HasRequest(*pair.before), HasRequest(*pair.after),
+                                  std::string(ItemOf(*pair.before)), audience));
   }
   return Joined(effects);
 }
@@ -109,21 +151,34 @@ std::string AddedEffect(const Report& report, const ChangeLine& line) {
   std::string effect = HasMessage(line)
                            ? "shown as new to " + Everyone(AudienceOf(report.after, line))
                            : "not shown: its message is empty";
-  if (HasRequest(line)) effect += ", asks for a rating";
+  if (HasRequest(line)) {
+    effect += authoring::IsSectionKey(ItemOf(line)) ? std::string(", ") + kSectionNotRated
+                                                    : ", asks for a rating";
+  }
   return effect;
 }
 
+// A section is shown only with a change line that has a message: when the
+// section of OLD had none, no user saw it. A feature is shown with its
+// heading and description whether or not it has lines.
+bool CouldHaveBeenSeen(const Side& before, std::string_view key) {
+  return !authoring::IsSectionKey(key) || ItemHasLineWith(before, key, Column::kDescription);
+}
+
 std::string ItemSeenEffect(const Report& report, const ItemChange& item) {
-  return ItemHasLineWith(report.after, item.key, Column::kDescription)
-             ? "shown as new again to " + Users(AudienceOf(report.after, item.key, nullptr)) +
-                   " who saw it"
-             : "not shown: no change line has a message";
+  const Audience audience = AudienceOf(report.after, item.key, nullptr);
+  if (!ItemHasLineWith(report.after, item.key, Column::kDescription)) {
+    return "not shown: no change line has a message";
+  }
+  if (!CouldHaveBeenSeen(report.before, item.beforeKey))
+    return "shown as new to " + Everyone(audience);
+  return "shown as new again to " + Users(audience) + " who saw it";
 }
 
 std::string ItemRatedEffect(const Report& report, const ItemChange& item) {
-  return ItemHasLineWith(report.after, item.key, Column::kRequestFeedback)
-             ? Users(AudienceOf(report.after, item.key, nullptr)) + " who rated it are asked again"
-             : "no longer asks for a rating";
+  return RatedEffect(report, item.beforeKey, item.key, true,
+                     ItemHasLineWith(report.after, item.key, Column::kRequestFeedback), "it",
+                     AudienceOf(report.after, item.key, nullptr));
 }
 
 std::string Where(const Side& side, const ChangeLine& line) {

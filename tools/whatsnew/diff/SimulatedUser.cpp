@@ -123,6 +123,13 @@ std::string TextOfItems(const Side& side, const Items& items) {
   return text;
 }
 
+Shown ShowStoredUser(FeatureListData& list, const Side& side) {
+  Items all;
+  for (const auto& [key, item] : side.items) all.insert(key);
+  FeatureListData viewer = list;  // shares the items and the store
+  return ShowWhatIsNew(viewer, side, all);
+}
+
 Simulation SimulateUser(const Report& report, const Touched& touched, const HostProfile& before,
                         const HostProfile& after, std::map<std::string, std::string> seen) {
   Simulation simulation;

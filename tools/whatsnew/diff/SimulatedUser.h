@@ -50,6 +50,14 @@ Touched TouchedItems(const Report& report);
 // side's file and makes of each item the same change lines in the same order.
 std::string TextOfItems(const Side& side, const std::unordered_set<std::string_view>& items);
 
+// What the user of the list's store is shown when they next open the panel
+// with only new changes, then the rating panel: every item of the side, as
+// the library shows it under the profile applied. The displays record what
+// they show in the list's store, as any display does: give a store in memory
+// or one opened for reading, and never commit it. The list's own seen state
+// is left as it was (the displays run on a copy of it).
+Shown ShowStoredUser(zelmwhatsnew::FeatureListData& list, const Side& side);
+
 struct Simulation {
   bool internalUser = false;  // the user of OLD's profile has the internal-features right
   Shown before;

@@ -6,7 +6,7 @@
 
 namespace whatsnew::diff {
 
-StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
+StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen, const Shown& shown) {
   StateReview review;
   review.after = std::move(after);
   const Side& side = review.after;
@@ -14,18 +14,13 @@ StateReview ReviewState(Side after, const zelmwhatsnew::GuidSet& seen) {
   for (const std::size_t index : side.inFileOrder) {
     const ChangeLine& line = side.lines[index];
     known.insert(line.seen);
-    if (!line.Field(Column::kDescription).empty() && seen.count(line.seen) == 0)
-      review.newLines.push_back(&line);
+    if (shown.lines[index]) review.newLines.push_back(&line);
   }
   for (const auto& [key, item] : side.items) {
     known.insert(item->GetItemSeenGuid());
     known.insert(item->GetItemRatedGuid());
-    if (ItemHasLineWith(side, key, Column::kDescription) && !item->ItemHasBeenSeen(seen)) {
-      review.newItems.push_back(key);
-    }
-    if (ItemHasLineWith(side, key, Column::kRequestFeedback) && !item->ItemHasBeenRated(seen)) {
-      review.unrated.push_back(key);
-    }
+    if (shown.items.count(key) != 0 && !item->ItemHasBeenSeen(seen)) review.newItems.push_back(key);
+    if (shown.rated.count(key) != 0) review.unrated.push_back(key);
   }
   review.stored = seen.size();
   for (const auto& guid : seen) {

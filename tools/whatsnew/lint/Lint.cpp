@@ -7,6 +7,7 @@
 
 #include "lint/RowScan.h"
 #include "lint/Rules.h"
+#include "lint/ShiftedHeader.h"
 #include "zelmappsupport/BetaFeatures.h"
 #include "zelmappsupport/HostConfig.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -18,9 +19,12 @@ namespace au = zelmwhatsnew::authoring;
 using Disabled = std::unordered_set<std::string>;
 
 constexpr std::string_view kHeaderAsChange = "header-as-change";
+// Its file rule reports the quote that no later row closes, which is known
+// when the row that opens it is read.
+constexpr std::string_view kUnterminatedQuote = "unterminated-quote";
 
 // A problem as a run finds it: its rule by its place in the table, which
-// orders the problems of one line, and the host it was found for.
+// orders the problems of one place, and the host it was found for.
 struct Ranked {
   std::size_t line;
   std::size_t column;
@@ -28,40 +32,52 @@ struct Ranked {
   std::uint16_t host;
   std::string message;
 };
-using RankedProblems = std::vector<Ranked>;
 
+// The order of the report: by line; on one line, column 0 (the whole line,
+// or the file on line 1) first, then by column; on one column, by rule.
 bool Before(const Ranked& a, const Ranked& b) {
-  return std::tie(a.line, a.rank) < std::tie(b.line, b.rank);
+  return std::tie(a.line, a.column, a.rank) < std::tie(b.line, b.column, b.rank);
 }
 
-// Merges the problems that follow `middle`, themselves in order, into those
-// before it; on one line and rank, those before stay first.
-void MergeInto(RankedProblems& ordered, RankedProblems&& more) {
-  const auto middle = static_cast<std::ptrdiff_t>(ordered.size());
-  ordered.insert(ordered.end(), std::make_move_iterator(more.begin()),
-                 std::make_move_iterator(more.end()));
-  std::inplace_merge(ordered.begin(), ordered.begin() + middle, ordered.end(), Before);
+bool SamePlace(const Ranked& a, const Ranked& b) {
+  return a.line == b.line && a.column == b.column && a.rank == b.rank;
 }
 
-// What one run over a text finds: the problems of each row on its own line,
-// which come in order (rows by line, each row's rules in table order), and
-// the others (a quote that a later row closes, the file rules'), which the
-// run sorts in at its end.
-struct Found {
-  RankedProblems inOrder;
-  RankedProblems late;
+// Where a run's problems go, in report order.
+class RankedOut {
+ public:
+  virtual ~RankedOut() = default;
+  virtual void Take(Ranked&& problem) = 0;
+};
 
-  RankedProblems Ordered() {
-    std::stable_sort(late.begin(), late.end(), Before);
-    MergeInto(inOrder, std::move(late));
-    return std::move(inOrder);
+// The problems of one run as it finds them: those of a row are sorted into
+// report order once the row is read and passed on, unless the run holds
+// them back because a later row or the end of the file may still report on
+// an earlier line; then they wait, and go in order once it no longer does.
+class Orderer {
+ public:
+  explicit Orderer(RankedOut& out) : out_(out) {}
+
+  void Add(Ranked&& problem) { pending_.push_back(std::move(problem)); }
+
+  // Passes on every problem found so far.
+  void Flush() {
+    if (pending_.empty()) return;
+    if (pending_.size() > 1) std::stable_sort(pending_.begin(), pending_.end(), Before);
+    for (Ranked& problem : pending_) out_.Take(std::move(problem));
+    pending_.clear();
   }
+
+ private:
+  RankedOut& out_;
+  std::vector<Ranked> pending_;
 };
 
 // The rules of one run over a text.
 struct RuleSet {
   std::vector<const Rule*> rows;
   std::vector<const Rule*> files;
+  const Rule* quoteLeftOpen = nullptr;  // among files, or null
 };
 
 RuleSet Select(const Disabled& disabled, bool onceRules, bool perHostRules) {
@@ -70,7 +86,12 @@ RuleSet Select(const Disabled& disabled, bool onceRules, bool perHostRules) {
     if (rule.alone || disabled.count(std::string(rule.name)) != 0) continue;
     if (!(rule.perHost ? perHostRules : onceRules)) continue;
     if (rule.checkRow != nullptr) set.rows.push_back(&rule);
-    if (rule.checkFile != nullptr) set.files.push_back(&rule);
+    if (rule.checkFile == nullptr) continue;
+    if (rule.name == kUnterminatedQuote) {
+      set.quoteLeftOpen = &rule;
+    } else {
+      set.files.push_back(&rule);
+    }
   }
   return set;
 }
@@ -81,12 +102,12 @@ std::uint16_t RankOf(const Rule& rule) {
 
 // Files the findings of the rule, made on the line (0 for the whole file),
 // as problems.
-void Report(const Rule& rule, Findings& findings, std::size_t line, std::size_t host, Found& out) {
+void Report(const Rule& rule, Findings& findings, std::size_t line, std::size_t host,
+            Orderer& out) {
   for (Finding& finding : findings) {
     const std::size_t at = finding.line != 0 ? finding.line : line != 0 ? line : 1;
-    (at == line ? out.inOrder : out.late)
-        .push_back({at, finding.column, RankOf(rule), static_cast<std::uint16_t>(host),
-                    std::move(finding.message)});
+    out.Add({at, finding.column, RankOf(rule), static_cast<std::uint16_t>(host),
+             std::move(finding.message)});
   }
   findings.clear();
 }
@@ -131,12 +152,25 @@ class RegistryOfKeys {
 };
 
 // Runs the row rules on each row as the loader's row loop hands it on, and
-// gathers what the file rules need to know of the rows.
+// gathers what the file rules need to know of the rows. The file rules run
+// once the first change row is read, since every line they report on comes
+// before it and the load has told the rest (whether there is a
+// Changes-Since row); without a change row, at the end. Until then the
+// problems wait, so that those of the file rules take their places among
+// them.
 class RowScanner : public au::RowVisitor {
  public:
-  RowScanner(const RuleSet& rules, const HostFacts& host, std::size_t hostIndex,
-             const ItemIndex& items, ListMarks& marks, Found& out)
-      : rules_(rules), hostIndex_(hostIndex), items_(items), marks_(marks), out_(out) {
+  RowScanner(std::string_view text, const RuleSet& rules, const HostFacts& host,
+             std::size_t hostIndex, const zelmwhatsnew::FeatureListData& list,
+             const ItemIndex& items, ListMarks& marks, Orderer& out)
+      : text_(text),
+        rules_(rules),
+        host_(host),
+        hostIndex_(hostIndex),
+        list_(list),
+        items_(items),
+        marks_(marks),
+        out_(out) {
     facts_.host = &host;
     facts_.itemsFromRegistry = host.items.has_value();
   }
@@ -151,14 +185,37 @@ class RowScanner : public au::RowVisitor {
     if (row.kind == RowKind::kChangesSince) {
       changesSince_ = ChangesSinceRow{std::string(facts_.Text(Column::kVersionAdded)), row.line};
     }
+    if (!fileRulesRun_ && row.kind == RowKind::kChange) RunFileRules();
+    if (fileRulesRun_ && !quotes_.ClosedLater(row.line)) out_.Flush();
   }
 
-  FileSummary Summary() {
-    summary_.openQuote = quotes_.StillOpen();
-    return summary_;
+  // After the last row.
+  void Finish() {
+    if (!fileRulesRun_) RunFileRules();
+    out_.Flush();
   }
 
  private:
+  void RunFileRules() {
+    fileRulesRun_ = true;
+    // Every Changes-Since row of the file, also those still to come.
+    summary_.anyChangesSince = list_.GetLoadReport().changesSinceRows != 0;
+    const FileFacts file{text_, summary_, &host_};
+    for (const Rule* rule : rules_.files) {
+      rule->checkFile(file, findings_);
+      Report(*rule, findings_, 0, hostIndex_, out_);
+    }
+  }
+
+  // A quote that no later row closes is known on the row that opens it.
+  void ReportQuoteLeftOpen(const OpenQuote& open) {
+    if (rules_.quoteLeftOpen == nullptr) return;
+    FileFacts file{text_, {}, &host_};
+    file.summary.openQuote = open;
+    rules_.quoteLeftOpen->checkFile(file, findings_);
+    Report(*rules_.quoteLeftOpen, findings_, 0, hostIndex_, out_);
+  }
+
   void Describe(const au::Row& row) {
     facts_.line = row.line;
     facts_.raw = row.raw;
@@ -176,10 +233,21 @@ class RowScanner : public au::RowVisitor {
         return !facts_.headerNamedColumns;
       });
     }
-    facts_.closesQuote = quotes_.Track(facts_);
+    const std::size_t end = row.offset + row.raw.size();
+    facts_.closesQuote =
+        quotes_.Track(facts_, end < text_.size() ? text_.substr(end + 1) : std::string_view());
+    if (const std::optional<OpenQuote> open = quotes_.LeftOpenForGood()) ReportQuoteLeftOpen(*open);
     facts_.previousChangesSince = changesSince_ ? &*changesSince_ : nullptr;
     facts_.mark = nullptr;
     facts_.headerReadAsChange = false;
+    facts_.shiftedHeader = false;
+    // A shifted header has nine or eleven fields, which the row keeps all of.
+    if (row.kind == RowKind::kSkipped && facts_.headerLine == 0 && facts_.shiftedHeaderLine == 0 &&
+        row.fieldCount == row.fields.size() && LooksShifted(row.fields)) {
+      facts_.shiftedHeader = true;
+      facts_.shiftedHeaderLine = row.line;
+      facts_.shiftedHeaderFields = row.fieldCount;
+    }
     if (row.kind == RowKind::kChange && facts_.headerLine != 0 && !facts_.headerNamedColumns) {
       constexpr std::ptrdiff_t kHeaderLike = 5;  // titles of a header, not values by chance
       facts_.headerReadAsChange =
@@ -212,22 +280,26 @@ class RowScanner : public au::RowVisitor {
     summary_.otherSeparatorRows.emplace_back(row.line, name);
   }
 
+  std::string_view text_;
   const RuleSet& rules_;
+  const HostFacts& host_;
   std::size_t hostIndex_;
+  const zelmwhatsnew::FeatureListData& list_;
   const ItemIndex& items_;
   ListMarks& marks_;
-  Found& out_;
+  Orderer& out_;
   RowFacts facts_;
   Findings findings_;
   QuoteTracker quotes_;
   std::optional<ChangesSinceRow> changesSince_;
   FileSummary summary_;
+  bool fileRulesRun_ = false;
 };
 
 // Loads the text as a list of the host's items, reads its rows through the
-// rules and then runs the file rules.
-RankedProblems RunRules(const zelm::UTF8String& text, const HostFacts& host, std::size_t hostIndex,
-                        const RuleSet& rules, bool findDuplicates) {
+// rules, running the file rules on the way, and passes the problems on.
+void RunRules(const zelm::UTF8String& text, const HostFacts& host, std::size_t hostIndex,
+              const RuleSet& rules, bool findDuplicates, RankedOut& out) {
   const ItemKeys keys = host.items ? *host.items : KeysNamedByFile(text);
   const RegistryOfKeys registry(keys);
   const zelmwhatsnew::FeatureListData list(
@@ -235,30 +307,10 @@ RankedProblems RunRules(const zelm::UTF8String& text, const HostFacts& host, std
       [](const zelm::UTF8String&, const zelm::UTF8String&) {});
   ListMarks marks(list, findDuplicates);
   const ItemIndex items(list);
-  Found found;
-  RowScanner scanner(rules, host, hostIndex, items, marks, found);
+  Orderer orderer(out);
+  RowScanner scanner(text, rules, host, hostIndex, list, items, marks, orderer);
   au::ReadRows(text, list, scanner);
-  const FileFacts file{text, scanner.Summary(), &host};
-  Findings findings;
-  for (const Rule* rule : rules.files) {
-    rule->checkFile(file, findings);
-    Report(*rule, findings, 0, hostIndex, found);
-  }
-  return found.Ordered();
-}
-
-// The problems of a rule that reads the text alone, or none.
-RankedProblems RunAloneRules(std::string_view text, const Disabled& disabled) {
-  Found found;
-  const FileFacts file{text, {}};
-  Findings findings;
-  for (const Rule& rule : Rules()) {
-    if (!rule.alone || disabled.count(std::string(rule.name)) != 0) continue;
-    rule.checkFile(file, findings);
-    Report(rule, findings, 0, 0, found);
-    if (!found.late.empty()) break;
-  }
-  return found.Ordered();
+  scanner.Finish();
 }
 
 Problem ProblemOf(Ranked& ranked) {
@@ -266,49 +318,140 @@ Problem ProblemOf(Ranked& ranked) {
   return {ranked.line, ranked.column, rule.name, rule.severity, std::move(ranked.message), {}};
 }
 
-std::vector<Problem> ProblemsOf(RankedProblems& ranked) {
-  std::vector<Problem> problems;
-  problems.reserve(ranked.size());
-  for (Ranked& entry : ranked) problems.push_back(ProblemOf(entry));
-  return problems;
+// The problems of a rule that reads the text alone; whether there were.
+bool RunAloneRules(std::string_view text, const Disabled& disabled, ProblemSink& sink) {
+  const FileFacts file{text, {}};
+  Findings findings;
+  for (const Rule& rule : Rules()) {
+    if (!rule.alone || disabled.count(std::string(rule.name)) != 0) continue;
+    rule.checkFile(file, findings);
+    if (findings.empty()) continue;
+    std::vector<Ranked> found;
+    for (Finding& finding : findings) {
+      found.push_back({finding.line != 0 ? finding.line : 1, finding.column, RankOf(rule), 0,
+                       std::move(finding.message)});
+    }
+    std::stable_sort(found.begin(), found.end(), Before);
+    for (Ranked& problem : found) sink.Take(ProblemOf(problem));
+    return true;
+  }
+  return false;
 }
 
-// Problems of several hosts that are the same once, naming the hosts that
-// have them unless all do. Ranked holds them in order.
-std::vector<Problem> MergeHosts(RankedProblems& ranked, std::span<const HostFacts> hosts) {
-  struct Merged {
-    std::uint16_t rank;
-    Problem problem;
-    std::vector<std::size_t> hosts;
-  };
-  std::vector<Merged> merged;
-  std::size_t group = 0;  // the first of this line and rank
-  for (Ranked& entry : ranked) {
-    if (merged.empty() || merged.back().problem.line != entry.line ||
-        merged.back().rank != entry.rank) {
-      group = merged.size();
+// One host's problems, straight to the sink.
+class ToSink : public RankedOut {
+ public:
+  explicit ToSink(ProblemSink& sink) : sink_(sink) {}
+  void Take(Ranked&& problem) override { sink_.Take(ProblemOf(problem)); }
+
+ private:
+  ProblemSink& sink_;
+};
+
+// A host's problems kept, in order, for the merge.
+class Kept : public RankedOut {
+ public:
+  void Take(Ranked&& problem) override { problems.push_back(std::move(problem)); }
+  std::vector<Ranked> problems;
+};
+
+// Merges the problems of the first host, as they come, with those kept of
+// the others: the problems of one place and rule that several hosts have
+// with the same message are one, naming the hosts that have it unless all
+// do. In a place, the first host's come first, then the second's, and so
+// on.
+class HostMerger : public RankedOut {
+ public:
+  HostMerger(std::span<const HostFacts> hosts, std::vector<Kept>& others, ProblemSink& sink)
+      : hosts_(hosts), others_(others), next_(others.size(), 0), sink_(sink) {}
+
+  void Take(Ranked&& problem) override {
+    if (!place_.empty() && !SamePlace(place_.front(), problem)) ClosePlace();
+    if (place_.empty()) PlacesBefore(&problem);
+    place_.push_back(std::move(problem));
+  }
+
+  // After the first host's last problem.
+  void Finish() {
+    ClosePlace();
+    PlacesBefore(nullptr);
+  }
+
+ private:
+  // Adds the others' problems of the place, then writes it.
+  void ClosePlace() {
+    if (place_.empty()) return;
+    for (std::size_t other = 0; other < others_.size(); ++other) {
+      std::vector<Ranked>& kept = others_[other].problems;
+      while (next_[other] < kept.size() && SamePlace(kept[next_[other]], place_.front())) {
+        place_.push_back(std::move(kept[next_[other]++]));
+      }
     }
-    const auto same = std::find_if(merged.begin() + static_cast<std::ptrdiff_t>(group),
-                                   merged.end(), [&entry](const Merged& m) {
-                                     return m.problem.column == entry.column &&
-                                            m.problem.message == entry.message;
-                                   });
-    if (same != merged.end()) {
-      same->hosts.push_back(entry.host);
-    } else {
-      merged.push_back({entry.rank, ProblemOf(entry), {entry.host}});
+    Write();
+  }
+
+  // Writes the places of the others' problems that come before the problem
+  // (all of them for null).
+  void PlacesBefore(const Ranked* problem) {
+    while (true) {
+      const Ranked* first = nullptr;
+      for (std::size_t other = 0; other < others_.size(); ++other) {
+        const std::vector<Ranked>& kept = others_[other].problems;
+        if (next_[other] == kept.size()) continue;
+        if (first == nullptr || Before(kept[next_[other]], *first)) first = &kept[next_[other]];
+      }
+      if (first == nullptr || (problem != nullptr && !Before(*first, *problem))) return;
+      const Ranked place = {first->line, first->column, first->rank, 0, {}};
+      for (std::size_t other = 0; other < others_.size(); ++other) {
+        std::vector<Ranked>& kept = others_[other].problems;
+        while (next_[other] < kept.size() && SamePlace(kept[next_[other]], place)) {
+          place_.push_back(std::move(kept[next_[other]++]));
+        }
+      }
+      Write();
     }
   }
+
+  void Write() {
+    struct Merged {
+      Problem problem;
+      std::vector<std::size_t> hosts;
+    };
+    std::vector<Merged> merged;
+    for (Ranked& entry : place_) {
+      const auto same = std::find_if(merged.begin(), merged.end(), [&entry](const Merged& m) {
+        return m.problem.message == entry.message;
+      });
+      if (same != merged.end()) {
+        same->hosts.push_back(entry.host);
+      } else {
+        const std::size_t host = entry.host;
+        merged.push_back({ProblemOf(entry), {host}});
+      }
+    }
+    const bool perHost = Rules()[place_.front().rank].perHost;
+    place_.clear();
+    for (Merged& m : merged) {
+      if (perHost && m.hosts.size() != hosts_.size()) {
+        for (const std::size_t host : m.hosts) m.problem.hosts.push_back(hosts_[host].name);
+      }
+      sink_.Take(std::move(m.problem));
+    }
+  }
+
+  std::span<const HostFacts> hosts_;
+  std::vector<Kept>& others_;
+  std::vector<std::size_t> next_;  // per other host: its first problem not written
+  ProblemSink& sink_;
+  std::vector<Ranked> place_;  // the problems of one place, not written yet
+};
+
+// Collects the problems.
+class Collected : public ProblemSink {
+ public:
+  void Take(Problem&& problem) override { problems.push_back(std::move(problem)); }
   std::vector<Problem> problems;
-  problems.reserve(merged.size());
-  for (Merged& m : merged) {
-    if (Rules()[m.rank].perHost && m.hosts.size() != hosts.size()) {
-      for (const std::size_t host : m.hosts) m.problem.hosts.push_back(hosts[host].name);
-    }
-    problems.push_back(std::move(m.problem));
-  }
-  return problems;
-}
+};
 
 }  // namespace
 
@@ -332,17 +475,32 @@ std::vector<Problem> LintText(std::string_view text, const HostFacts& host,
 
 std::vector<Problem> LintForHosts(const zelm::UTF8String& text, std::span<const HostFacts> hosts,
                                   const Disabled& disabled) {
-  RankedProblems ranked = RunAloneRules(text, disabled);
-  if (!ranked.empty()) return ProblemsOf(ranked);
+  Collected collected;
+  LintForHosts(text, hosts, disabled, collected);
+  return std::move(collected.problems);
+}
+
+void LintForHosts(const zelm::UTF8String& text, std::span<const HostFacts> hosts,
+                  const Disabled& disabled, ProblemSink& sink) {
+  if (RunAloneRules(text, disabled, sink)) return;
   const HostFacts none;
   if (hosts.empty()) hosts = std::span<const HostFacts>(&none, 1);
   const bool findDuplicates = disabled.count("duplicate-row") == 0;
-  ranked = RunRules(text, hosts[0], 0, Select(disabled, true, true), findDuplicates);
-  const RuleSet hostRules = Select(disabled, false, true);
-  for (std::size_t host = 1; host < hosts.size(); ++host) {
-    MergeInto(ranked, RunRules(text, hosts[host], host, hostRules, false));
+  const RuleSet everyRule = Select(disabled, true, true);
+  if (hosts.size() == 1) {
+    ToSink out(sink);
+    RunRules(text, hosts[0], 0, everyRule, findDuplicates, out);
+    return;
   }
-  return hosts.size() == 1 ? ProblemsOf(ranked) : MergeHosts(ranked, hosts);
+  // The others' own problems are kept while the first host's stream by.
+  const RuleSet hostRules = Select(disabled, false, true);
+  std::vector<Kept> others(hosts.size() - 1);
+  for (std::size_t host = 1; host < hosts.size(); ++host) {
+    RunRules(text, hosts[host], host, hostRules, false, others[host - 1]);
+  }
+  HostMerger merger(hosts, others, sink);
+  RunRules(text, hosts[0], 0, everyRule, findDuplicates, merger);
+  merger.Finish();
 }
 
 }  // namespace whatsnew::lint

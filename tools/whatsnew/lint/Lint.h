@@ -78,11 +78,21 @@ struct HostFacts {
   std::vector<LinkSetting> linkSettings;
 };
 
-// Every problem of the text, ordered by line and, on one line, by the order
-// of the rule table, leaving out the rules named in `disabled`. The text is
-// loaded as a list whose registry holds the host's features (the platform's
-// registry of beta features is restored afterwards); its change rows are
-// filed by the loader and its review marks are the list's.
+// Takes the problems of a text one at a time, in the order they are
+// reported: by line; on one line, those that concern the whole line or the
+// whole file first, then by the column they concern, left to right; on one
+// column, in the order of the rule table.
+class ProblemSink {
+ public:
+  virtual ~ProblemSink() = default;
+  virtual void Take(Problem&& problem) = 0;
+};
+
+// Every problem of the text, in the order above, leaving out the rules named
+// in `disabled`. The text is loaded as a list whose registry holds the
+// host's features (the platform's registry of beta features is restored
+// afterwards); its change rows are filed by the loader and its review marks
+// are the list's.
 std::vector<Problem> LintText(std::string_view text, const HostFacts& host,
                               const std::unordered_set<std::string>& disabled = {});
 
@@ -93,5 +103,15 @@ std::vector<Problem> LintText(std::string_view text, const HostFacts& host,
 // string, from which the list is loaded without a copy.
 std::vector<Problem> LintForHosts(const zelm::UTF8String& text, std::span<const HostFacts> hosts,
                                   const std::unordered_set<std::string>& disabled = {});
+
+// The same problems handed to the sink as the rows are read, so that a
+// report can be written while the file is linted. Only the problems that
+// come out of line order are held back until their place comes: those of
+// the rows before the first change row (the rules of the whole file report
+// on them once it shows what the file is), those of the rows while a double
+// quote that a later row closes is open, and, with several hosts, the
+// problems that hosts past the first have of their own.
+void LintForHosts(const zelm::UTF8String& text, std::span<const HostFacts> hosts,
+                  const std::unordered_set<std::string>& disabled, ProblemSink& sink);
 
 }  // namespace whatsnew::lint

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "common/Error.h"
@@ -15,6 +16,7 @@
 #include "common/Usage.h"
 #include "common/Utf8.h"
 #include "lint/Baseline.h"
+#include "lint/Fix.h"
 #include "lint/LintReport.h"
 #include "lint/Rules.h"
 #include "zelmwhatsnew/FeatureListData.h"
@@ -87,13 +89,47 @@ void RefuseUnknownRules(const std::unordered_set<std::string>& disabled) {
   }
 }
 
-// The text in the library's string, which the list is loaded from.
-zelm::UTF8String ReadInput(const std::string& path) {
-  const std::string text =
-      path != kStandardInput
-          ? ReadFileText(path)
-          : std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  return ToUTF8(text);
+// The bytes of the file.
+std::string ReadInput(const std::string& path) {
+  return path != kStandardInput ? ReadFileText(path)
+                                : std::string(std::istreambuf_iterator<char>(std::cin),
+                                              std::istreambuf_iterator<char>());
+}
+
+std::string FixNote(const std::string& path, const FixResult& fix) {
+  std::string note = path + ": ";
+  if (!fix.convertedFrom.empty()) {
+    note += "converted from " + fix.convertedFrom + " to UTF-8";
+    if (fix.linesChanged == 0) return note;
+    note += ", ";
+  }
+  return note + std::to_string(fix.linesChanged) +
+         (fix.linesChanged == 1 ? " line fixed" : " lines fixed");
+}
+
+// lint --diff: the repairs of every file, nothing written.
+int RunDiff(const LintOptions& options, std::span<const HostFacts> hosts) {
+  bool unreadable = false, changes = false;
+  for (const std::string& path : options.files) {
+    std::string bytes;
+    try {
+      bytes = ReadInput(path);
+    } catch (const Error& error) {
+      std::cout << std::flush;
+      Note(error.what());
+      unreadable = true;
+      continue;
+    }
+    const FixResult fix = FixText(bytes, hosts, options.disabled, {options.fixHttpLinks});
+    if (fix.text == bytes) continue;
+    changes = true;
+    if (!fix.convertedFrom.empty()) {
+      std::cout << "# " << path << ": converted from " << fix.convertedFrom << " to UTF-8\n";
+    }
+    std::cout << FixDiff(fix, path);
+  }
+  std::cout << std::flush;
+  return unreadable ? kExitUnreadable : changes ? kExitProblems : 0;
 }
 
 // Where the report goes when the problems are written as a baseline.
@@ -102,12 +138,44 @@ std::ostream& Discarded() {
   return nowhere;
 }
 
-bool Fails(const std::vector<Problem>& problems, bool werror) {
-  return std::any_of(problems.begin(), problems.end(), [werror](const Problem& problem) {
-    return problem.severity == Severity::kError ||
-           (werror && problem.severity == Severity::kWarning);
-  });
+bool Fails(const Problem& problem, bool werror) {
+  return problem.severity == Severity::kError || (werror && problem.severity == Severity::kWarning);
 }
+
+// The problems of one file as lint finds them: left out when the baseline
+// knows them, recorded when a baseline is being written, else reported.
+class FileProblems : public ProblemSink {
+ public:
+  FileProblems(const std::string& path, std::string_view text, const LintOptions& options,
+               std::optional<Baseline>& known, Baseline& found, LintReport& report)
+      : path_(path), options_(options), known_(known), found_(found), report_(report) {
+    if (known_ || !options_.writeBaseline.empty()) rows_.emplace(text);
+  }
+
+  void Take(Problem&& problem) override {
+    if (!options_.writeBaseline.empty()) {
+      found_.Add(path_, problem, *rows_);
+      return;
+    }
+    if (known_ && known_->Silences(path_, problem, *rows_)) {
+      ++silenced;
+      return;
+    }
+    failed = failed || Fails(problem, options_.werror);
+    report_.Add(problem);
+  }
+
+  bool failed = false;
+  std::size_t silenced = 0;
+
+ private:
+  const std::string& path_;
+  const LintOptions& options_;
+  std::optional<Baseline>& known_;
+  Baseline& found_;
+  LintReport& report_;
+  std::optional<TextRows> rows_;
+};
 
 }  // namespace
 
@@ -145,6 +213,18 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       .add_option("--write-baseline", options->writeBaseline,
                   "Write every problem found to FILE as known ones, in place of the report")
       ->type_name("FILE");
+  command.add_flag(
+      "--fix", options->fix,
+      "Repair each FILE in place where a fix is certain (encodings, separators, an empty extra "
+      "column, keyword and section spellings, doubled quotes, blanks around values), then lint "
+      "it; a repaired row is new to users who saw it");
+  command.add_flag(
+      "--diff", options->diff,
+      "Print the repairs of --fix as a unified diff and write nothing; status 1 when a "
+      "FILE would change");
+  command.add_flag("--fix-http-links", options->fixHttpLinks,
+                   "With --fix or --diff, also make view-more addresses that begin with http:// "
+                   "begin with https:// (check that the site serves them)");
   command.callback([&run, options, disabled] {
     options->disabled.insert(disabled->begin(), disabled->end());
     run = [options] { return RunLint(*options); };
@@ -163,9 +243,23 @@ int RunLint(const LintOptions& options) {
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");
   }
+  if (options.fix && options.diff) throw Error("--fix and --diff: give one of them");
+  if (options.fixHttpLinks && !options.fix && !options.diff) {
+    throw Error("--fix-http-links: only with --fix or --diff");
+  }
+  if (options.fix) {
+    for (const std::string& path : options.files) {
+      if (IsStream(path)) {
+        throw Error("--fix: " + path +
+                    " is no file that can be rewritten (standard input or a stream): --diff "
+                    "shows its repairs");
+      }
+    }
+  }
   std::vector<HostFacts> hosts;
   for (const std::string& profile : options.profiles) hosts.push_back(HostFactsOf(profile));
   if (hosts.empty()) hosts.push_back(HostlessFacts());
+  if (options.diff) return RunDiff(options, hosts);
   std::optional<Baseline> known;
   if (!options.baseline.empty()) known = Baseline::Read(options.baseline);
   const bool writing = !options.writeBaseline.empty();
@@ -175,9 +269,17 @@ int RunLint(const LintOptions& options) {
       MakeLintReport(options.format, writing ? Discarded() : std::cout);
   bool unreadable = false, failed = false;
   for (const std::string& path : options.files) {
-    zelm::UTF8String text;
+    std::string bytes;
     try {
-      text = ReadInput(path);
+      bytes = ReadInput(path);
+      if (options.fix) {
+        FixResult fix = FixText(bytes, hosts, options.disabled, {options.fixHttpLinks});
+        if (fix.text != bytes) {
+          ReplaceFileContents(path, fix.text);
+          Note(FixNote(path, fix));
+          bytes = std::move(fix.text);
+        }
+      }
     } catch (const Error& error) {
       std::cout << std::flush;
       Note(error.what());
@@ -185,22 +287,15 @@ int RunLint(const LintOptions& options) {
       unreadable = true;
       continue;
     }
-    std::vector<Problem> problems = LintForHosts(text, hosts, options.disabled);
-    if (known || writing) {
-      const TextRows rows(std::string_view(text.data(), text.size()));
-      if (writing) {
-        for (const Problem& problem : problems) found.Add(path, problem, rows);
-        problems.clear();
-      } else {
-        const auto end = std::remove_if(problems.begin(), problems.end(), [&](const Problem& p) {
-          return known->Silences(path, p, rows);
-        });
-        silenced += static_cast<std::size_t>(problems.end() - end);
-        problems.erase(end, problems.end());
-      }
-    }
-    report->File(path, problems);
-    failed = failed || Fails(problems, options.werror);
+    const zelm::UTF8String text = ToUTF8(bytes);
+    bytes = std::string();
+    report->BeginFile(path);
+    FileProblems problems(path, std::string_view(text.data(), text.size()), options, known, found,
+                          *report);
+    LintForHosts(text, hosts, options.disabled, problems);
+    report->EndFile();
+    silenced += problems.silenced;
+    failed = failed || problems.failed;
   }
   report->Finish();
   std::cout << std::flush;

@@ -27,34 +27,36 @@ class TextReport : public LintReport {
  public:
   explicit TextReport(std::ostream& out) : out_(out) {}
 
-  void File(const std::string& path, const std::vector<Problem>& problems) override {
+  void BeginFile(const std::string& path) override {
     // The name and the message as a message shows them: a line feed in
     // either would begin a line of its own, which CI systems read as theirs.
-    const std::string name = ForMessage(LintFileName(path));
-    std::string line;
-    for (const Problem& problem : problems) {
-      line = name;
-      line += ':';
-      line += std::to_string(problem.line);
-      if (problem.column != 0) {
-        line += ':';
-        line += std::to_string(problem.column);
-      }
-      line += ": ";
-      line += SeverityName(problem.severity);
-      line += ": ";
-      AppendForMessage(line, MessageWithHosts(problem));
-      line += " [";
-      line += problem.rule;
-      line += "]\n";
-      out_ << line;
-    }
+    name_ = ForMessage(LintFileName(path));
   }
+  void Add(const Problem& problem) override {
+    line_ = name_;
+    line_ += ':';
+    line_ += std::to_string(problem.line);
+    if (problem.column != 0) {
+      line_ += ':';
+      line_ += std::to_string(problem.column);
+    }
+    line_ += ": ";
+    line_ += SeverityName(problem.severity);
+    line_ += ": ";
+    AppendForMessage(line_, MessageWithHosts(problem));
+    line_ += " [";
+    line_ += problem.rule;
+    line_ += "]\n";
+    out_ << line_;
+  }
+  void EndFile() override {}
   void Unreadable(const std::string&, const std::string&) override {}
   void Finish() override {}
 
  private:
   std::ostream& out_;
+  std::string name_;
+  std::string line_;  // reused from problem to problem
 };
 
 void WriteHosts(JsonOut& out, const std::vector<std::string>& hosts) {
@@ -85,26 +87,32 @@ class JsonReport : public LintReport {
  public:
   explicit JsonReport(std::ostream& out) : out_(out) {}
 
-  void File(const std::string& path, const std::vector<Problem>& problems) override {
-    JsonOut json;
-    json.Open('{');
-    json.IntegerMember("formatVersion", kJsonFormatVersion);
-    json.StringMember("file", LintFileName(path));
-    json.Member("problems");
-    json.Open('[');
-    for (const Problem& problem : problems) {
-      json.Element();
-      WriteProblem(json, problem);
-    }
-    json.Close(']');
-    json.Close('}');
-    out_ << json.Take() << "\n";
+  void BeginFile(const std::string& path) override {
+    json_.Open('{');
+    json_.IntegerMember("formatVersion", kJsonFormatVersion);
+    json_.StringMember("file", LintFileName(path));
+    json_.Member("problems");
+    json_.Open('[');
+    out_ << json_.Take();
+  }
+  void Add(const Problem& problem) override {
+    json_.Element();
+    WriteProblem(json_, problem);
+    out_ << json_.Take();
+  }
+  void EndFile() override {
+    json_.Close(']');
+    json_.Close('}');
+    out_ << json_.Take() << "\n";
   }
   void Unreadable(const std::string&, const std::string&) override {}
   void Finish() override {}
 
  private:
   std::ostream& out_;
+  // The file's object, written out a problem at a time; it keeps which
+  // brackets are open between them.
+  JsonOut json_;
 };
 
 // The path as a URI reference: relative paths stay relative (to the folder
@@ -146,7 +154,8 @@ std::string PathUri(const std::string& path) {
   return out;
 }
 
-void WriteArtifactLocation(JsonOut& out, const std::string& path) {
+// uri is PathUri(path), made once a file.
+void WriteArtifactLocation(JsonOut& out, const std::string& path, const std::string& uri) {
   out.Open('{');
   if (path == kStandardInput) {
     out.Member("description");
@@ -154,7 +163,7 @@ void WriteArtifactLocation(JsonOut& out, const std::string& path) {
     out.StringMember("text", "standard input");
     out.Close('}');
   } else {
-    out.StringMember("uri", PathUri(path));
+    out.StringMember("uri", uri);
   }
   out.Close('}');
 }
@@ -225,42 +234,46 @@ class SarifReport : public LintReport {
     out_ << head.Take();
   }
 
-  void File(const std::string& path, const std::vector<Problem>& problems) override {
-    for (const Problem& problem : problems) {
-      JsonOut result;
-      result.Open('{');
-      result.StringMember("ruleId", problem.rule);
-      result.IntegerMember("ruleIndex", static_cast<std::int64_t>(RuleIndex(problem.rule)));
-      result.StringMember("level", SeverityName(problem.severity));
-      WriteMessage(result, MessageWithHosts(problem));
-      result.Member("locations");
-      result.Open('[');
-      result.Element();
-      result.Open('{');
-      result.Member("physicalLocation");
-      result.Open('{');
-      result.Member("artifactLocation");
-      WriteArtifactLocation(result, path);
-      result.Member("region");
-      result.Open('{');
-      result.IntegerMember("startLine", static_cast<std::int64_t>(problem.line));
-      if (problem.column != 0) {
-        result.IntegerMember("startColumn", static_cast<std::int64_t>(problem.column));
-      }
-      result.Close('}');
-      result.Close('}');
-      result.Close('}');
-      result.Close(']');
-      if (!problem.hosts.empty()) {
-        result.Member("properties");
-        result.Open('{');
-        result.Member("hosts");
-        WriteHosts(result, problem.hosts);
-        result.Close('}');
-      }
-      result.Close('}');
-      out_ << (results_++ == 0 ? "\n" : ",\n") << result.Take();
+  void BeginFile(const std::string& path) override {
+    path_ = path;
+    uri_ = PathUri(path);
+  }
+  void EndFile() override {}
+
+  void Add(const Problem& problem) override {
+    JsonOut result;
+    result.Open('{');
+    result.StringMember("ruleId", problem.rule);
+    result.IntegerMember("ruleIndex", static_cast<std::int64_t>(RuleIndex(problem.rule)));
+    result.StringMember("level", SeverityName(problem.severity));
+    WriteMessage(result, MessageWithHosts(problem));
+    result.Member("locations");
+    result.Open('[');
+    result.Element();
+    result.Open('{');
+    result.Member("physicalLocation");
+    result.Open('{');
+    result.Member("artifactLocation");
+    WriteArtifactLocation(result, path_, uri_);
+    result.Member("region");
+    result.Open('{');
+    result.IntegerMember("startLine", static_cast<std::int64_t>(problem.line));
+    if (problem.column != 0) {
+      result.IntegerMember("startColumn", static_cast<std::int64_t>(problem.column));
     }
+    result.Close('}');
+    result.Close('}');
+    result.Close('}');
+    result.Close(']');
+    if (!problem.hosts.empty()) {
+      result.Member("properties");
+      result.Open('{');
+      result.Member("hosts");
+      WriteHosts(result, problem.hosts);
+      result.Close('}');
+    }
+    result.Close('}');
+    out_ << (results_++ == 0 ? "\n" : ",\n") << result.Take();
   }
 
   void Unreadable(const std::string& path, const std::string& message) override {
@@ -286,7 +299,7 @@ class SarifReport : public LintReport {
         invocation.Member("physicalLocation");
         invocation.Open('{');
         invocation.Member("artifactLocation");
-        WriteArtifactLocation(invocation, path);
+        WriteArtifactLocation(invocation, path, PathUri(path));
         invocation.Close('}');
         invocation.Close('}');
         invocation.Close(']');
@@ -300,6 +313,8 @@ class SarifReport : public LintReport {
 
  private:
   std::ostream& out_;
+  std::string path_;  // of the file being reported
+  std::string uri_;
   std::size_t results_ = 0;
   std::vector<std::pair<std::string, std::string>> unreadable_;  // path and message
 };
@@ -389,8 +404,10 @@ std::string LintRuleMarkdown() {
       "\n"
       "A rule that runs for each host depends on the `--host` profile (where its registry "
       "files a change, its client version, its platform) and runs once per profile; the "
-      "others run once per file. The rules stand in the order in which the problems of one "
-      "line are reported.\n"
+      "others run once per file. The problems of one line are reported as a reader goes "
+      "along it: those of the whole line (no column), or of the whole file (on line 1), "
+      "first, then by the column they concern, left to right; those of one column in the "
+      "order of this table.\n"
       "\n"
       "| Rule | Severity | Runs | Reports |\n"
       "|---|---|---|---|\n";

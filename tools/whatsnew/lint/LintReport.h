@@ -34,12 +34,22 @@ std::string MessageWithHosts(const Problem& problem);
 class LintReport {
  public:
   virtual ~LintReport() = default;
-  // The report of one file; path is the FILE as given.
-  virtual void File(const std::string& path, const std::vector<Problem>& problems) = 0;
+  // The report of one file, begun; path is the FILE as given. Its problems
+  // follow in report order (see ProblemSink), then EndFile.
+  virtual void BeginFile(const std::string& path) = 0;
+  virtual void Add(const Problem& problem) = 0;
+  virtual void EndFile() = 0;
   // A FILE that could not be read, after its message went to stderr.
   virtual void Unreadable(const std::string& path, const std::string& message) = 0;
   // After the last file.
   virtual void Finish() = 0;
+
+  // The report of one file whose problems are all known.
+  void File(const std::string& path, const std::vector<Problem>& problems) {
+    BeginFile(path);
+    for (const Problem& problem : problems) Add(problem);
+    EndFile();
+  }
 };
 
 // format is "text": "FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]" per

@@ -229,7 +229,8 @@ void FileRow(const au::Row& row, const ItemIndex& items, const ChangeLineMark* m
   filing.addressLine = duplicate ? mark->addressLine : 0;
 }
 
-std::optional<OpenQuote> QuoteTracker::Track(const RowFacts& row) {
+std::optional<OpenQuote> QuoteTracker::Track(const RowFacts& row, std::string_view rest) {
+  forGood_.reset();
   const bool odd = row.layout.quotes % 2 == 1;
   if (!odd) return std::nullopt;
   if (open_) {
@@ -239,6 +240,25 @@ std::optional<OpenQuote> QuoteTracker::Track(const RowFacts& row) {
   }
   open_ =
       OpenQuote{row.line, row.layout.openQuote ? row.CharacterColumn(*row.layout.openQuote) : 0};
+  // The first later line with an odd number of quotes closes it. Each
+  // stretch of the text is looked through once: the next quote opens after
+  // the row that closes this one.
+  closingLine_ = 0;
+  std::size_t line = row.line + 1;
+  bool oddSoFar = false;
+  for (const char c : rest) {
+    if (c == '"') {
+      oddSoFar = !oddSoFar;
+    } else if (c == '\n') {
+      if (oddSoFar) break;
+      ++line;
+    }
+  }
+  if (oddSoFar) {
+    closingLine_ = line;
+  } else {
+    forGood_ = open_;
+  }
   return std::nullopt;
 }
 

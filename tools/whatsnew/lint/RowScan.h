@@ -145,6 +145,13 @@ struct RowFacts {
   bool headerReadAsChange = false;
   // This row's odd quote closes the one that an earlier row left open.
   std::optional<OpenQuote> closesQuote;
+  // A row before the header whose titles name the columns but which has
+  // nine or eleven fields: a column deleted or added. The loader skips it
+  // and every row of as many fields. shiftedHeader on that row only; the
+  // line and its fields on every row after it.
+  bool shiftedHeader = false;
+  std::size_t shiftedHeaderLine = 0;
+  std::size_t shiftedHeaderFields = 0;
   // The Changes-Since row before this one.
   const ChangesSinceRow* previousChangesSince = nullptr;
   Filing filing;                         // change rows only
@@ -214,16 +221,23 @@ void FileRow(const zelmwhatsnew::authoring::Row& row, const ItemIndex& items,
 
 // Pairs each quote left open at the end of a row with the later row whose
 // odd number of quotes closes it. A line feed ends the row in any case, so
-// the rows between them are read as rows of their own.
+// the rows between them are read as rows of their own. The row that opens a
+// quote looks ahead for the row that closes it, so that a quote no row
+// closes is known at once.
 class QuoteTracker {
  public:
-  // The quote this row closes, if it does; then notes a quote it leaves open.
-  std::optional<OpenQuote> Track(const RowFacts& row);
-  // The quote still open at the end of the file.
-  std::optional<OpenQuote> StillOpen() const { return open_; }
+  // The quote this row closes, if it does; then notes a quote it leaves
+  // open. rest is the text after the row's line feed.
+  std::optional<OpenQuote> Track(const RowFacts& row, std::string_view rest);
+  // The quote the row just tracked left open that no later row closes.
+  std::optional<OpenQuote> LeftOpenForGood() const { return forGood_; }
+  // Whether a quote is open that a row after the line closes.
+  bool ClosedLater(std::size_t line) const { return open_ && closingLine_ > line; }
 
  private:
   std::optional<OpenQuote> open_;
+  std::size_t closingLine_ = 0;
+  std::optional<OpenQuote> forGood_;
 };
 
 // The item keys a file names when no host says which exist: the four

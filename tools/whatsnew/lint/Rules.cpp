@@ -6,6 +6,7 @@
 #include "lint/Encoding.h"
 #include "lint/FileRules.h"
 #include "lint/LinkRules.h"
+#include "lint/ShiftedHeader.h"
 #include "lint/Suggest.h"
 
 namespace whatsnew::lint {
@@ -64,6 +65,8 @@ void CheckQuoteLeftOpen(const FileFacts& file, Findings& out) {
 void CheckFieldCount(const RowFacts& row, Findings& out) {
   const std::size_t count = row.FieldCount();
   if (!LooksLikeChangeRow(row) || count == au::kColumnCount) return;
+  // The header row told of a column added or deleted, once for every row.
+  if (row.shiftedHeaderLine != 0 && count == row.shiftedHeaderFields) return;
   std::string message = "row has " + std::to_string(count) + " fields, not " +
                         std::to_string(au::kColumnCount) + ", so it is skipped";
   if (count == au::kColumnCount + 1 && row.fields[au::kColumnCount].empty()) {
@@ -88,6 +91,8 @@ void CheckEmptyGroupingID(const RowFacts& row, Findings& out) {
 
 void CheckMissingHeader(const RowFacts& row, Findings& out) {
   if (!row.firstQualifying || !au::IsDecimalVersion(row.Text(Column::kVersionAdded))) return;
+  // There is a header, with a column too many or too few: that rule says so.
+  if (row.shiftedHeaderLine != 0) return;
   const bool changesSince =
       EqualsIgnoringCase(row.Text(Column::kGroupingID), au::kChangesSinceKeyword);
   out.push_back(std::string("no header row comes before this ") +
@@ -196,19 +201,6 @@ std::string TitleWords(std::string_view title) {
   std::string out;
   for (const char c : title) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   return out;
-}
-
-// The column that a header title names, if it names one.
-std::optional<Column> ColumnNamed(std::string_view title) {
-  const std::string words = TitleWords(title);
-  if (words.empty()) return std::nullopt;
-  for (const au::ColumnInfo& info : au::kColumns) {
-    if (words == TitleWords(info.title) || words == TitleWords(info.shortTitle)) return info.column;
-  }
-  for (const TitleAlias& alias : kTitleAliases) {
-    if (words == alias.title) return alias.column;
-  }
-  return std::nullopt;
 }
 
 // The loader reads the fields by their place, whatever the header calls
@@ -435,11 +427,8 @@ void CheckSectionCase(const RowFacts& row, Findings& out) {
 // small edit distance, ignoring letter case, from a key that it is not.
 std::string_view SectionNear(std::string_view text) {
   if (IsSectionKey(text) || text.empty()) return {};
-  for (std::string_view section : au::kSectionKeys) {
-    const std::size_t allowed = section.size() <= 4 ? 1 : 2;
-    if (EditDistance(text, section) <= allowed) return section;
-  }
-  return {};
+  const std::size_t near = NearestWord(text, au::kSectionKeys);
+  return near < std::size(au::kSectionKeys) ? au::kSectionKeys[near] : std::string_view();
 }
 
 void CheckSectionSpelling(const RowFacts& row, Findings& out) {
@@ -925,6 +914,14 @@ constexpr Rule kRules[] = {
     {"unterminated-quote", kError, kOnce, "a double quote open at the end of a line cuts the field",
      "a double quote still open at the end of a line, which cuts the field", CheckClosedQuote,
      CheckQuoteLeftOpen},
+    {"header-field-count", kError, kOnce,
+     "a header row of nine or eleven fields: a column was deleted or added",
+     "a header row whose titles name the columns but which has nine or eleven fields, as a "
+     "spreadsheet leaves it when it deletes an empty column or adds a notes column: the loader "
+     "skips it and every row of as many fields; reported once, on the header row, naming the "
+     "missing or extra column by the header's titles, in place of a field-count problem on each "
+     "such row",
+     CheckShiftedHeader},
     {"field-count", kError, kOnce, "a row meant as a change has not ten fields and is skipped",
      "a row meant as a change with nine or eleven fields, which is skipped", CheckFieldCount},
     {"other-separator", kError, kOnce,
@@ -1090,6 +1087,18 @@ constexpr Rule kRules[] = {
 }  // namespace
 
 std::span<const Rule> Rules() { return kRules; }
+
+std::optional<Column> ColumnNamed(std::string_view title) {
+  const std::string words = TitleWords(title);
+  if (words.empty()) return std::nullopt;
+  for (const au::ColumnInfo& info : au::kColumns) {
+    if (words == TitleWords(info.title) || words == TitleWords(info.shortTitle)) return info.column;
+  }
+  for (const TitleAlias& alias : kTitleAliases) {
+    if (words == alias.title) return alias.column;
+  }
+  return std::nullopt;
+}
 
 bool NamesAColumn(std::string_view title) { return ColumnNamed(title).has_value(); }
 

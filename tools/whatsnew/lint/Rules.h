@@ -37,7 +37,7 @@ struct FileSummary {
   // by ";" or tabs, looked for until a change row shows up.
   std::size_t separatorLine = 0;
   std::string_view separatorName;      // "\";\"" or "tabs"
-  std::optional<OpenQuote> openQuote;  // a quote still open at the end of the file
+  std::optional<OpenQuote> openQuote;  // a quote that no later row closes
   // Rows before the first change row that would qualify if their fields
   // were separated by ";" or tabs, with that separator's name; reported once
   // a change row shows that the file's separator is the comma.
@@ -68,7 +68,8 @@ struct Rule {
   bool alone = false;
 };
 
-// Every rule, in the order in which the problems of one line are reported.
+// Every rule, in the order in which the problems of one place on a line are
+// reported.
 std::span<const Rule> Rules();
 
 // A value from the file for a message: in double quotes, control characters
@@ -81,6 +82,9 @@ bool QualifiesWith(std::string_view raw, char separator);
 // Whether a header title names a column, by the format's title or one that
 // authors use ("Message", "Issue ID"), whatever its place.
 bool NamesAColumn(std::string_view title);
+
+// The column that a header title names, if it names one (see NamesAColumn).
+std::optional<Column> ColumnNamed(std::string_view title);
 
 // The name of the separator other than the comma (";" or tabs) at which the
 // row would qualify, or "".

@@ -33,8 +33,6 @@ constexpr auto kKeywords = [] {
 
 std::string_view Title(Column column) { return au::InfoOf(column).shortTitle; }
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -53,26 +51,14 @@ std::vector<Keyword> Candidates(Column column) {
   return out;
 }
 
-// Short keywords allow one edit, longer ones two: "Wim" is Win, "Lin" is not
-// Mac.
-std::size_t EditLimit(std::string_view keyword) { return keyword.size() <= 4 ? 1 : 2; }
-
-// The nearest keyword by edit distance within its limit, else the longest
+// The nearest keyword by edit distance (NearestWord), else the longest
 // keyword that the value begins with ("macOS", "Windows").
 const Keyword* NearestKeyword(std::string_view value, const std::vector<Keyword>& candidates) {
+  std::vector<std::string_view> words;
+  for (const Keyword& k : candidates) words.push_back(k.word);
+  const std::size_t near = NearestWord(value, words);
+  if (near < candidates.size()) return &candidates[near];
   const Keyword* best = nullptr;
-  std::size_t bestDistance = 0;
-  for (const Keyword& k : candidates) {
-    const std::size_t gap =
-        value.size() > k.word.size() ? value.size() - k.word.size() : k.word.size() - value.size();
-    if (gap > EditLimit(k.word)) continue;
-    const std::size_t distance = EditDistance(value, k.word);
-    if (distance <= EditLimit(k.word) && (best == nullptr || distance < bestDistance)) {
-      best = &k;
-      bestDistance = distance;
-    }
-  }
-  if (best != nullptr) return best;
   for (const Keyword& k : candidates) {
     if (StartsWithIgnoringCase(value, k.word) &&
         (best == nullptr || k.word.size() > best->word.size())) {
@@ -101,32 +87,6 @@ std::string FoldKey(std::string_view key) {
 }
 
 }  // namespace
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         au::EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  // Three rows of the optimal-string-alignment table.
-  std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    current[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = FoldCase(a[i - 1]) == FoldCase(b[j - 1]);
-      current[j] =
-          std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && FoldCase(a[i - 1]) == FoldCase(b[j - 2]) &&
-          FoldCase(a[i - 2]) == FoldCase(b[j - 1])) {
-        current[j] = std::min(current[j], before[j - 2] + 1);
-      }
-    }
-    std::swap(before, previous);
-    std::swap(previous, current);
-  }
-  return previous[b.size()];
-}
 
 std::string KeywordHint(std::string_view value, Column column) {
   const std::string_view trimmed = TrimBlanks(value);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/Nearest.h"
 #include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace whatsnew::lint {
@@ -19,12 +20,9 @@ namespace whatsnew::lint {
 // another column. Empty when nothing is near.
 std::string KeywordHint(std::string_view value, zelmwhatsnew::authoring::Column column);
 
-// The text begins with the prefix, ignoring letter case as the file's
-// keyword tests do.
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
-
-// Edit distance with adjacent transpositions, ignoring ASCII letter case.
-std::size_t EditDistance(std::string_view a, std::string_view b);
+// The matching the readers of profiles share (common/Nearest.h).
+using whatsnew::EditDistance;
+using whatsnew::StartsWithIgnoringCase;
 
 // Item keys by a folded form in which letter case, blanks around the key,
 // '_' for '-' and the look-alikes l/I for 1 and O for 0 do not count, so

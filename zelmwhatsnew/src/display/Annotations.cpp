@@ -1,8 +1,10 @@
 // Links and review annotations of the internal view.
+#include "display/Annotations.h"
+
 #include <string_view>
 
 #include "Text.h"
-#include "display/Display.h"
+#include "display/DisplayLines.h"
 #include "list/BetaFeatureItems.h"
 #include "zelmcore/DebugDatabase.h"
 

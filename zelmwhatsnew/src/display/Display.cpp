@@ -1,10 +1,11 @@
 // The display text: heading, one block per shown item, the message when
 // nothing is shown, and the seen state written at the end.
-#include "display/Display.h"
-
 #include <optional>
 
 #include "Text.h"
+#include "display/Annotations.h"
+#include "display/DisplayLines.h"
+#include "display/Styles.h"
 #include "display/Templates.h"
 #include "file/Tokenizer.h"
 #include "state/SeenIndex.h"

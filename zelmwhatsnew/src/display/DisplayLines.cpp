@@ -1,6 +1,7 @@
 // The headline, description and change lines of a shown item.
+#include "display/DisplayLines.h"
+
 #include "Text.h"
-#include "display/Display.h"
 #include "display/Templates.h"
 #include "list/BetaFeatureItems.h"
 #include "state/Platform.h"

@@ -1,5 +1,6 @@
 // Style runs of the display text and the layout constants for the host's view.
-#include "display/Display.h"
+#include "display/Styles.h"
+
 #include "zelmcore/Strings.h"
 #include "zelmwhatsnew/WhatsNew.h"
 
