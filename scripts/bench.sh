@@ -30,7 +30,8 @@
 # 500 features, for an external user's host (see bench/LargeFile.cpp), with
 # the CPU time of the best run and the peak memory of each command. lint is
 # held to 1.5 times render's time and 1.2 times its peak memory, measured
-# in the same run. --large runs only these.
+# in the same run; lint --diff, which lints the file to find its repairs and
+# compares them line by line, is printed beside them. --large runs only these.
 #
 # A file of one row of 20,000,000 commas: the peak memory of lint, render,
 # publish and validate, each held to 100 MB (--large runs it too).
@@ -78,11 +79,12 @@ def best_of_runs(args):
 
 file, host = f"{folder}/WhatsNew.csv", ["--host", f"{folder}/external.json"]
 measured = {name: best_of_runs(args) for name, args in
-            [("render", ["render", file] + host), ("lint", ["lint", file] + host)]}
+            [("render", ["render", file] + host), ("lint", ["lint", file] + host),
+             ("lint --diff", ["lint", "--diff", file] + host)]}
 print(f"\nThe program on a file of 1,000,000 rows and 500 features "
       f"({os.path.getsize(file) / 1e6:.0f} MB), external host, best of {runs} runs")
 for name, (cpu, peak) in measured.items():
-    print(f"  {name:8} {cpu:7.2f} s CPU {peak / 1e9:7.2f} GB peak")
+    print(f"  {name:11} {cpu:7.2f} s CPU {peak / 1e9:7.2f} GB peak")
 (render_cpu, render_peak), (lint_cpu, lint_peak) = measured["render"], measured["lint"]
 for label, value, target in [("lint time / render time", lint_cpu / render_cpu, 1.5),
                              ("lint peak / render peak", lint_peak / render_peak, 1.2)]:

@@ -99,6 +99,20 @@ TEST(LintFix, EachRepairOnItsRow) {
   }
 }
 
+// A file of rows at semicolons below a header written with commas, one of
+// whose titles holds a semicolon: the rows are separated by commas, the
+// header stays.
+TEST(LintFix, FileAtSemicolonsKeepsItsCommaHeader) {
+  const std::string header =
+      "App Version,Grouping ID (MISC; BUGFIX),Jira ID,Salience,Ask User For Rating,Earliest "
+      "Relevant Change Version,Only Relevant Platform,URL,Changelist ID,Message\n";
+  const HostFacts host(kItems, std::nullopt);
+  EXPECT_EQ(FixText(header + "25.1;Changes-Since;;;;;;;;\n25.2.0.1;MISC;;;;;;;;Faster.\n",
+                    std::span<const HostFacts>(&host, 1), {}, {})
+                .text,
+            header + "25.1,Changes-Since,,,,,,,,\n25.2.0.1,MISC,,,,,,,,Faster.\n");
+}
+
 // A problem that only some of the hosts have is left: its repair would be
 // one for the others.
 TEST(LintFix, LeavesWhatOnlySomeHostsGetWrong) {

@@ -151,7 +151,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     fail(reason);
   }
   system::Close(fd);
-  if (!system::ReplaceFile(temporary, target)) {
+  if (!system::MoveIntoPlace(temporary, target)) {
     const int reason = errno;
     system::RemoveFile(temporary);
     fail(reason);

@@ -58,9 +58,10 @@ bool RemoveFile(const std::string& path);
 int CreateFileBeside(const std::string& target, std::string& path);
 // Writes the file's data through to the disk; false with errno set.
 bool FlushToDisk(int fd);
-// Puts the file `from` in the place of `to` in one step, replacing it: a
+// Puts the file `from` in the place of `to` in one step (not named
+// ReplaceFile, which windows.h takes for a macro), replacing it: a
 // reader sees the old file or the new one, never a part. Both are in one
 // folder. false with errno set when that fails.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveIntoPlace(const std::string& from, const std::string& to);
 
 }  // namespace whatsnew::system

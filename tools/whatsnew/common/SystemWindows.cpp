@@ -237,7 +237,7 @@ int CreateFileBeside(const std::string& target, std::string& path) {
 
 bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
   std::wstring wideFrom, wideTo;
   if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return false;
   if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),

@@ -104,6 +104,10 @@ class Work {
 
  private:
   void Load(std::string_view text) {
+    // The problems of the text before go first: the file's problems can be
+    // many, and two sets of them would double the peak.
+    reported_.reset();
+    lines_ = {};
     reported_.emplace(LintForHosts(ToUTF8(std::string(text)), hosts_, disabled_));
     marked_ = text.starts_with(kUtf8ByteOrderMark);
     if (marked_) text.remove_prefix(kUtf8ByteOrderMark.size());
@@ -122,7 +126,8 @@ class Work {
 char SeparatorNamed(std::string_view name) { return name == "tabs" ? '\t' : ';'; }
 
 // A file of no change rows whose rows have ten fields at ";" or tabs was
-// exported with that separator: every line that holds it is split there.
+// exported with that separator: every line that has more fields at it than
+// at commas is split there (a header written with commas stays).
 bool FixFileSeparator(Work& work) {
   if (!work.Enabled(kNoChangeRows) || !work.Reported().Any(kNoChangeRows)) return false;
   std::size_t semicolons = 0, tabs = 0;
@@ -134,7 +139,10 @@ bool FixFileSeparator(Work& work) {
   const char separator = semicolons >= tabs ? ';' : '\t';
   bool changed = false;
   for (Line& line : work.Lines()) {
-    if (line.text.find(separator) == std::string::npos) continue;
+    if (line.text.find(separator) == std::string::npos ||
+        FieldSpans(line.text, separator).size() <= FieldSpans(line.text, ',').size()) {
+      continue;
+    }
     std::string commas = WithCommas(line.text, separator);
     changed = changed || commas != line.text;
     line.text = std::move(commas);
