@@ -80,6 +80,7 @@ TEST_F(LintFixTest, SpreadsheetExportsComeBackAsTheSheet) {
       {"sheet-semicolons.csv", "no-change-rows", "5 lines fixed"},
       {"sheet-tabs.csv", "no-change-rows", "5 lines fixed"},
       {"sheet-notes-column.csv", "header-field-count", "5 lines fixed"},
+      {"sheet-deleted-column.csv", "header-field-count", "5 lines fixed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
