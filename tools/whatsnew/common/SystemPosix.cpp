@@ -88,7 +88,12 @@ int CreateFileBeside(const std::string& target, std::string& path) {
   struct stat status {};
   // mkstemp makes the file for its owner alone; the rewritten file keeps the
   // target's permissions (a group's write, a world's read).
-  if (::stat(target.c_str(), &status) == 0 && ::fchmod(fd, status.st_mode & 07777) != 0) {
+  if (::stat(target.c_str(), &status) != 0) return fd;
+  // The file stays its owner's when someone else (root) rewrites it; a user
+  // who may not give files away keeps the new one, as with any new file.
+  if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
+  }
+  if (::fchmod(fd, status.st_mode & 07777) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlink(path.c_str());

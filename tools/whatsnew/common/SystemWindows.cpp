@@ -244,7 +244,12 @@ bool MoveIntoPlace(const std::string& from, const std::string& to) {
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
-  errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  // A file that another program holds open (a spreadsheet showing it)
+  // cannot be replaced until it lets go.
+  const DWORD error = ::GetLastError();
+  errno = error == ERROR_ACCESS_DENIED                                        ? EACCES
+          : error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? EBUSY
+                                                                              : EIO;
   return false;
 }
 
