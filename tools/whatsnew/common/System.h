@@ -54,7 +54,8 @@ bool RemoveFile(const std::string& path);
 
 // A new file in the folder of `target`, named after it (".NAME.", random
 // letters, ".tmp"), open for writing, with the permissions of `target` where
-// the system has them: its descriptor and path, or -1 with errno set.
+// the system has them (those of a new file when `target` is missing): its
+// descriptor and path, or -1 with errno set.
 int CreateFileBeside(const std::string& target, std::string& path);
 // Writes the file's data through to the disk; false with errno set.
 bool FlushToDisk(int fd);
