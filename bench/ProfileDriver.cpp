@@ -7,12 +7,14 @@
 //
 // OPERATION: load, anything-new, display-normal, display-internal,
 // display-rating, display-versions (the normal display with 1,000 seen
-// versions), release (freeing a loaded list), refresh (with a seen list of 100,000 identities), and
-// tokenize: the rows and fields of the text split as the loader splits
+// versions), display-internal-c (the internal view through the C interface,
+// read as the bindings read it), release (freeing a loaded list), refresh (with a seen list of
+// 100,000 identities), and tokenize: the rows and fields of the text split as the loader splits
 // them, and nothing else. With repeat, the operation runs that many times
 // inside one MeasuredOperation, for a sampling profiler.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -25,6 +27,7 @@
 #include "Scenarios.h"
 #include "Store.h"
 #include "file/Tokenizer.h"
+#include "zelmwhatsnew/c.h"
 
 namespace zelmbench {
 
@@ -114,6 +117,77 @@ void Display(const Scenario& scenario, unsigned char flags, bool withShownItems)
               DisplayChecksum(text, styles), state.Value());
 }
 
+[[noreturn]] void Fail(const char* call) {
+  std::fprintf(stderr, "%s: %s\n", call, zwn_last_error());
+  std::exit(1);
+}
+
+// The display of the internal view through the C interface, and what the
+// Python package reads of it: the UTF-16 text, the runs as columns in code
+// points, the block of their strings and every field of every shown item.
+void DisplayThroughC(std::size_t rows, std::size_t features) {
+  zelmbench::ConfigureHost(features, Viewer::kInternal);
+  const zelm::UTF8String& text = zelmbench::Text(rows, features);
+  zwn_memory_store* memory = nullptr;
+  zwn_store store{};
+  zwn_list* list = nullptr;
+  if (zwn_memory_store_new(&memory) != ZWN_OK ||
+      zwn_memory_store_as_store(memory, &store) != ZWN_OK ||
+      zwn_list_load(text.data(), text.size(), &store, &list) != ZWN_OK) {
+    Fail("loading");
+  }
+  const std::string separator(zelm::UTF16to8(zelm::UTF16String(zelmbench::kSeparator)).c_str());
+  std::string copied;
+  std::size_t runs = 0;
+  zelmbench::MeasuredOperation([&] {
+    zwn_display* display = nullptr;
+    if (zwn_list_display(list, zelmbench::kNoFlags, separator.data(), separator.size(), &display) !=
+        ZWN_OK) {
+      Fail("zwn_list_display");
+    }
+    const std::uint16_t* text16 = nullptr;
+    std::size_t units = 0;
+    zwn_run_columns columns{};
+    const char* block = nullptr;
+    std::size_t blockSize = 0;
+    if (zwn_display_text_utf16(display, &text16, &units) != ZWN_OK ||
+        zwn_display_run_columns(display, ZWN_UNIT_CODE_POINTS, &columns) != ZWN_OK ||
+        zwn_display_strings(display, &block, &blockSize) != ZWN_OK) {
+      Fail("reading the display");
+    }
+    // Copied out once, as a binding copies them; the checksum comes after.
+    const auto copy = [&copied](const void* data, std::size_t size) {
+      copied.append(static_cast<const char*>(data), size);
+    };
+    copied.clear();
+    copy(text16, units * sizeof *text16);
+    for (const auto* column :
+         {columns.start, columns.length, columns.target_offset, columns.target_length,
+          columns.item_key_offset, columns.item_key_length}) {
+      copy(column, columns.count * sizeof *column);
+    }
+    copy(columns.style, columns.count * sizeof *columns.style);
+    copy(columns.role, columns.count * sizeof *columns.role);
+    copy(block, blockSize);
+    runs = columns.count;
+    for (std::size_t i = 0; i < zwn_display_item_count(display); ++i) {
+      for (const zwn_item_field field : {ZWN_ITEM_KEY, ZWN_ITEM_BETA_KEY, ZWN_ITEM_NAME,
+                                         ZWN_ITEM_DESCRIPTION, ZWN_ITEM_RATING_QUESTION}) {
+        const char* value = nullptr;
+        std::size_t length = 0;
+        if (zwn_display_item(display, i, field, &value, &length) != ZWN_OK) Fail("an item");
+        copy(value, length);
+      }
+    }
+    zwn_display_free(display);
+  });
+  Checksum checksum;
+  checksum.AddText(copied);
+  std::printf("display through C: %zu runs, checksum %016llx\n", runs, checksum.Value());
+  zwn_list_free(list);
+  zwn_memory_store_free(memory);
+}
+
 void Tokenize(const zelm::UTF8String& text) {
   namespace ff = zelmwhatsnew::file_format;
   std::size_t fields = 0;
@@ -167,6 +241,8 @@ int Run(std::string_view operation, std::size_t rows, std::size_t features) {
     std::printf("release: %zu items\n", items);
   } else if (operation == "display-internal") {
     Display({rows, features, Viewer::kInternal, SeenState::kFresh}, zelmbench::kNoFlags, false);
+  } else if (operation == "display-internal-c") {
+    DisplayThroughC(rows, features);
   } else if (operation == "display-rating") {
     Display({rows, features, Viewer::kExternal, SeenState::kAllSeen}, zelmwhatsnew::kFlagRatingMode,
             true);

@@ -17,7 +17,8 @@ features=${2:-50}
 shift $(($# > 2 ? 2 : $#))
 operations=("$@")
 if ((${#operations[@]} == 0)); then
-  operations=(tokenize load anything-new display-normal display-internal display-rating refresh)
+  operations=(tokenize load anything-new display-normal display-internal display-internal-c display-rating
+    refresh)
 fi
 
 build=build/release

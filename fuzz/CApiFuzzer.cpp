@@ -11,15 +11,19 @@
 // up to the next 0x1E. The operations: the client, the user's rights and
 // switches, beta features and their switches, debug database entries,
 // translations, loads (memory store, host callbacks, debug database, a
-// missing file), refresh, the two questions, ratings, displays read out in
-// every unit, the callbacks' failures, the memory store's own calls, and
-// calls with NULL and out-of-range arguments.
+// missing file; with and without options, writes held or not), the load
+// report, refresh, the two questions, ratings, displays read out in every
+// unit, commits and discards of held writes, the callbacks' failures, the
+// memory store's own calls, the library's version and layout constants,
+// and calls with NULL and out-of-range arguments. A list that holds its
+// writes never calls the store's set for a display or a rating.
 #include <utf8.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +98,9 @@ constexpr std::array<std::string_view, 6> kTemplateKeys = {
     "zelmwhatsnew/Feature/Item/Unlock/Unlocked",
     "zelmwhatsnew/Fuzz/Name"};
 
+constexpr std::array<std::string_view, 3> kStoreKeys = {
+    "WhatsNew.AllSeenItems", "WhatsNew.LastVersionSeenWhatsNew", "WhatsNew.AllVersionSeenWhatsNew"};
+
 std::string_view Text(std::uint8_t byte) { return kTexts[byte % kTexts.size()]; }
 
 // The host's callbacks over a map, failing as the input says: a status to
@@ -104,6 +111,7 @@ struct CallbackStore {
   zwn_status getFailure = ZWN_OK;
   zwn_status setFailure = ZWN_OK;
   bool failAlways = false;
+  std::size_t sets = 0;  // calls of Set, failed ones included
 
   static zwn_status Get(void* context, const char* key, std::size_t keyLength, const char** value,
                         std::size_t* valueLength) {
@@ -128,6 +136,7 @@ struct CallbackStore {
     auto& self = *static_cast<CallbackStore*>(context);
     ZELM_FUZZ_CHECK(key != nullptr && key[keyLength] == '\0');
     ZELM_FUZZ_CHECK(value != nullptr && value[valueLength] == '\0');
+    ++self.sets;
     if (self.setFailure != ZWN_OK) {
       const zwn_status failure = self.setFailure;
       if (!self.failAlways) self.setFailure = ZWN_OK;
@@ -346,9 +355,15 @@ void BadArguments(std::uint8_t which, zwn_list* list, zwn_display* display,
 
 // What one input holds: the handles of a host, freed at the end.
 struct Session {
+  // The store a list reads and writes.
+  enum class Store { kMemory, kCallbacks, kDebugDatabase };
+
   zwn_memory_store* memory = nullptr;
   CallbackStore callbacks;
   zwn_list* list = nullptr;
+  Store store = Store::kMemory;
+  bool holding = false;  // the list was loaded with ZWN_LOAD_HOLD_WRITES
+  std::string loadedText;
   zwn_display* display = nullptr;
   std::vector<std::string> shownKeys;
 
@@ -358,49 +373,198 @@ struct Session {
     zwn_memory_store_free(memory);
   }
 
-  void Load(Input& input, std::uint8_t how) {
+  // Loads a list; withOptions calls the _with form with those options
+  // (ZWN_LOAD_HOLD_WRITES, or bits outside the options, which fail).
+  void Load(Input& input, std::uint8_t how, std::optional<unsigned> withOptions = std::nullopt) {
     const std::string_view text = input.Until(zelmfuzz::kValueSeparator);
     zwn_list_free(list);
     list = nullptr;
+    const unsigned options = withOptions.value_or(0);
+    const auto load = [&](const zwn_store* with, zwn_list** out) {
+      return withOptions ? zwn_list_load_with(text.data(), text.size(), with, options, out)
+                         : zwn_list_load(text.data(), text.size(), with, out);
+    };
     zwn_list* loaded = reinterpret_cast<zwn_list*>(&how);
     zwn_status status = ZWN_OK;
     switch (how % 4) {
       case 0: {
-        zwn_store store{};
-        ZELM_FUZZ_CHECK(Checked(zwn_memory_store_as_store(memory, &store)) == ZWN_OK);
-        status = zwn_list_load(text.data(), text.size(), &store, &loaded);
+        zwn_store memoryStore{};
+        ZELM_FUZZ_CHECK(Checked(zwn_memory_store_as_store(memory, &memoryStore)) == ZWN_OK);
+        status = load(&memoryStore, &loaded);
+        store = Store::kMemory;
         break;
       }
       case 1: {
-        const zwn_store store = callbacks.Callbacks();
-        status = zwn_list_load(text.data(), text.size(), &store, &loaded);
+        const zwn_store host = callbacks.Callbacks();
+        status = load(&host, &loaded);
+        store = Store::kCallbacks;
         break;
       }
       case 2:
-        status = zwn_list_load(text.data(), text.size(), nullptr, &loaded);
+        status = load(nullptr, &loaded);
+        store = Store::kDebugDatabase;
         break;
       case 3: {
         // A file that is not there: the text names it, under a folder that
         // does not exist, so that no input reads a real file.
         const std::string path = "/nonexistent/" + std::string(text.substr(0, 64));
-        status = zwn_list_load_file(path.data(), path.size(), nullptr, &loaded);
+        status = withOptions
+                     ? zwn_list_load_file_with(path.data(), path.size(), nullptr, options, &loaded)
+                     : zwn_list_load_file(path.data(), path.size(), nullptr, &loaded);
         ZELM_FUZZ_CHECK(status != ZWN_OK);
         break;
       }
     }
     Checked(status);
     ZELM_FUZZ_CHECK((status == ZWN_OK) == (loaded != nullptr));
+    if ((options & ~ZWN_LOAD_HOLD_WRITES) != 0) ZELM_FUZZ_CHECK(status != ZWN_OK);
     list = loaded;
+    holding = list != nullptr && (options & ZWN_LOAD_HOLD_WRITES) != 0;
+    loadedText = text;
+    // Nothing is held before the list has written anything.
+    ZELM_FUZZ_CHECK(zwn_list_has_held_writes(list) == 0);
+    if (list != nullptr) CheckLoadReport(~0u);
+  }
+
+  // What the list's store holds, for the check that held writes stay on the
+  // list: the memory store's entries, the callbacks' values and the count
+  // of their sets, or the debug database's three entries.
+  std::string StoreContents() const {
+    std::string contents;
+    const auto add = [&contents](std::string_view key, std::string_view value) {
+      contents.append(key).push_back('\0');
+      contents.append(value).push_back('\0');
+    };
+    switch (store) {
+      case Store::kMemory:
+        for (std::size_t i = 0; i < zwn_memory_store_count(memory); ++i) {
+          const char* key = nullptr;
+          const char* value = nullptr;
+          std::size_t keyLength = 0;
+          std::size_t valueLength = 0;
+          ZELM_FUZZ_CHECK(Checked(zwn_memory_store_entry(memory, i, &key, &keyLength, &value,
+                                                         &valueLength)) == ZWN_OK);
+          add({key, keyLength}, {value, valueLength});
+        }
+        break;
+      case Store::kCallbacks:
+        for (const auto& [key, value] : callbacks.values) add(key, value);
+        add("sets", std::to_string(callbacks.sets));
+        break;
+      case Store::kDebugDatabase:
+        for (const std::string_view key : kStoreKeys) {
+          zwn_text* value = nullptr;
+          ZELM_FUZZ_CHECK(Checked(zwn_config_get_entry(key.data(), key.size(), &value)) == ZWN_OK);
+          std::size_t length = 0;
+          const char* data = zwn_text_data(value, &length);
+          add(key, {data, length});
+          zwn_text_free(value);
+        }
+        break;
+    }
+    return contents;
+  }
+
+  // The load report, filled into a struct of the size the input asks for:
+  // the first version's (whole), a later version's larger one (whose bytes
+  // beyond stay as they were), or one too small (a failure that fills
+  // nothing). Its rows add up, and it describes the text that was loaded.
+  void CheckLoadReport(unsigned size) {
+    struct Larger {
+      zwn_load_report report;
+      std::uint64_t later;
+    } larger{};
+    constexpr std::uint64_t kUntouched = 0x5A5A5A5A5A5A5A5AULL;
+    larger.later = kUntouched;
+    std::memset(&larger.report, 0xA5, sizeof larger.report);
+    const std::uint32_t asked = size == ~0u     ? std::uint32_t{sizeof(zwn_load_report)}
+                                : size % 3 == 0 ? std::uint32_t{sizeof(Larger)}
+                                : size % 3 == 1 ? std::uint32_t{sizeof(zwn_load_report)}
+                                                : static_cast<std::uint32_t>(size % 97);
+    larger.report.size = asked;
+    const zwn_status status = Checked(zwn_list_load_report(list, &larger.report));
+    ZELM_FUZZ_CHECK(larger.later == kUntouched);
+    if (list == nullptr || asked < sizeof(zwn_load_report)) {
+      ZELM_FUZZ_CHECK(status == ZWN_ERROR_INVALID_ARGUMENT);
+      return;
+    }
+    ZELM_FUZZ_CHECK(status == ZWN_OK);
+    const zwn_load_report& r = larger.report;
+    ZELM_FUZZ_CHECK(r.size == asked);
+    ZELM_FUZZ_CHECK(r.header_row <= 1 && r.utf16_byte_order_mark <= 1 && r.resource_found == 1);
+    ZELM_FUZZ_CHECK(r.bytes_read == loadedText.size());
+    ZELM_FUZZ_CHECK(r.rows_read == r.header_row + r.changes_since_rows + r.change_rows_kept +
+                                       r.skipped_blank + r.skipped_field_count +
+                                       r.skipped_empty_grouping_id + r.skipped_read_as_header +
+                                       r.skipped_no_item);
+    ZELM_FUZZ_CHECK(r.invalid_utf8_bytes + r.control_character_bytes <= r.bytes_read);
+    ZELM_FUZZ_CHECK(r.utf16_byte_order_mark ==
+                    (loadedText.size() >= 2 && (loadedText.compare(0, 2, "\xFF\xFE") == 0 ||
+                                                loadedText.compare(0, 2, "\xFE\xFF") == 0)
+                         ? 1u
+                         : 0u));
+  }
+
+  // Hands the held writes to the store, or drops them.
+  void Commit(bool discard) {
+    const int heldBefore = zwn_list_has_held_writes(list);
+    const std::string before = StoreContents();
+    const zwn_status status = Checked(discard ? zwn_list_discard(list) : zwn_list_commit(list));
+    if (list == nullptr) {
+      ZELM_FUZZ_CHECK(status == ZWN_ERROR_INVALID_ARGUMENT);
+      return;
+    }
+    if (discard) {
+      // Dropped whether the refresh after it succeeds or not; the store is
+      // only read.
+      ZELM_FUZZ_CHECK(zwn_list_has_held_writes(list) == 0);
+      ZELM_FUZZ_CHECK(StoreContents() == before);
+      ZELM_FUZZ_CHECK(status == ZWN_OK || status == ZWN_ERROR_STORE ||
+                      status == ZWN_ERROR_NO_MEMORY);
+      return;
+    }
+    if (status == ZWN_OK) {
+      ZELM_FUZZ_CHECK(zwn_list_has_held_writes(list) == 0);
+      if (heldBefore == 0) ZELM_FUZZ_CHECK(StoreContents() == before);
+      // A second commit has nothing to hand over and calls no store.
+      const std::string committed = StoreContents();
+      ZELM_FUZZ_CHECK(Checked(zwn_list_commit(list)) == ZWN_OK);
+      ZELM_FUZZ_CHECK(StoreContents() == committed);
+    } else {
+      // A set failed: every write stays held, for a later commit.
+      ZELM_FUZZ_CHECK(status == ZWN_ERROR_STORE || status == ZWN_ERROR_NO_MEMORY);
+      ZELM_FUZZ_CHECK(heldBefore == 1 && zwn_list_has_held_writes(list) == 1);
+    }
+  }
+
+  // Records that the user rated the item of key; a list that holds its
+  // writes keeps the write on the list.
+  void MarkRated(const std::string& key) {
+    const std::string before = holding ? StoreContents() : std::string();
+    const zwn_status status = Checked(zwn_list_mark_rated(list, key.data(), key.size()));
+    if (list == nullptr) ZELM_FUZZ_CHECK(status == ZWN_ERROR_INVALID_ARGUMENT);
+    if (holding) {
+      ZELM_FUZZ_CHECK(StoreContents() == before);
+      ZELM_FUZZ_CHECK(status != ZWN_ERROR_STORE);
+      if (status == ZWN_OK) ZELM_FUZZ_CHECK(zwn_list_has_held_writes(list) == 1);
+    }
   }
 
   void Show(std::uint8_t flags, std::uint8_t separator) {
     zwn_display_free(display);
     display = reinterpret_cast<zwn_display*>(&flags);
     const std::string_view text = Text(separator);
+    const std::string before = holding ? StoreContents() : std::string();
     const zwn_status status =
         Checked(zwn_list_display(list, flags & 0x1F, text.data(), text.size(), &display));
     ZELM_FUZZ_CHECK((status == ZWN_OK) == (display != nullptr));
     if (list == nullptr) ZELM_FUZZ_CHECK(status == ZWN_ERROR_INVALID_ARGUMENT);
+    if (holding) {
+      // The display's three writes wait on the list.
+      ZELM_FUZZ_CHECK(StoreContents() == before);
+      ZELM_FUZZ_CHECK(status != ZWN_ERROR_STORE);
+      if (status == ZWN_OK) ZELM_FUZZ_CHECK(zwn_list_has_held_writes(list) == 1);
+    }
     if (display != nullptr) {
       CheckDisplay(display, shownKeys);
       int answer = -1;
@@ -527,9 +691,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string key = (a & 0x80) && !session.shownKeys.empty()
                                     ? session.shownKeys[a % session.shownKeys.size()]
                                     : std::string(Text(a));
-        const zwn_status status =
-            Checked(zwn_list_mark_rated(session.list, key.data(), key.size()));
-        if (session.list == nullptr) ZELM_FUZZ_CHECK(status == ZWN_ERROR_INVALID_ARGUMENT);
+        session.MarkRated(key);
         break;
       }
       case 13:
@@ -582,6 +744,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         session.list = nullptr;
         if (session.display != nullptr) CheckDisplay(session.display, session.shownKeys);
         break;
+      case 21: {
+        // A load with options: holding the writes, or with a bit that is no
+        // option.
+        const std::uint8_t a = ops.Byte();
+        const unsigned options = ((a & 1) != 0 ? ZWN_LOAD_HOLD_WRITES : 0u) |
+                                 ((a & 0x80) != 0 ? 2u << ((a >> 4) & 7) : 0u);
+        session.Load(ops, op >> 5, options);
+        break;
+      }
+      case 22:
+        session.Commit(/*discard=*/false);
+        break;
+      case 23:
+        session.Commit(/*discard=*/true);
+        break;
+      case 24:
+        session.CheckLoadReport(ops.Byte());
+        break;
+      case 25: {
+        // What takes neither input nor handle: the version and the layout.
+        ZELM_FUZZ_CHECK(zwn_version_number() == ZWN_VERSION_NUMBER);
+        ZELM_FUZZ_CHECK(std::strcmp(zwn_version_string(), ZWN_VERSION_STRING) == 0);
+        ZELM_FUZZ_CHECK(zwn_tab_width() == 6 && zwn_right_margin() == 26);
+        break;
+      }
       default:
         break;
     }

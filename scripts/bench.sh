@@ -30,7 +30,12 @@
 # 500 features, for an external user's host (see bench/LargeFile.cpp), with
 # the CPU time of the best run and the peak memory of each command. lint is
 # held to 1.5 times render's time and 1.2 times its peak memory, measured
-# in the same run. --large runs only these.
+# in the same run; lint --diff, which lints the file to find its repairs and
+# compares them line by line, is printed beside them. And lint's report on a
+# file with many problems: 300,000 generated rows with an author's slips on
+# top, about 2.5 problems a row (bench/LargeFile.cpp --problems), beside
+# render of the same file, lint held to 1.5 times render's time and 1.2
+# times its peak memory in the same run. --large runs only these.
 #
 # whatsnew render's peak memory is measured as a program too: its largest
 # resident set as the internal persona on a generated file of 1,000,000 rows
@@ -75,12 +80,52 @@ def best_of_runs(args):
 
 file, host = f"{folder}/WhatsNew.csv", ["--host", f"{folder}/external.json"]
 measured = {name: best_of_runs(args) for name, args in
-            [("render", ["render", file] + host), ("lint", ["lint", file] + host)]}
+            [("render", ["render", file] + host), ("lint", ["lint", file] + host),
+             ("lint --diff", ["lint", "--diff", file] + host)]}
 print(f"\nThe program on a file of 1,000,000 rows and 500 features "
       f"({os.path.getsize(file) / 1e6:.0f} MB), external host, best of {runs} runs")
 for name, (cpu, peak) in measured.items():
-    print(f"  {name:8} {cpu:7.2f} s CPU {peak / 1e9:7.2f} GB peak")
+    print(f"  {name:11} {cpu:7.2f} s CPU {peak / 1e9:7.2f} GB peak")
 (render_cpu, render_peak), (lint_cpu, lint_peak) = measured["render"], measured["lint"]
+for label, value, target in [("lint time / render time", lint_cpu / render_cpu, 1.5),
+                             ("lint peak / render peak", lint_peak / render_peak, 1.2)]:
+    print(f"  {label:32} {value:6.2f} {'<= ' + format(target, 'g'):>8}  "
+          f"{'ok' if value <= target else 'MISSED'}")
+PYTHON
+}
+# lint_problem_rows RUNS: lint's report on a file with many problems.
+lint_problem_rows() {
+  local folder=$results/lint-problems
+  cmake --build --preset release --target whatsnew zelmwhatsnew_large_file >&2
+  mkdir -p "$folder"
+  "$build/bench/zelmwhatsnew_large_file" 300000 500 "$folder" --problems
+  python3 - "$build/tools/whatsnew/whatsnew" "$folder" "$1" <<'PYTHON'
+import os, subprocess, sys
+program, folder, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+file, host = f"{folder}/WhatsNew.csv", ["--host", f"{folder}/external.json"]
+
+def best_of_runs(args, output=os.devnull):
+    """The least CPU seconds and the least peak resident bytes of the runs."""
+    cpu, peak = float("inf"), float("inf")
+    for _ in range(runs):
+        with open(output, "wb") as out:
+            child = subprocess.Popen([program] + args, stdout=out, stderr=subprocess.DEVNULL)
+            _, _, usage = os.wait4(child.pid, 0)
+            child.returncode = 0
+        cpu = min(cpu, usage.ru_utime + usage.ru_stime)
+        peak = min(peak, usage.ru_maxrss * 1024)
+    return cpu, peak
+
+render_cpu, render_peak = best_of_runs(["render", file] + host)
+report = f"{folder}/lint.txt"
+lint_cpu, lint_peak = best_of_runs(["lint", file] + host, report)
+with open(report, "rb") as lines:
+    problems = sum(1 for _ in lines)
+rows = 300000
+print(f"\nlint's report on a file of {rows:,} rows and 500 features with {problems:,} problems "
+      f"({problems / rows:.2f} a row), external host, best of {runs} runs")
+for name, cpu, peak in [("render", render_cpu, render_peak), ("lint", lint_cpu, lint_peak)]:
+    print(f"  {name:8} {cpu:7.2f} s CPU {peak / 1e9:7.2f} GB peak")
 for label, value, target in [("lint time / render time", lint_cpu / render_cpu, 1.5),
                              ("lint peak / render peak", lint_peak / render_peak, 1.2)]:
     print(f"  {label:32} {value:6.2f} {'<= ' + format(target, 'g'):>8}  "
@@ -95,6 +140,7 @@ mkdir -p "$results"
 if [[ $mode == --large ]]; then
   mkdir -p "$results"
   large_file_rows $((passes * repetitions))
+  lint_problem_rows $((passes * repetitions))
   exit 0
 fi
 
@@ -418,3 +464,4 @@ for r in rows:
 PYTHON
 
 large_file_rows $((passes * repetitions))
+lint_problem_rows $((passes * repetitions))

@@ -64,6 +64,7 @@ if(TARGET whatsnew)
   zelm_add_cli_test(cli_whatsnew_render_test
     SOURCES cli/render/RenderFormatsTest.cpp cli/render/RenderProgramTest.cpp
             cli/render/ExampleRenderTest.cpp cli/render/RenderTransactionTest.cpp
+            cli/render/RenderOutputTest.cpp
             ${ZELM_CLI_DURABILITY}
     LIBS whatsnew_render SQLite::SQLite3 TIMEOUT 120)
 
@@ -93,7 +94,8 @@ if(TARGET whatsnew)
   # CommonMark, HTML5 in strict mode and Atom, from Debian's python3 (the
   # packages python3-commonmark, python3-html5lib and python3-feedparser).
   zelm_add_cli_test(cli_whatsnew_publish_test
-    SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp LIBS whatsnew_publish)
+    SOURCES cli/publish/ReleasesTest.cpp cli/publish/PublishTest.cpp
+            cli/publish/PublishOutputTest.cpp LIBS whatsnew_publish)
   # The Windows program is not run by the Linux python3.
   if(NOT WIN32)
     add_test(NAME cli.PublishedNotesParse

@@ -46,6 +46,11 @@ using Child = int;
 // created or emptied.
 Child StartProgram(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err);
 
+// Asks the child to stop: SIGTERM on POSIX systems. On Windows, where a
+// console's Ctrl-C reaches only the processes of the sender's console, it is
+// ended with TerminateProcess (status 1); WaitForProgram then collects it.
+void StopProgram(Child child);
+
 // Waits for the child; one that is still running at the deadline is killed
 // and reported as timed out.
 Outcome WaitForProgram(Child child, std::chrono::milliseconds deadline, const fs::path& out,

@@ -4,11 +4,14 @@
 // quoted as CommandLineToArgvW reads them, UTF-8 turned into UTF-16).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelmtest {
@@ -54,5 +57,19 @@ int CurrentProcessId();
 // (when it had one) or to `outFile` when the launch named no file of its own.
 Outcome RunProgram(const std::vector<std::string>& argv, const Launch& launch,
                    const std::filesystem::path& outFile, const std::filesystem::path& errFile);
+
+// For what a program started in the background (durabilitytest's
+// StartProgram) does in its own time: asks `done` every few milliseconds
+// until it holds or the deadline passes, and says whether it held. The
+// deadline is generous, to pass on a loaded machine: it measures nothing.
+inline bool Eventually(const std::function<bool()>& done,
+                       std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 }  // namespace zelmtest

@@ -162,6 +162,10 @@ Child StartProgram(const std::vector<std::string>& argv, const fs::path& out, co
   return child;
 }
 
+void StopProgram(Child child) {
+  if (child > 0) ::kill(child, SIGTERM);
+}
+
 Outcome WaitForProgram(Child child, std::chrono::milliseconds deadline, const fs::path& out,
                        const fs::path& err) {
   Outcome outcome;

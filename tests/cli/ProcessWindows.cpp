@@ -245,6 +245,10 @@ Child StartProgram(const std::vector<std::string>& argv, const fs::path& out, co
   return process.hProcess;
 }
 
+void StopProgram(Child child) {
+  if (child != nullptr) ::TerminateProcess(child, 1);
+}
+
 Outcome WaitForProgram(Child child, std::chrono::milliseconds deadline, const fs::path& out,
                        const fs::path& err) {
   Outcome outcome;

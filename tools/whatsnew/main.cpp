@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Command.h"
 #include "common/Error.h"
@@ -21,6 +22,7 @@
 #include "common/ProjectFile.h"
 #include "common/System.h"
 #include "common/Usage.h"
+#include "common/Watch.h"
 #include "console/Console.h"
 #include "diff/DiffCommand.h"
 #include "inspect/InspectCommand.h"
@@ -46,20 +48,15 @@ constexpr Command kCommands[] = {
     {"man", shell::SetUpManCommand},
 };
 
-int Main(int argc, char** argv) {
-  GuardStandardStreams();
-  // The host's initializer pass: the library's registrar adds its console
-  // commands here. A module that fails shows up as a missing command.
-  zelm::RunInitializers(zelm::kInitializerContextApplication);
-
-  CLI::App app("Load, check and render What's New files as a host would", "whatsnew");
+// The program's commands and options; `run` is set by the command that
+// parses.
+void SetUpProgram(CLI::App& app, Run& run) {
   app.require_subcommand(1);
   // The same command line on every system: CLI11 would take /path on Windows
   // as an option. Set before the commands, which inherit it.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version",
                        "whatsnew " WHATSNEW_VERSION ", zelmwhatsnew library " WHATSNEW_VERSION);
-  Run run;
   for (const Command& command : kCommands) {
     CLI::App& subcommand = *app.add_subcommand(std::string(command.name));
     command.setUp(subcommand, run);
@@ -67,9 +64,31 @@ int Main(int argc, char** argv) {
     if (command.name != "console") AddReadLimitOption(subcommand);
   }
   UseProjectFile(app);
+}
+
+constexpr const char* kDescription = "Load, check and render What's New files as a host would";
+
+int Main(int argc, char** argv) {
+  GuardStandardStreams();
+  // The host's initializer pass: the library's registrar adds its console
+  // commands here. A module that fails shows up as a missing command.
+  zelm::RunInitializers(zelm::kInitializerContextApplication);
+
+  const std::vector<std::string> arguments = system::Arguments(argc, argv);
+  CLI::App app(kDescription, "whatsnew");
+  Run run;
+  SetUpProgram(app, run);
   try {
-    if (const std::optional<int> status = ParseCommandLine(app, system::Arguments(argc, argv)))
-      return *status;
+    if (const std::optional<int> status = ParseCommandLine(app, arguments)) return *status;
+    // --watch reads the command line again, with the project file as it
+    // is then, when that file changes.
+    SetCommandLineReload(app.get_config_ptr()->as<std::string>(), [&arguments]() -> Run {
+      CLI::App again(kDescription, "whatsnew");
+      Run rerun;
+      SetUpProgram(again, rerun);
+      if (ParseCommandLine(again, arguments)) return Run();
+      return rerun;
+    });
     const int status = run();
     FinishOutput();
     zelm::ShutdownInitializers();

@@ -650,6 +650,14 @@ TEST_F(DiffTest, LabelsNameTheFilesInTheReport) {
     EXPECT_EQ(report.value("old", report.value("store", "")), c.oldName);
     EXPECT_EQ(report.at("new"), c.newName);
   }
+  // A name is shown on its line of the text report, whatever it holds: no
+  // line feed in it begins a line that CI would read as its own command.
+  const Outcome forged = Run({"diff", old, typo, "--host", Fixture("host.json"), "--label",
+                              "HEAD\n::error file=app.js::forged"});
+  EXPECT_EQ(forged.status, 1) << forged.err;
+  EXPECT_EQ(forged.out.rfind("HEAD\\x0a::error file=app.js::forged -> " + typo + ": ", 0), 0u)
+      << forged.out;
+  EXPECT_EQ(forged.out.find("\n::error"), std::string::npos) << forged.out;
 }
 
 TEST_F(DiffTest, RefusesBadUsageAndUnreadableInput) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "WhatsnewTest.h"
 
@@ -79,6 +80,7 @@ TEST_F(LintFixTest, SpreadsheetExportsComeBackAsTheSheet) {
       {"sheet-semicolons.csv", "no-change-rows", "5 lines fixed"},
       {"sheet-tabs.csv", "no-change-rows", "5 lines fixed"},
       {"sheet-notes-column.csv", "header-field-count", "5 lines fixed"},
+      {"sheet-deleted-column.csv", "header-field-count", "5 lines fixed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -117,14 +119,20 @@ TEST_F(LintFixTest, CleanFilesStayByteForByte) {
 
 TEST_F(LintFixTest, DiffShowsTheRepairsAndWritesNothing) {
   const std::string file = Copy("every-fixable.csv");
-  const Outcome diff = Run({"lint", "--diff", "--fix-http-links", file, "--host", Host()});
-  EXPECT_EQ(diff.status, 1) << diff.err;
-  std::string out = diff.out;
-  for (std::size_t at; (at = out.find(file)) != std::string::npos;) {
-    out.replace(at, file.size(), "every-fixable.csv");
+  // --diff writes nothing, with --fix too.
+  for (const bool fix : {false, true}) {
+    SCOPED_TRACE(fix ? "--diff --fix" : "--diff");
+    std::vector<std::string> args = {"lint", "--diff", "--fix-http-links", file, "--host", Host()};
+    if (fix) args.push_back("--fix");
+    const Outcome diff = Run(args);
+    EXPECT_EQ(diff.status, 1) << diff.err;
+    std::string out = diff.out;
+    for (std::size_t at; (at = out.find(file)) != std::string::npos;) {
+      out.replace(at, file.size(), "every-fixable.csv");
+    }
+    EXPECT_EQ(out, ReadAll(FixFixture("every-fixable.diff")));
+    EXPECT_EQ(ReadAll(file), ReadAll(FixFixture("every-fixable.csv")));
   }
-  EXPECT_EQ(out, ReadAll(FixFixture("every-fixable.diff")));
-  EXPECT_EQ(ReadAll(file), ReadAll(FixFixture("every-fixable.csv")));
   // Without the opt-in, the http:// address stays.
   const Outcome plain = Run({"lint", "--diff", file, "--host", Host()});
   EXPECT_EQ(plain.out.find("+25.2.0.13,ZELM-30,,,,,,https://"), std::string::npos) << plain.out;

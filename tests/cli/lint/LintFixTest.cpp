@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -96,6 +97,72 @@ TEST(LintFix, EachRepairOnItsRow) {
     options.httpLinks = c.httpLinks;
     const auto fix = FixText(text, std::span<const HostFacts>(&host, 1), c.disabled, options);
     EXPECT_EQ(fix.text, kTop + (c.fixed.empty() ? c.rows : c.fixed));
+  }
+}
+
+// A file of rows at semicolons below a header written with commas, one of
+// whose titles holds a semicolon: the rows are separated by commas, the
+// header stays.
+TEST(LintFix, FileAtSemicolonsKeepsItsCommaHeader) {
+  const std::string header =
+      "App Version,Grouping ID (MISC; BUGFIX),Jira ID,Salience,Ask User For Rating,Earliest "
+      "Relevant Change Version,Only Relevant Platform,URL,Changelist ID,Message\n";
+  const HostFacts host(kItems, std::nullopt);
+  EXPECT_EQ(FixText(header + "25.1;Changes-Since;;;;;;;;\n25.2.0.1;MISC;;;;;;;;Faster.\n",
+                    std::span<const HostFacts>(&host, 1), {}, {})
+                .text,
+            header + "25.1,Changes-Since,,,,,,,,\n25.2.0.1,MISC,,,,,,,,Faster.\n");
+}
+
+// A header of nine or eleven titles that says which column is missing or
+// extra: the rows of as many fields are put right where that is certain.
+TEST(LintFix, ColumnsAHeaderSaysAreMissingOrExtra) {
+  const std::string titles[] = {"App Version",
+                                "Grouping ID",
+                                "Jira ID",
+                                "Salience",
+                                "Ask User For Rating",
+                                "Earliest Relevant Change Version",
+                                "Only Relevant Platform",
+                                "URL To Discussion Thread",
+                                "Changelist ID",
+                                "Message"};
+  auto header = [&titles](std::size_t without, const char* extraAfterSalience) {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+      if (i == without) continue;
+      out += (out.empty() ? "" : ",") + titles[i];
+      if (i == 3 && extraAfterSalience != nullptr) out += std::string(",") + extraAfterSalience;
+    }
+    return out + "\n";
+  };
+  const std::string full = header(99, nullptr);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string fixed;  // "" when left as it is
+  } cases[] = {
+      {"a deleted column put back",
+       header(5, nullptr) + "25.1,Changes-Since,,,,,,,\n25.2.0.1,MISC,,Headline,,,,,Faster.\n",
+       full + "25.1,Changes-Since,,,,,,,,\n25.2.0.1,MISC,,Headline,,,,,,Faster.\n"},
+      {"an extra column in the middle dropped",
+       header(99, "Notes") + "25.1,Changes-Since,,,,,,,,,\n25.2.0.1,MISC,,Headline,,,,,,,Faster.\n",
+       full + "25.1,Changes-Since,,,,,,,,\n25.2.0.1,MISC,,Headline,,,,,,Faster.\n"},
+      {"an extra column that a row fills left",
+       header(99, "Notes") +
+           "25.1,Changes-Since,,,,,,,,,\n25.2.0.1,MISC,,Headline,see the wiki,,,,,,Faster.\n",
+       ""},
+      {"a header whose titles do not all line up left",
+       "App Version,Grouping ID,Jira ID,Salience,Rating?,Only Relevant Platform,URL To "
+       "Discussion Thread,Changelist ID,Message\n25.1,Changes-Since,,,,,,,\n"
+       "25.2.0.1,MISC,,Headline,,,,,Faster.\n",
+       ""},
+  };
+  const HostFacts host(kItems, std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FixText(c.text, std::span<const HostFacts>(&host, 1), {}, {}).text,
+              c.fixed.empty() ? c.text : c.fixed);
   }
 }
 

@@ -517,10 +517,16 @@ TEST(LintHintsTest, KeywordHints) {
       {"Lin", Column::kRelevantPlatform, "did you mean Win?"},
       {"", Column::kSalience, ""},
       {"Important", Column::kSalience, ""},
+      // A value asked again, in another column, has that column's hint.
+      {"Mac", Column::kRelevantPlatform, "the blanks around it count: write Mac"},
+      {"Mac", Column::kSalience, "Mac belongs in the Only Relevant Platform column"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(whatsnew::lint::KeywordHint(c.value, c.column), c.hint);
+  // Twice over: the second time the hints are those remembered.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.value);
+      EXPECT_EQ(whatsnew::lint::KeywordHint(c.value, c.column), c.hint);
+    }
   }
 }
 
@@ -531,6 +537,25 @@ TEST(LintHintsTest, EditDistanceCountsTranspositionsAndIgnoresCase) {
   EXPECT_EQ(EditDistance("Wni", "Win"), 1u);
   EXPECT_EQ(EditDistance("", "Mac"), 3u);
   EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
+  EXPECT_EQ(EditDistance("ZELM-10048", "UNREVIEWED"), 10u);
+}
+
+// Words that part early and meet again later are still compared to the end;
+// the search gives up only on a word that can no longer come within reach.
+TEST(LintHintsTest, NearestWordWithinTheLimit) {
+  using whatsnew::NearestWord;
+  const std::string_view sections[] = {"MISC", "BUGFIX", "INTERNAL", "UNREVIEWED"};
+  struct Case {
+    std::string_view value;
+    std::size_t nearest;
+  } cases[] = {
+      {"UNREVEIWED", 3}, {"unreviewd", 3}, {"NUREVIEWED", 3}, {"INTERNLA", 2},
+      {"ZELM-10048", 4}, {"BUGFIXES", 1},  {"MSIC", 0},       {"XYZINTERNAL", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(NearestWord(c.value, sections), c.nearest);
+  }
 }
 
 TEST(LintHintsTest, NearKeysFoldLookAlikes) {

@@ -252,6 +252,33 @@ TEST_F(InputsAndMessagesTest, InputsPastTheReadLimitAreRefused) {
             "of 268435456 bytes (raise it with --max-file-size)\n");
 }
 
+// The read limit is a count of bytes in decimal digits: a value that is
+// not one is refused with its reason, never passed on to fail unexplained.
+TEST_F(InputsAndMessagesTest, ReadLimitThatIsNoCountOfBytesIsRefused) {
+  const std::string wholeNumber = "expected a whole number of bytes from 1 up, not '";
+  struct Case {
+    const char* value;
+    std::string message;  // after "--max-file-size: "
+  } cases[] = {
+      {"abc", wholeNumber + "abc'"},
+      {"1.5", wholeNumber + "1.5'"},
+      {"1e9", wholeNumber + "1e9'"},
+      {"-5", wholeNumber + "-5'"},
+      {"0", wholeNumber + "0'"},
+      {"0x100", wholeNumber + "0x100'"},
+      {"18446744073709551616",
+       "expected at most 18446744073709551615 bytes, not "
+       "'18446744073709551616'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Outcome outcome = Run({"render", Example("WhatsNew.csv"), "--max-file-size", c.value});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "whatsnew: render: --max-file-size: " + c.message + "\n");
+  }
+}
+
 // A file name or a text from a file shows its control characters escaped,
 // in a message on stderr and in lint's report on stdout alike: a line feed in
 // a name cannot begin a line that CI reads as its own command, and an escape

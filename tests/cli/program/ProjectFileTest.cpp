@@ -102,7 +102,10 @@ TEST_F(ProjectFileTest, AFileThatCannotBeUsedIsRefusedWithItsLine) {
        "2: --fail-on: 'sometimes' is not one of"},
       {"choice in a list", "[lint]\nformat = [\n  \"xml\",\n]\n",
        "3: --format: 'xml' is not one of"},
-      {"number that is not positive", "[lint]\nmax-file-size = 0\n", "2: --max-file-size: "},
+      {"number that is not positive", "[lint]\nmax-file-size = 0\n",
+       "2: --max-file-size: expected a whole number of bytes from 1 up, not '0'"},
+      {"fraction given as a text", "\nmax-file-size = \"1.5\"\n",
+       "2: --max-file-size: expected a whole number of bytes from 1 up, not '1.5'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <utf8.h>
 
+#include <algorithm>
+
 namespace whatsnew {
 
 std::size_t ControlCharLength(std::string_view text) {
@@ -30,6 +32,14 @@ bool HasControls(std::string_view text) {
 
 void AppendForMessage(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // Printable ASCII, most of any message, needs neither check: it goes in
+  // one stretch.
+  const auto plain = std::find_if(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte >= 0x7F;
+  });
+  out.append(text.begin(), plain);
+  text.remove_prefix(static_cast<std::size_t>(plain - text.begin()));
   while (!text.empty()) {
     // A stretch of valid UTF-8, then one byte that is not.
     const std::size_t valid =

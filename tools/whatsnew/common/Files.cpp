@@ -150,7 +150,10 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     if (error) fail(error.value());
     target = Utf8Path(named);
   }
-  if (system::StatusOf(target).kind != system::FileKind::kRegular) fail(EINVAL);
+  // A missing file is made; a folder or a device is not replaced.
+  const system::FileKind kind = system::StatusOf(target).kind;
+  if (kind == system::FileKind::kFolder) fail(EISDIR);
+  if (kind == system::FileKind::kOther) fail(EINVAL);
   std::string temporary;
   const int fd = system::CreateFileBeside(target, temporary);
   if (fd < 0) fail(errno);
@@ -171,7 +174,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     fail(reason);
   }
   system::Close(fd);
-  if (!system::ReplaceFile(temporary, target)) {
+  if (!system::MoveIntoPlace(temporary, target)) {
     const int reason = errno;
     system::RemoveFile(temporary);
     fail(reason);

@@ -40,9 +40,10 @@ void SetReadLimit(std::uint64_t bytes);
 void CheckReadLimit(const std::string& path);
 std::uint64_t ReadLimit();
 
-// Puts `bytes` in place of the regular file at path in one step: they are
-// written to a new file beside it, which then replaces it, so that a reader
-// or a crash meets the old file or the new one, never a part. The new file
+// Puts `bytes` in place of the regular file at path (made when missing) in
+// one step: they are written to a new file beside it, which then replaces
+// it, so that a reader or a crash meets the old file or the new one, never
+// a part. The new file
 // keeps the old one's permissions; a symbolic link keeps pointing to the
 // file it names, which is the one replaced. Throws Error "PATH: cannot
 // write: REASON" and leaves the file as it was when any step fails.

@@ -1,6 +1,8 @@
 #include "common/Options.h"
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "common/Files.h"
@@ -62,6 +64,28 @@ void AddClientOptions(CLI::App& command) {
       ->type_name("NAME");
 }
 
+namespace {
+
+// A count of bytes as the read limit takes it: digits only, from 1 to the
+// largest 64-bit count. A sign, a fraction or an exponent is refused here
+// with its reason: a check of numbers in general would pass "1.5" on to a
+// conversion that then fails without one.
+std::string ByteCountProblem(const std::string& value) {
+  std::uint64_t count = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, count);
+  if (error == std::errc::result_out_of_range) {
+    return "expected at most " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+           " bytes, not '" + value + "'";
+  }
+  if (error != std::errc() || stop != end || count == 0) {
+    return "expected a whole number of bytes from 1 up, not '" + value + "'";
+  }
+  return {};
+}
+
+}  // namespace
+
 CLI::Option* AddReadLimitOption(CLI::App& command) {
   return command
       .add_option_function<std::uint64_t>(
@@ -69,7 +93,7 @@ CLI::Option* AddReadLimitOption(CLI::App& command) {
           "The most bytes a file may hold; a larger file is refused (default " +
               std::to_string(kDefaultReadLimit) + ")")
       ->type_name("BYTES")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(ByteCountProblem, ""));
 }
 
 }  // namespace whatsnew

@@ -1,6 +1,9 @@
 // Keeps the signals that end a program from cutting a commit of the store in
-// two; one file per system (SignalsPosix.cpp, SignalsWindows.cpp).
+// two, and lets a program that runs until it is stopped end cleanly; one
+// file per system (SignalsPosix.cpp, SignalsWindows.cpp).
 #pragma once
+
+#include <chrono>
 
 namespace whatsnew {
 
@@ -18,6 +21,24 @@ class SignalsDeferred {
   ~SignalsDeferred();
   SignalsDeferred(const SignalsDeferred&) = delete;
   SignalsDeferred& operator=(const SignalsDeferred&) = delete;
+};
+
+// For a program that runs until it is told to stop (render --watch): while
+// it lives, SIGINT, SIGTERM and SIGHUP on POSIX systems, and Ctrl-C,
+// Ctrl-Break and the closing of the console on Windows, are requests to
+// stop, recorded for the program to act on between two steps of its work.
+// One lives at a time. A SignalsDeferred made while it lives hands its
+// request on to it when it ends (POSIX systems).
+class StopRequests {
+ public:
+  StopRequests();
+  ~StopRequests();
+  StopRequests(const StopRequests&) = delete;
+  StopRequests& operator=(const StopRequests&) = delete;
+
+  bool Requested() const;
+  // Sleeps for `time`, or less when a request comes meanwhile.
+  void Wait(std::chrono::milliseconds time) const;
 };
 
 }  // namespace whatsnew

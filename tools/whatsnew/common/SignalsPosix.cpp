@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <time.h>
 
 #include <array>
 #include <cstddef>
@@ -16,6 +17,15 @@ volatile sig_atomic_t deferredSignal = 0;
 extern "C" void RecordSignal(int signal) { deferredSignal = signal; }
 
 std::array<struct sigaction, kDeferredSignals.size()> previous{};
+
+// The requests to stop a program that runs until it is stopped.
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t stopRequested = 0;
+
+extern "C" void RecordStop(int) { stopRequested = 1; }
+
+std::array<struct sigaction, kStopSignals.size()> beforeStop{};
 
 }  // namespace
 
@@ -35,6 +45,37 @@ SignalsDeferred::~SignalsDeferred() {
     ::sigaction(kDeferredSignals[i], &previous[i], nullptr);
   }
   if (deferredSignal != 0) ::raise(deferredSignal);
+}
+
+StopRequests::StopRequests() {
+  stopRequested = 0;
+  struct sigaction record {};
+  record.sa_handler = RecordStop;
+  // Reads and writes go on; a sleep in Wait ends early.
+  record.sa_flags = SA_RESTART;
+  sigemptyset(&record.sa_mask);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    ::sigaction(kStopSignals[i], &record, &beforeStop[i]);
+  }
+}
+
+StopRequests::~StopRequests() {
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    ::sigaction(kStopSignals[i], &beforeStop[i], nullptr);
+  }
+}
+
+bool StopRequests::Requested() const { return stopRequested != 0; }
+
+void StopRequests::Wait(std::chrono::milliseconds time) const {
+  if (Requested()) return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+  timespec wait{};
+  wait.tv_sec = static_cast<time_t>(seconds.count());
+  wait.tv_nsec = static_cast<long>(std::chrono::nanoseconds(time - seconds).count());
+  // A signal ends the sleep (EINTR). One that comes just before it is seen
+  // by the next call, a wait later.
+  ::nanosleep(&wait, nullptr);
 }
 
 }  // namespace whatsnew

@@ -30,6 +30,29 @@ BOOL WINAPI RecordEvent(DWORD event) {
   }
 }
 
+// StopRequests: whether one lives, whether a stop was asked, and the event
+// that ends its waits.
+std::atomic<bool> stopping{false};
+std::atomic<bool> stopRequested{false};
+HANDLE stopEvent = nullptr;
+
+void RequestStop() {
+  stopRequested = true;
+  ::SetEvent(stopEvent);
+}
+
+BOOL WINAPI RecordStop(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      RequestStop();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
 
 SignalsDeferred::SignalsDeferred() {
@@ -44,7 +67,32 @@ SignalsDeferred::~SignalsDeferred() {
   deferring = false;
   ::SetEvent(commitDone);
   ::SetConsoleCtrlHandler(RecordEvent, FALSE);
-  if (deferredEvent != 0) ::ExitProcess(kControlCExit);
+  if (deferredEvent == 0) return;
+  // A program that runs until it is stopped stops at its next step.
+  if (stopping) {
+    RequestStop();
+  } else {
+    ::ExitProcess(kControlCExit);
+  }
+}
+
+StopRequests::StopRequests() {
+  stopRequested = false;
+  if (stopEvent == nullptr) stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::ResetEvent(stopEvent);
+  stopping = true;
+  ::SetConsoleCtrlHandler(RecordStop, TRUE);
+}
+
+StopRequests::~StopRequests() {
+  ::SetConsoleCtrlHandler(RecordStop, FALSE);
+  stopping = false;
+}
+
+bool StopRequests::Requested() const { return stopRequested; }
+
+void StopRequests::Wait(std::chrono::milliseconds time) const {
+  ::WaitForSingleObject(stopEvent, static_cast<DWORD>(time.count()));
 }
 
 }  // namespace whatsnew

@@ -54,13 +54,15 @@ bool RemoveFile(const std::string& path);
 
 // A new file in the folder of `target`, named after it (".NAME.", random
 // letters, ".tmp"), open for writing, with the permissions of `target` where
-// the system has them: its descriptor and path, or -1 with errno set.
+// the system has them (those of a new file when `target` is missing): its
+// descriptor and path, or -1 with errno set.
 int CreateFileBeside(const std::string& target, std::string& path);
 // Writes the file's data through to the disk; false with errno set.
 bool FlushToDisk(int fd);
-// Puts the file `from` in the place of `to` in one step, replacing it: a
+// Puts the file `from` in the place of `to` in one step (not named
+// ReplaceFile, which windows.h takes for a macro), replacing it: a
 // reader sees the old file or the new one, never a part. Both are in one
 // folder. false with errno set when that fails.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveIntoPlace(const std::string& from, const std::string& to);
 
 }  // namespace whatsnew::system

@@ -87,8 +87,17 @@ int CreateFileBeside(const std::string& target, std::string& path) {
   if (fd < 0) return -1;
   struct stat status {};
   // mkstemp makes the file for its owner alone; the rewritten file keeps the
-  // target's permissions (a group's write, a world's read).
-  if (::stat(target.c_str(), &status) == 0 && ::fchmod(fd, status.st_mode & 07777) != 0) {
+  // target's permissions (a group's write, a world's read), and a new one
+  // takes those that a redirection would give it.
+  mode_t mode = 0;
+  if (::stat(target.c_str(), &status) == 0) {
+    mode = status.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);  // the program has one thread: no race
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlink(path.c_str());
@@ -106,7 +115,7 @@ bool FlushToDisk(int fd) {
   return result == 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 

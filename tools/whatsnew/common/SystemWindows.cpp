@@ -207,6 +207,37 @@ int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, st
   return -1;
 }
 
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+  std::wstring wideFrom;
+  std::wstring wideTo;
+  if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return false;
+  // A reader that holds `to` open (a browser, a server, a watcher) keeps it
+  // from being replaced while it reads: it is tried again for a second.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    error = ::GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    ::Sleep(20);
+  }
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      errno = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      errno = EACCES;
+      break;
+    default:
+      errno = EIO;
+  }
+  return false;
+}
+
 bool RemoveFile(const std::string& path) {
   std::wstring wide;
   return WidePath(path, wide) && ::_wunlink(wide.c_str()) == 0;
@@ -236,16 +267,5 @@ int CreateFileBeside(const std::string& target, std::string& path) {
 }
 
 bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
-
-bool ReplaceFile(const std::string& from, const std::string& to) {
-  std::wstring wideFrom, wideTo;
-  if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return false;
-  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-  return false;
-}
 
 }  // namespace whatsnew::system

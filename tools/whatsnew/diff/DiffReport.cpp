@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/Controls.h"
 #include "common/Json.h"
 #include "common/JsonOut.h"
 #include "common/Utf8.h"
@@ -11,6 +12,11 @@ namespace whatsnew::diff {
 namespace {
 
 namespace authoring = zelmwhatsnew::authoring;
+
+// A file's name or an item's key as a line of the text report shows it:
+// a line feed or an escape in it cannot begin a line of its own, nor reach
+// a terminal (see ForMessage).
+std::string Named(std::string_view text) { return ForMessage(text); }
 
 std::string GuidText(const zelmwhatsnew::Guid& guid) { return ToStd(guid.AsUTF8String()); }
 
@@ -133,7 +139,7 @@ std::string PairEffect(const Report& report, const LinePair& pair) {
                                                  : "not shown: its message is empty");
     } else if (seers) {
       effects.push_back("shown as new again to " + Users(*seers) + " who saw line " +
-                        std::to_string(pair.before->fileLine) + " of " + report.before.name);
+                        std::to_string(pair.before->fileLine) + " of " + Named(report.before.name));
     } else {
       // No one who was shown the line of OLD is shown this one.
       effects.push_back("shown as new to " + Everyone(audience));
@@ -142,7 +148,7 @@ std::string PairEffect(const Report& report, const LinePair& pair) {
   if (pair.before->rated != pair.after->rated) {
     effects.push_back(RatedEffect(report, ItemOf(*pair.before), ItemOf(*pair.after),
                                   HasRequest(*pair.before), HasRequest(*pair.after),
-                                  std::string(ItemOf(*pair.before)), audience));
+                                  Named(ItemOf(*pair.before)), audience));
   }
   return Joined(effects);
 }
@@ -182,7 +188,7 @@ std::string ItemRatedEffect(const Report& report, const ItemChange& item) {
 }
 
 std::string Where(const Side& side, const ChangeLine& line) {
-  return side.name + ":" + std::to_string(line.fileLine);
+  return Named(side.name) + ":" + std::to_string(line.fileLine);
 }
 
 std::string ShortTitle(Column column) { return std::string(authoring::InfoOf(column).shortTitle); }
@@ -199,10 +205,9 @@ std::string WrittenText(const Side& side, const ChangeLine& line) {
 }
 
 std::string PairText(const Report& report, const LinePair& pair) {
-  const std::string items =
-      ItemOf(*pair.before) == ItemOf(*pair.after)
-          ? std::string(ItemOf(*pair.after))
-          : std::string(ItemOf(*pair.before)) + " -> " + std::string(ItemOf(*pair.after));
+  const std::string items = ItemOf(*pair.before) == ItemOf(*pair.after)
+                                ? Named(ItemOf(*pair.after))
+                                : Named(ItemOf(*pair.before)) + " -> " + Named(ItemOf(*pair.after));
   std::vector<std::string> titles;
   std::string texts;
   for (const ColumnChange& change : pair.columns) {
@@ -219,8 +224,8 @@ std::string PairText(const Report& report, const LinePair& pair) {
 
 std::string ItemText(const Report& report, const ItemChange& item) {
   const std::string name =
-      "item " + std::string(item.key) +
-      (item.beforeKey == item.key ? "" : " (was " + std::string(item.beforeKey) + ")");
+      "item " + Named(item.key) +
+      (item.beforeKey == item.key ? "" : " (was " + Named(item.beforeKey) + ")");
   std::string out;
   if (!item.seenReasons.empty()) {
     out += name + ": seen identity changes (" + Joined(item.seenReasons) +
@@ -244,21 +249,19 @@ std::string UserName(const Verdict& verdict) {
 std::string VerdictText(const Report& report, const Verdict& verdict) {
   std::string out;
   for (const SeenAgain& line : verdict.lines) {
-    out += "seen again: " + Where(report.after, *line.after) + " in " +
-           std::string(ItemOf(*line.after)) + ", shown before as " +
-           Where(report.before, *line.before) + "\n";
+    out += "seen again: " + Where(report.after, *line.after) + " in " + Named(ItemOf(*line.after)) +
+           ", shown before as " + Where(report.before, *line.before) + "\n";
   }
   for (const std::string_view key : verdict.headings) {
-    out += "seen again: the heading of " + std::string(key) +
-           ", with no line new to the user under it\n";
+    out += "seen again: the heading of " + Named(key) + ", with no line new to the user under it\n";
   }
   for (const std::string_view key : verdict.ratings) {
-    out += "asked again: the rating of " + std::string(key) + "\n";
+    out += "asked again: the rating of " + Named(key) + "\n";
   }
   return out + "gate: status " + std::to_string(verdict.Status(report)) + " (--fail-on " +
          std::string(NameOf(verdict.failOn)) + "); an " + UserName(verdict) +
-         " user who saw all of " + report.before.name + " sees in " + report.after.name + ": " +
-         Count(verdict.lines.size(), "change line") + " again, " +
+         " user who saw all of " + Named(report.before.name) + " sees in " +
+         Named(report.after.name) + ": " + Count(verdict.lines.size(), "change line") + " again, " +
          Count(verdict.headings.size(), "heading") + " again, " +
          Count(verdict.ratings.size(), "rating") + " asked again; " +
          Count(verdict.newLines, "new change line") + "\n";
@@ -417,7 +420,8 @@ void WriteLines(JsonOut& out, const std::vector<const ChangeLine*>& lines, const
 }  // namespace
 
 std::string ReportText(const Report& report, const Verdict& verdict) {
-  std::string out = report.before.name + " -> " + report.after.name + ": change lines: " +
+  std::string out = Named(report.before.name) + " -> " + Named(report.after.name) +
+                    ": change lines: " +
                     Counts({{report.unchanged, "kept"},
                             {report.changed.size(), "changed"},
                             {report.added.size(), "added"},
@@ -429,19 +433,19 @@ std::string ReportText(const Report& report, const Verdict& verdict) {
                     "\n";
   for (const LinePair& pair : report.changed) out += PairText(report, pair);
   for (const ChangeLine* line : report.added) {
-    out += "added " + Where(report.after, *line) + " in " + std::string(ItemOf(*line)) + ": " +
+    out += "added " + Where(report.after, *line) + " in " + Named(ItemOf(*line)) + ": " +
            AddedEffect(report, *line) + "\n" + WrittenText(report.after, *line);
   }
   for (const ChangeLine* line : report.removed) {
-    out += "removed " + Where(report.before, *line) + " in " + std::string(ItemOf(*line)) + "\n" +
+    out += "removed " + Where(report.before, *line) + " in " + Named(ItemOf(*line)) + "\n" +
            WrittenText(report.before, *line);
   }
   for (const ItemChange& item : report.items) out += ItemText(report, item);
   for (const std::string_view key : report.addedItems) {
-    out += "item added: " + std::string(key) + "\n";
+    out += "item added: " + Named(key) + "\n";
   }
   for (const std::string_view key : report.removedItems) {
-    out += "item removed: " + std::string(key) + "\n";
+    out += "item removed: " + Named(key) + "\n";
   }
   return out + VerdictText(report, verdict);
 }
@@ -490,17 +494,17 @@ std::string ReportJson(const Report& report, const Verdict& verdict) {
 }
 
 std::string ReviewText(const std::string& store, const StateReview& review) {
-  std::string out = store + " -> " + review.after.name +
+  std::string out = Named(store) + " -> " + Named(review.after.name) +
                     ": new for this user: " + Count(review.newLines.size(), "change line") + ", " +
                     Count(review.newItems.size(), "item") +
                     "; not rated: " + Count(review.unrated.size(), "item") +
                     "; stored identities: " + std::to_string(review.dead.size()) + " of " +
                     std::to_string(review.stored) + " match nothing\n";
   for (const ChangeLine* line : review.newLines) {
-    out += "new " + Where(review.after, *line) + " in " + std::string(ItemOf(*line)) + "\n";
+    out += "new " + Where(review.after, *line) + " in " + Named(ItemOf(*line)) + "\n";
   }
-  for (const std::string_view key : review.newItems) out += "new item " + std::string(key) + "\n";
-  for (const std::string_view key : review.unrated) out += "not rated: " + std::string(key) + "\n";
+  for (const std::string_view key : review.newItems) out += "new item " + Named(key) + "\n";
+  for (const std::string_view key : review.unrated) out += "not rated: " + Named(key) + "\n";
   for (const std::string& guid : review.dead) out += "matches nothing: " + guid + "\n";
   return out;
 }

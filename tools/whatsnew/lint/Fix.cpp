@@ -8,6 +8,7 @@
 #include "lint/Encoding.h"
 #include "lint/Rewrite.h"
 #include "lint/Rules.h"
+#include "lint/ShiftedHeader.h"
 #include "lint/Suggest.h"
 #include "zelmwhatsnew/authoring/FileFormat.h"
 
@@ -104,6 +105,10 @@ class Work {
 
  private:
   void Load(std::string_view text) {
+    // The problems of the text before go first: the file's problems can be
+    // many, and two sets of them would double the peak.
+    reported_.reset();
+    lines_ = {};
     reported_.emplace(LintForHosts(ToUTF8(std::string(text)), hosts_, disabled_));
     marked_ = text.starts_with(kUtf8ByteOrderMark);
     if (marked_) text.remove_prefix(kUtf8ByteOrderMark.size());
@@ -122,7 +127,8 @@ class Work {
 char SeparatorNamed(std::string_view name) { return name == "tabs" ? '\t' : ';'; }
 
 // A file of no change rows whose rows have ten fields at ";" or tabs was
-// exported with that separator: every line that holds it is split there.
+// exported with that separator: every line that has more fields at it than
+// at commas is split there (a header written with commas stays).
 bool FixFileSeparator(Work& work) {
   if (!work.Enabled(kNoChangeRows) || !work.Reported().Any(kNoChangeRows)) return false;
   std::size_t semicolons = 0, tabs = 0;
@@ -134,7 +140,10 @@ bool FixFileSeparator(Work& work) {
   const char separator = semicolons >= tabs ? ';' : '\t';
   bool changed = false;
   for (Line& line : work.Lines()) {
-    if (line.text.find(separator) == std::string::npos) continue;
+    if (line.text.find(separator) == std::string::npos ||
+        FieldSpans(line.text, separator).size() <= FieldSpans(line.text, ',').size()) {
+      continue;
+    }
     std::string commas = WithCommas(line.text, separator);
     changed = changed || commas != line.text;
     line.text = std::move(commas);
@@ -187,6 +196,58 @@ bool FixExtraColumn(Work& work) {
   for (const std::size_t i : rows) {
     std::string& text = work.Lines()[i].text;
     text.resize(FieldSpans(text, ',').back().begin - 1);  // the comma before the column
+  }
+  return !rows.empty();
+}
+
+// A header of nine or eleven fields whose titles say, every one of them,
+// which column is missing or extra (header-field-count): a spreadsheet
+// deleted an empty column, or added one such as a notes column. The rows of
+// as many fields whose ten columns would then count are put right: an
+// empty field put in where the column is missing (the header gets the
+// column's title), or the extra field taken out, when no such row but the
+// header fills it. The rows of ten fields are left as they are.
+bool FixShiftedColumn(Work& work) {
+  if (!work.Enabled(kHeaderFieldCount)) return false;
+  const std::vector<std::size_t> reported = work.Reported().LinesOf(kHeaderFieldCount);
+  if (reported.size() != 1 || reported.front() > work.Lines().size()) return false;
+  const std::size_t headerIndex = reported.front() - 1;
+  const std::vector<zelm::UTF8String> titles = au::SplitFields(work.Lines()[headerIndex].text);
+  if (!LooksShifted(titles)) return false;
+  const ShiftedPlace shift = PlaceOfShift(titles);
+  if (!shift.certain) return false;
+  const bool extra = titles.size() > au::kColumnCount;
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < work.Lines().size(); ++i) {
+    std::vector<zelm::UTF8String> fields = au::SplitFields(work.Lines()[i].text);
+    if (fields.size() != titles.size()) continue;
+    if (i != headerIndex) {
+      const bool filled = extra && !fields[shift.place].empty();
+      if (extra) {
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(shift.place));
+      } else {
+        fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(shift.place),
+                      zelm::UTF8String());
+      }
+      if (!au::Qualifies(fields)) continue;
+      if (filled) return false;  // which column is extra is not certain
+    }
+    rows.push_back(i);
+  }
+  const std::string title(au::kColumns[extra ? 0 : shift.place].title);
+  for (const std::size_t i : rows) {
+    std::string& text = work.Lines()[i].text;
+    const std::vector<FieldSpan> spans = FieldSpans(text, ',');
+    const std::string_view inserted = i == headerIndex ? std::string_view(title) : "";
+    if (extra && shift.place + 1 < spans.size()) {
+      text.erase(spans[shift.place].begin, spans[shift.place + 1].begin - spans[shift.place].begin);
+    } else if (extra) {
+      text.erase(spans[shift.place - 1].end);
+    } else if (shift.place < spans.size()) {
+      text.insert(spans[shift.place].begin, std::string(inserted) + ",");
+    } else {
+      text += "," + std::string(inserted);
+    }
   }
   return !rows.empty();
 }
@@ -458,6 +519,7 @@ FixResult FixText(std::string_view bytes, std::span<const HostFacts> hosts,
   }
   const bool fileSeparator = FixFileSeparator(work);
   if (FixRowSeparators(work) || fileSeparator) work.Relint();
+  if (FixShiftedColumn(work)) work.Relint();
   if (FixExtraColumn(work)) work.Relint();
   FixFields(work, options, hosts);
   std::string text = work.Text();

@@ -63,7 +63,14 @@ class Orderer {
   // Passes on every problem found so far.
   void Flush() {
     if (pending_.empty()) return;
-    if (pending_.size() > 1) std::stable_sort(pending_.begin(), pending_.end(), Before);
+    // A row has a few problems: sorting them in place, each moved back past
+    // those it comes before, keeps those of one place in the order found
+    // without the buffer a stable sort takes.
+    for (std::size_t i = 1; i < pending_.size(); ++i) {
+      for (std::size_t j = i; j > 0 && Before(pending_[j], pending_[j - 1]); --j) {
+        std::swap(pending_[j], pending_[j - 1]);
+      }
+    }
     for (Ranked& problem : pending_) out_.Take(std::move(problem));
     pending_.clear();
   }

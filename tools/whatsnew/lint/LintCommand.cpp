@@ -220,8 +220,8 @@ void SetUpLintCommand(CLI::App& command, Run& run) {
       "it; a repaired row is new to users who saw it");
   command.add_flag(
       "--diff", options->diff,
-      "Print the repairs of --fix as a unified diff and write nothing; status 1 when a "
-      "FILE would change");
+      "Print the repairs of --fix as a unified diff and write nothing, even with --fix; "
+      "status 1 when a FILE would change");
   command.add_flag("--fix-http-links", options->fixHttpLinks,
                    "With --fix or --diff, also make view-more addresses that begin with http:// "
                    "begin with https:// (check that the site serves them)");
@@ -243,11 +243,10 @@ int RunLint(const LintOptions& options) {
   if (options.files.empty()) {
     throw Error("FILE is required: name a file, or - for standard input");
   }
-  if (options.fix && options.diff) throw Error("--fix and --diff: give one of them");
   if (options.fixHttpLinks && !options.fix && !options.diff) {
     throw Error("--fix-http-links: only with --fix or --diff");
   }
-  if (options.fix) {
+  if (options.fix && !options.diff) {
     for (const std::string& path : options.files) {
       if (IsStream(path)) {
         throw Error("--fix: " + path +

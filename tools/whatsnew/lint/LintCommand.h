@@ -20,7 +20,8 @@ struct LintOptions {
   std::string baseline;       // a baseline whose known problems are left out; empty for none
   std::string writeBaseline;  // where to write every problem found as the baseline
   // Repair each file in place before linting it (Fix.h); or print the
-  // repairs as a unified diff in place of the report, writing nothing.
+  // repairs as a unified diff in place of the report, writing nothing (diff
+  // wins over fix, so that a project file's fix never writes under --diff).
   bool fix = false;
   bool diff = false;
   bool fixHttpLinks = false;  // the repairs make http:// view-more addresses https://

@@ -43,7 +43,11 @@ class TextReport : public LintReport {
     line_ += ": ";
     line_ += SeverityName(problem.severity);
     line_ += ": ";
-    AppendForMessage(line_, MessageWithHosts(problem));
+    if (problem.hosts.empty()) {
+      AppendForMessage(line_, problem.message);
+    } else {
+      AppendForMessage(line_, MessageWithHosts(problem));
+    }
     line_ += " [";
     line_ += problem.rule;
     line_ += "]\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "lint/Encoding.h"
 #include "lint/FileRules.h"
@@ -424,10 +425,22 @@ void CheckSectionCase(const RowFacts& row, Findings& out) {
 
 // The section key that a grouping ID misspells (BUGFXI, MISC.), or "": a
 // small edit distance, ignoring letter case, from a key that it is not.
+// Every change row asks for its grouping ID, and a file names the same few
+// again and again: the answers for the last IDs asked are kept, up to a
+// bound.
 std::string_view SectionNear(std::string_view text) {
   if (IsSectionKey(text) || text.empty()) return {};
+  constexpr std::size_t kRemembered = 4096;
+  thread_local std::unordered_map<std::string, std::string_view> remembered;
+  std::string key(text);
+  const auto found = remembered.find(key);
+  if (found != remembered.end()) return found->second;
   const std::size_t near = NearestWord(text, au::kSectionKeys);
-  return near < std::size(au::kSectionKeys) ? au::kSectionKeys[near] : std::string_view();
+  const std::string_view section =
+      near < std::size(au::kSectionKeys) ? au::kSectionKeys[near] : std::string_view();
+  if (remembered.size() == kRemembered) remembered.clear();
+  remembered.emplace(std::move(key), section);
+  return section;
 }
 
 void CheckSectionSpelling(const RowFacts& row, Findings& out) {

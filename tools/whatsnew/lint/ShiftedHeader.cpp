@@ -45,13 +45,8 @@ bool LooksShifted(std::span<const zelm::UTF8String> fields) {
              })) >= kHeaderLike;
 }
 
-void CheckShiftedHeader(const RowFacts& row, Findings& out) {
-  if (!row.shiftedHeader) return;
-  const std::span<const zelm::UTF8String> fields = row.fields;
+ShiftedPlace PlaceOfShift(std::span<const zelm::UTF8String> fields) {
   const bool extra = fields.size() > au::kColumnCount;
-  // The place that lines the most titles up with the file format's; on a
-  // tie, an extra field that names no column, then the last place, as a
-  // notes column is added at the end.
   std::size_t best = 0, bestMatches = 0;
   bool bestNamesNone = false;
   const std::size_t places = extra ? fields.size() : au::kColumnCount;
@@ -65,6 +60,14 @@ void CheckShiftedHeader(const RowFacts& row, Findings& out) {
       bestNamesNone = namesNone;
     }
   }
+  return {best, bestMatches == (extra ? fields.size() - 1 : fields.size())};
+}
+
+void CheckShiftedHeader(const RowFacts& row, Findings& out) {
+  if (!row.shiftedHeader) return;
+  const std::span<const zelm::UTF8String> fields = row.fields;
+  const bool extra = fields.size() > au::kColumnCount;
+  const std::size_t best = PlaceOfShift(fields).place;
   const std::string count = std::to_string(fields.size());
   std::string message =
       "the header row has " + count + " fields, not " + std::to_string(au::kColumnCount) + ": ";

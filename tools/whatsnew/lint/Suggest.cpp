@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace whatsnew::lint {
@@ -39,24 +40,40 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Keywords of the column first, so that they win ties over other columns'.
-std::vector<Keyword> Candidates(Column column) {
-  std::vector<Keyword> out;
-  for (const Keyword& k : kKeywords) {
-    if (k.column == column) out.push_back(k);
+// The keywords for a value of one column: those of the column first, so
+// that they win ties over other columns', and their words alone.
+struct Candidates {
+  explicit Candidates(Column column) {
+    for (const Keyword& k : kKeywords) {
+      if (k.column == column) keywords.push_back(k);
+    }
+    for (const Keyword& k : kKeywords) {
+      if (k.column != column) keywords.push_back(k);
+    }
+    for (const Keyword& k : keywords) words.push_back(k.word);
   }
-  for (const Keyword& k : kKeywords) {
-    if (k.column != column) out.push_back(k);
-  }
-  return out;
+  std::vector<Keyword> keywords;
+  std::vector<std::string_view> words;
+};
+
+// Made once for each column, since a file may ask for a hint on every row.
+const Candidates& CandidatesOf(Column column) {
+  static const Candidates salience(Column::kSalience);
+  static const Candidates platform(Column::kRelevantPlatform);
+  static const Candidates rating(Column::kRequestFeedback);
+  if (column == Column::kSalience) return salience;
+  if (column == Column::kRelevantPlatform) return platform;
+  if (column == Column::kRequestFeedback) return rating;
+  static thread_local std::optional<Candidates> other;
+  other.emplace(column);
+  return *other;
 }
 
 // The nearest keyword by edit distance (NearestWord), else the longest
 // keyword that the value begins with ("macOS", "Windows").
-const Keyword* NearestKeyword(std::string_view value, const std::vector<Keyword>& candidates) {
-  std::vector<std::string_view> words;
-  for (const Keyword& k : candidates) words.push_back(k.word);
-  const std::size_t near = NearestWord(value, words);
+const Keyword* NearestKeyword(std::string_view value, const Candidates& from) {
+  const std::vector<Keyword>& candidates = from.keywords;
+  const std::size_t near = NearestWord(value, from.words);
   if (near < candidates.size()) return &candidates[near];
   const Keyword* best = nullptr;
   for (const Keyword& k : candidates) {
@@ -86,25 +103,64 @@ std::string FoldKey(std::string_view key) {
   return out;
 }
 
+// The hint of a value, found anew.
+std::string FindKeywordHint(std::string_view value, Column column);
+
 }  // namespace
 
+// A file tends to repeat its few wrong values on many rows: the hints of
+// the last values asked are kept, up to a bound, so that a value costs its
+// search once.
 std::string KeywordHint(std::string_view value, Column column) {
+  constexpr std::size_t kRemembered = 256;
+  struct Key {
+    std::string value;
+    Column column;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::string>()(key.value) ^ static_cast<std::size_t>(key.column);
+    }
+  };
+  thread_local std::unordered_map<Key, std::string, Hash> remembered;
+  Key key{std::string(value), column};
+  const auto found = remembered.find(key);
+  if (found != remembered.end()) return found->second;
+  std::string hint = FindKeywordHint(value, column);
+  if (remembered.size() == kRemembered) remembered.clear();
+  remembered.emplace(std::move(key), hint);
+  return hint;
+}
+
+namespace {
+
+std::string FindKeywordHint(std::string_view value, Column column) {
   const std::string_view trimmed = TrimBlanks(value);
-  const std::vector<Keyword> candidates = Candidates(column);
-  for (const Keyword& k : candidates) {
+  const Candidates& from = CandidatesOf(column);
+  for (const Keyword& k : from.keywords) {
     if (!au::EqualsIgnoringCase(trimmed, k.word)) continue;
     if (k.column != column) return BelongsElsewhere(k);
     return "the blanks around it count: write " + std::string(k.word);
   }
-  const Keyword* nearest = NearestKeyword(trimmed, candidates);
+  const Keyword* nearest = NearestKeyword(trimmed, from);
   if (nearest == nullptr) return {};
-  std::string hint = "did you mean " + std::string(nearest->word) + "?";
+  // Appended a piece at a time: GCC 12 warns (-Wrestrict) of a chain of +
+  // on temporaries here once inlined.
+  std::string hint = "did you mean ";
+  hint += nearest->word;
+  hint += '?';
   if (nearest->column != column) {
-    hint += " " + std::string(nearest->word) + " belongs in the " +
-            std::string(Title(nearest->column)) + " column";
+    hint += ' ';
+    hint += nearest->word;
+    hint += " belongs in the ";
+    hint += Title(nearest->column);
+    hint += " column";
   }
   return hint;
 }
+
+}  // namespace
 
 NearKeys::NearKeys(std::span<const std::string_view> keys) {
   for (const std::string_view key : keys) {

@@ -11,6 +11,7 @@
 #include "common/Options.h"
 #include "common/Output.h"
 #include "common/Usage.h"
+#include "common/Watch.h"
 #include "publish/AtomFeed.h"
 #include "publish/ExternalPanel.h"
 #include "publish/HtmlNotes.h"
@@ -146,6 +147,18 @@ void NoteLeftOut(const PublishOptions& options, const LeftOut& left) {
   }
 }
 
+int PublishOnce(const PublishOptions& options, const PublishFormat& format) {
+  const std::string updated = format.isFeed ? FeedDate(SourceDateEpoch()) : std::string();
+  LeftOut left;
+  ReleaseNotes notes = CollectReleaseNotes(options, &left);
+  notes.updated = updated;
+  // A failed write is the one message, without the notes.
+  WriteOutput(options.output, format.render(notes));
+  NoteSurprises(options, notes);
+  NoteLeftOut(options, left);
+  return notes.releases.empty() ? kExitNothingToPublish : 0;
+}
+
 }  // namespace
 
 void SetUpPublishCommand(CLI::App& command, Run& run) {
@@ -182,6 +195,8 @@ void SetUpPublishCommand(CLI::App& command, Run& run) {
   command.add_flag("--include-in-development", options->includeInDevelopment,
                    "Publish the features in development (stage 2) too, which are left out "
                    "otherwise");
+  AddOutputOption(command, options->output);
+  AddWatchOption(command, options->watch);
   command.footer(
       "The feed's updated dates are SOURCE_DATE_EPOCH (seconds since 1970) when it is set,\n"
       "else 1970-01-01T00:00:00Z: never the clock.");
@@ -231,15 +246,12 @@ int RunPublish(const PublishOptions& options) {
     throw Error("--format " + std::string(format.name) +
                 " needs --base-url: the feed and its entries take their ids from it");
   }
-  const std::string updated = format.isFeed ? FeedDate(SourceDateEpoch()) : std::string();
-  LeftOut left;
-  ReleaseNotes notes = CollectReleaseNotes(options, &left);
-  notes.updated = updated;
-  std::cout << format.render(notes);
-  FinishOutput();  // a failed write is the one message, without the notes
-  NoteSurprises(options, notes);
-  NoteLeftOut(options, left);
-  return notes.releases.empty() ? kExitNothingToPublish : 0;
+  std::vector<std::string> inputs = {options.file};
+  if (options.profile) inputs.push_back(*options.profile);
+  CheckOutput(options.output, options.watch, inputs);
+  if (!options.watch) return PublishOnce(options, format);
+  return WatchAndWrite(
+      {inputs, *options.output, [options, &format] { return PublishOnce(options, format); }});
 }
 
 }  // namespace whatsnew::publish

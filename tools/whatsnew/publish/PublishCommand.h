@@ -26,6 +26,8 @@ struct PublishOptions {
   // Publish the features in development (stage 2) too, which the panel
   // shows but which are not released.
   bool includeInDevelopment = false;
+  std::optional<std::string> output;  // -o FILE; standard output when absent or "-"
+  bool watch = false;                 // --watch: rewrite the output on every change
 };
 
 // What the notes leave out or move, for the warnings after them.
@@ -35,7 +37,8 @@ struct LeftOut {
 };
 
 // publish FILE [--host PROFILE.json] [--format FORMAT] [--since VERSION]
-// [--group-parts N] [--title TEXT] [--base-url URL] [--include-in-development].
+// [--group-parts N] [--title TEXT] [--base-url URL] [--include-in-development]
+// [-o FILE [--watch]].
 void SetUpPublishCommand(CLI::App& command, Run& run);
 
 // What --base-url refuses in an address, as a message; nothing for an https
@@ -49,8 +52,10 @@ std::optional<std::string> BaseUrlProblem(std::string_view url);
 // `left` when given.
 ReleaseNotes CollectReleaseNotes(const PublishOptions& options, LeftOut* left = nullptr);
 
-// Collects the notes, prints them in the format and returns the exit
-// status: 1 when nothing is left to publish. Warns on standard error of
+// Collects the notes, prints them in the format (or writes them to -o FILE)
+// and returns the exit status: 1 when nothing is left to publish. With
+// --watch it writes them again on every change of FILE or the profile until
+// it is stopped (WatchAndWrite in Watch.h), and returns 0. Warns on standard error of
 // what it leaves out. The atom format needs a base address, and takes its date from
 // SOURCE_DATE_EPOCH (see FeedDate).
 int RunPublish(const PublishOptions& options);

@@ -15,6 +15,7 @@
 #include "common/Output.h"
 #include "common/Usage.h"
 #include "common/Utf8.h"
+#include "common/Watch.h"
 #include "render/Formats.h"
 #include "zelmcore/Client.h"
 
@@ -45,9 +46,10 @@ constexpr const char* kRenderFooter =
     "counted in UTF-8 bytes of \"text\".";
 
 // NO_COLOR set to any text, or a terminal that says it cannot draw, turns
-// the escapes off unless they are asked for.
-bool WantsColor(ColorMode mode) {
+// the escapes off unless they are asked for; an output file is no terminal.
+bool WantsColor(ColorMode mode, bool toFile) {
   if (mode != ColorMode::kAuto) return mode == ColorMode::kAlways;
+  if (toFile) return false;
   const char* noColor = std::getenv("NO_COLOR");
   const char* term = std::getenv("TERM");
   if ((noColor != nullptr && *noColor != '\0') ||
@@ -115,6 +117,26 @@ void NoteSurprises(const RenderOptions& options, const std::set<std::string>& ra
   }
 }
 
+// One render, written out, then the store and the notes.
+int RenderOnce(const RenderOptions& options) {
+  std::set<std::string> rated;
+  std::shared_ptr<Store> store;
+  bool anyChangeRow = false;
+  {
+    const RenderPage page{options.host.file, RenderPanels(options, rated, store),
+                          WantsColor(options.color, IsOutputFile(options.output))};
+    // The file is the same for every panel.
+    anyChangeRow = !page.panels.empty() && page.panels.back().result.anyChangeRow;
+    // A failed write is the one message, without the notes.
+    WriteOutput(options.output, FindFormat(options.format).render(page));
+  }
+  // Only what was written out is recorded as seen: a failure, or a signal,
+  // before this line leaves the store as it was.
+  store->Commit();
+  NoteSurprises(options, rated, anyChangeRow);
+  return 0;
+}
+
 }  // namespace
 
 RenderResult RenderSession(HostSession& session, const RenderOptions& options,
@@ -177,6 +199,8 @@ void SetUpRenderCommand(CLI::App& command, Run& run) {
                   "ansi: write escapes always, never, or when stdout is a terminal (auto, the "
                   "default), NO_COLOR is empty or unset and TERM is not dumb",
                   "WHEN");
+  AddOutputOption(command, options->output);
+  AddWatchOption(command, options->watch);
   command.callback([&run, options, flags] {
     options->flags = *ParseFlags(*flags);
     run = [options] { return RunRender(*options); };
@@ -210,22 +234,18 @@ int RunRender(const RenderOptions& options) {
     throw Error("--state takes a single --host");
   }
   if (options.readOnly && !options.host.state) throw Error("--read-only needs --state");
-  std::set<std::string> rated;
-  std::shared_ptr<Store> store;
-  bool anyChangeRow = false;
-  {
-    const RenderPage page{options.host.file, RenderPanels(options, rated, store),
-                          WantsColor(options.color)};
-    // The file is the same for every panel.
-    anyChangeRow = !page.panels.empty() && page.panels.back().result.anyChangeRow;
-    std::cout << format.render(page);
-    FinishOutput();  // a failed write is the one message, without the notes
+  if (options.watch && options.host.state && !options.readOnly) {
+    throw Error(
+        "--watch with --state needs --read-only: every rewrite would record what it showed as "
+        "seen, so that the next one shows less");
   }
-  // Only what was written out is recorded as seen: a failure, or a signal,
-  // before this line leaves the store as it was.
-  store->Commit();
-  NoteSurprises(options, rated, anyChangeRow);
-  return 0;
+  std::vector<std::string> inputs = options.profiles;
+  inputs.insert(inputs.begin(), options.host.file);
+  std::vector<std::string> kept = inputs;  // what -o may not overwrite
+  if (options.host.state) kept.push_back(*options.host.state);
+  CheckOutput(options.output, options.watch, kept);
+  if (!options.watch) return RenderOnce(options);
+  return WatchAndWrite({inputs, *options.output, [options] { return RenderOnce(options); }});
 }
 
 }  // namespace whatsnew::render

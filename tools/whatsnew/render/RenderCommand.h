@@ -32,12 +32,14 @@ struct RenderOptions {
   bool shownItems = false;
   std::string format = "text";  // a name from RenderFormats()
   ColorMode color = ColorMode::kAuto;
+  std::optional<std::string> output;  // -o FILE; standard output when absent or "-"
+  bool watch = false;                 // --watch: rewrite the output on every change
 };
 
 // render FILE [--host PROFILE.json]... [--state STORE.sqlite [--read-only]]
 // [--client-version VERSION] [--platform NAME] [--flags N]
 // [--separator TEXT] [--rate KEY]... [--shown-items] [--format FORMAT]
-// [--color WHEN].
+// [--color WHEN] [-o FILE [--watch]].
 void SetUpRenderCommand(CLI::App& command, Run& run);
 
 // One render of the session's list: MarkItemHasBeenRated for each key of
@@ -51,9 +53,11 @@ RenderResult RenderSession(HostSession& session, const RenderOptions& options,
 // Display flags written as decimal or 0x-hex, 0 to 255; nothing otherwise.
 std::optional<std::uint8_t> ParseFlags(std::string_view text);
 
-// Runs the render and prints it; returns the exit status. The store is
-// written only once the output has been written and flushed without error
-// (see Store.h).
+// Runs the render and prints it (or writes it to -o FILE); returns the exit
+// status. The store is written only once the output has been written and
+// flushed without error (see Store.h). With --watch it renders again on
+// every change of FILE or a profile until it is stopped (WatchAndWrite in
+// Watch.h); a --state store is then only read.
 int RunRender(const RenderOptions& options);
 
 }  // namespace whatsnew::render

@@ -13,7 +13,7 @@
 
 #include "capi/CApiCore.h"
 #include "capi/CApiList.h"
-#include "zelmwhatsnew/Panel.h"
+#include "display/Panel.h"
 #include "zelmwhatsnew/authoring/DisplayMap.h"
 #include "zelmwhatsnew/authoring/LinkAddress.h"
 
@@ -60,8 +60,11 @@ static_assert(ZWN_ITEM_KEY == 0 && ZWN_ITEM_BETA_KEY == 1 && ZWN_ITEM_NAME == 2 
 
 struct zwn_display {
   UTF16String text16;
-  // The runs in the order they are given, each with its part of the panel.
-  std::vector<zelmwhatsnew::PanelRun> panelRuns;
+  // The runs of the display by style, which hold the targets.
+  zelmwhatsnew::StyleMap styles;
+  // The runs in the order they are given, each with its part of the panel
+  // and its target in styles.
+  std::vector<zelmwhatsnew::PanelRunView> panelRuns;
   std::vector<ShownItem> items;
 
   bool hasText8 = false;
@@ -156,33 +159,44 @@ void OrderRuns(zwn_display& display) {
   out.reserve(display.panelRuns.size());
   display.runRoles.clear();
   display.runRoles.reserve(display.panelRuns.size());
-  // The runs with a target, and the target of each, written out afterwards.
-  std::vector<std::pair<std::size_t, const UTF16String*>> targets;
-  for (const PanelRun& run : display.panelRuns) {
-    if (!run.target.empty()) targets.emplace_back(out.size(), &run.target);
+  // The runs with a target, with the UTF-8 length of each target.
+  std::vector<std::pair<std::size_t, std::size_t>> targets;
+  std::size_t targetUnits = 0;
+  for (const PanelRunView& run : display.panelRuns) {
+    if (!run.target->empty()) {
+      targets.emplace_back(out.size(), zelm::UTF8LengthOf(*run.target));
+      targetUnits += run.target->size() + 1;
+    }
     out.push_back({static_cast<std::int32_t>(run.style), Clamped(run.start), Clamped(run.length),
                    "", 0, "", 0});
     display.runRoles.push_back(RoleOf(run.part));
   }
+  // Every target converted at once, each followed by a NUL: a NUL ends any
+  // surrogate pair, so each target becomes the bytes it would alone.
+  UTF16String joined;
+  joined.reserve(targetUnits);
+  for (const auto& [index, bytes] : targets) {
+    joined.append(*display.panelRuns[index].target).push_back(u'\0');
+  }
+  const UTF8String converted = zelm::UTF16to8(joined);
   // Room for every item key and target at once, so that the pointers into
   // it stay valid.
-  std::size_t bytes = 0;
-  for (const ShownItem& item : display.items) bytes += item.fields[ZWN_ITEM_KEY].size() + 1;
-  for (const auto& [index, target] : targets) bytes += zelm::UTF8LengthOf(*target) + 1;
+  std::size_t keyBytes = 0;
+  for (const ShownItem& item : display.items) keyBytes += item.fields[ZWN_ITEM_KEY].size() + 1;
   display.strings.clear();
-  display.strings.reserve(bytes);
+  display.strings.reserve(keyBytes + converted.size());
   std::vector<const char*> keys;
   keys.reserve(display.items.size());
   for (const ShownItem& item : display.items) {
     keys.push_back(display.strings.data() + display.strings.size());
     display.strings.append(item.fields[ZWN_ITEM_KEY]).push_back('\0');
   }
-  for (const auto& [index, target] : targets) {
-    const std::size_t offset = display.strings.size();
-    display.strings += zelm::UTF16to8(*target);
+  std::size_t offset = display.strings.size();
+  display.strings.append(converted.data(), converted.size());
+  for (const auto& [index, bytes] : targets) {
     out[index].target = display.strings.data() + offset;
-    out[index].target_length = display.strings.size() - offset;
-    display.strings.push_back('\0');
+    out[index].target_length = bytes;
+    offset += bytes + 1;
   }
   AssignItemKeys(display.items, keys, out, display.runItems);
 }
@@ -433,10 +447,8 @@ zwn_status zwn_list_display(zwn_list* list, unsigned int flags, const char* sepa
     auto result = std::make_unique<zwn_display>();
     auto shown = std::make_shared<zelmwhatsnew::ItemMap>();
     zelmwhatsnew::authoring::DisplayMap map;
-    zelmwhatsnew::Panel panel =
-        zelmwhatsnew::DisplayPanel(data, displayFlags, separator16, shown, &map);
-    result->text16 = std::move(panel.text);
-    result->panelRuns = std::move(panel.runs);
+    result->text16 = zelmwhatsnew::DisplayPanelRuns(data, displayFlags, separator16, shown, map,
+                                                    result->styles, result->panelRuns);
     result->items = capi::ShownItemsOf(map, *shown);
     out = result.release();
   });

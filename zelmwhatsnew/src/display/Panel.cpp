@@ -1,5 +1,5 @@
 // Each run's part of the panel, read from the display map.
-#include "zelmwhatsnew/Panel.h"
+#include "display/Panel.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,54 +44,44 @@ PanelPart PartOfStyle(StyleID style, bool inChange) {
 
 }  // namespace
 
-Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String& separator) {
-  return DisplayPanel(list, flags, separator, nullptr, nullptr);
-}
-
-Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String& separator,
-                   ShownItems shownItems, authoring::DisplayMap* displayMap) {
-  Panel panel;
-  StyleMap styles;
-  authoring::DisplayMap ownMap;
-  authoring::DisplayMap& map = displayMap != nullptr ? *displayMap : ownMap;
-  const bool ratingMode = flags.IsSet(kFlagRatingMode);
-  ShownItems shown = shownItems   ? std::move(shownItems)
-                     : ratingMode ? std::make_shared<ItemMap>()
-                                  : ShownItems();
-  panel.text = list.GetFormattedTextForDisplay(flags, separator, styles, shown, &map);
+UTF16String DisplayPanelRuns(FeatureListData& list, const Flags& flags,
+                             const UTF16String& separator, ShownItems shownItems,
+                             authoring::DisplayMap& map, StyleMap& styles,
+                             std::vector<PanelRunView>& runs) {
+  UTF16String text =
+      list.GetFormattedTextForDisplay(flags, separator, styles, std::move(shownItems), &map);
 
   // Each style's runs stand in text order already: merging them keeps the
   // cost linear in the runs (the styles are a dozen).
   struct Cursor {
     StyleID style;
-    const std::vector<StyleRun>* runs;
-    std::size_t next;
+    StyleRun* next;
+    StyleRun* end;
   };
   std::vector<Cursor> cursors;
   std::size_t count = 0;
-  for (const auto& [style, runs] : styles) {
-    cursors.push_back({style, &runs, 0});
-    count += runs.size();
+  for (auto& [style, styleRuns] : styles) {
+    if (styleRuns.empty()) continue;
+    cursors.push_back({style, styleRuns.data(), styleRuns.data() + styleRuns.size()});
+    count += styleRuns.size();
   }
   std::sort(cursors.begin(), cursors.end(),
             [](const Cursor& a, const Cursor& b) { return a.style < b.style; });
-  panel.runs.reserve(count);
-  while (panel.runs.size() < count) {
+  runs.clear();
+  runs.reserve(count);
+  while (runs.size() < count) {
     Cursor* best = nullptr;
     for (Cursor& cursor : cursors) {
-      if (cursor.next == cursor.runs->size()) continue;
-      if (best == nullptr ||
-          (*cursor.runs)[cursor.next].first.first < (*best->runs)[best->next].first.first) {
-        best = &cursor;
-      }
+      if (cursor.next == cursor.end) continue;
+      if (best == nullptr || cursor.next->first.first < best->next->first.first) best = &cursor;
     }
-    const StyleRun& run = (*best->runs)[best->next++];
-    PanelRun out;
+    StyleRun& run = *best->next++;
+    PanelRunView out;
     out.style = best->style;
     out.start = run.first.first;
     out.length = run.first.second;
-    out.target = run.second;
-    panel.runs.push_back(std::move(out));
+    out.target = &run.second;
+    runs.push_back(out);
   }
 
   // Runs and items both stand in text order: one walk over both. A run
@@ -100,7 +90,7 @@ Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String&
   std::size_t nextChange = 0;  // the first change that may hold the run
   const authoring::DisplayedItem* item = nullptr;
   bool first = true;
-  for (PanelRun& run : panel.runs) {
+  for (PanelRunView& run : runs) {
     const auto start = static_cast<std::size_t>(std::max(run.start, 0));
     const auto length = static_cast<std::size_t>(std::max(run.length, 0));
     while (next < map.items.size() && map.items[next].span.utf8Start <= start) {
@@ -116,7 +106,7 @@ Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String&
       continue;
     }
     first = false;
-    run.itemKey = item->key;
+    run.item = static_cast<std::int32_t>(next - 1);
     // Changes stand in text order too; skip those that end before the run.
     while (nextChange < map.changes.size() &&
            map.changes[nextChange].span.utf8Start + map.changes[nextChange].span.utf8Length <
@@ -127,6 +117,38 @@ Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String&
         nextChange < map.changes.size() && Inside(start, length, map.changes[nextChange].span);
     if (inChange) run.changeIndex = static_cast<std::int64_t>(map.changes[nextChange].index);
     run.part = PartOfStyle(run.style, inChange);
+  }
+  return text;
+}
+
+Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String& separator) {
+  return DisplayPanel(list, flags, separator, nullptr, nullptr);
+}
+
+Panel DisplayPanel(FeatureListData& list, const Flags& flags, const UTF16String& separator,
+                   ShownItems shownItems, authoring::DisplayMap* displayMap) {
+  Panel panel;
+  StyleMap styles;
+  authoring::DisplayMap ownMap;
+  authoring::DisplayMap& map = displayMap != nullptr ? *displayMap : ownMap;
+  const bool ratingMode = flags.IsSet(kFlagRatingMode);
+  ShownItems shown = shownItems   ? std::move(shownItems)
+                     : ratingMode ? std::make_shared<ItemMap>()
+                                  : ShownItems();
+  std::vector<PanelRunView> views;
+  panel.text = DisplayPanelRuns(list, flags, separator, shown, map, styles, views);
+  // The style map is this call's own: each target moves to its run.
+  panel.runs.reserve(views.size());
+  for (const PanelRunView& view : views) {
+    PanelRun out;
+    out.style = view.style;
+    out.start = view.start;
+    out.length = view.length;
+    out.target = std::move(*view.target);
+    out.part = view.part;
+    if (view.item >= 0) out.itemKey = map.items[static_cast<std::size_t>(view.item)].key;
+    out.changeIndex = view.changeIndex;
+    panel.runs.push_back(std::move(out));
   }
 
   if (ratingMode) {
