@@ -261,9 +261,10 @@ void CheckChangelistID(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
   const std::string_view id = row.Text(Column::kSHANum);
   if (id.empty()) return;
-  const std::string start = Title(Column::kSHANum) + " " + Quoted(id);
+  // Most IDs are sound: the start of the message is made for a problem only.
+  const auto start = [id] { return Title(Column::kSHANum) + " " + Quoted(id); };
   if (IsScientific(id)) {
-    out.emplace_back(start +
+    out.emplace_back(start() +
                          " is a number in scientific notation: a spreadsheet read the ID as a "
                          "number and lost its digits; format the column as Text and write it "
                          "anew",
@@ -272,10 +273,11 @@ void CheckChangelistID(const RowFacts& row, Findings& out) {
              std::none_of(id.begin(), id.end(), [](char c) {
                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;  // control-character's
              })) {
-    out.emplace_back(start + " is not hexadecimal, as commit IDs are", row.Where(Column::kSHANum));
+    out.emplace_back(start() + " is not hexadecimal, as commit IDs are",
+                     row.Where(Column::kSHANum));
   } else if (id.size() < kShortestChangelistID &&
              std::all_of(id.begin(), id.end(), IsDecimalDigit)) {
-    out.emplace_back(start +
+    out.emplace_back(start() +
                          " is short and all digits: a spreadsheet that read it as a number "
                          "drops leading zeros (0451237 becomes 451237); format the column "
                          "as Text",
