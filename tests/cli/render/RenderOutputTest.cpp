@@ -213,6 +213,33 @@ TEST_F(RenderOutputTest, WatchRewritesTheOutputOnEverySaveUntilStopped) {
   EXPECT_EQ(ReadAll(out), third);
 }
 
+// A second save within the file system's clock step, of the same size,
+// leaves the time and size as they were: the contents tell it.
+TEST_F(RenderOutputTest, WatchSeesAnEditThatKeepsTheSizeAndTheTime) {
+  const fs::path file = Write("WhatsNew.csv", ReadAll(Fixture("WhatsNew.csv")));
+  const fs::path out = folder_ / "panel.out";
+  const fs::path err = folder_ / "watch.err";
+  const std::string first = Run({"render", file.string()}).out;
+  durabilitytest::Child child = durabilitytest::StartProgram(
+      {WHATSNEW_BINARY, "render", file.string(), "-o", out.string(), "--watch"},
+      folder_ / "watch.out", err);
+  ASSERT_TRUE(Eventually([&] { return ReadAll(out) == first; })) << ReadAll(err);
+
+  const fs::file_time_type time = fs::last_write_time(file);
+  std::string text = ReadAll(file);
+  text.replace(text.find("recent libraries."), 17, "recent documents.");
+  Write("WhatsNew.csv", text);
+  fs::last_write_time(file, time);
+  const std::string second = Run({"render", file.string()}).out;
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(Eventually([&] { return ReadAll(out) == second; })) << ReadAll(err);
+
+  durabilitytest::StopProgram(child);
+  EXPECT_FALSE(
+      durabilitytest::WaitForProgram(child, std::chrono::seconds(60), folder_ / "watch.out", err)
+          .timedOut);
+}
+
 TEST_F(RenderOutputTest, WatchReadsAChangedProjectFileAgain) {
   const fs::path file = Write("WhatsNew.csv", ReadAll(Fixture("WhatsNew.csv")));
   const fs::path project = Write("whatsnew.toml", "[render]\nformat = \"text\"\n");
