@@ -4,6 +4,10 @@
 // until the program is stopped.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -212,6 +216,33 @@ TEST_F(RenderOutputTest, WatchRewritesTheOutputOnEverySaveUntilStopped) {
   EXPECT_EQ(ended.out, "");
   EXPECT_EQ(ReadAll(out), third);
 }
+
+#if !defined(_WIN32)
+TEST_F(RenderOutputTest, EveryRequestToStopEndsTheWatchWithStatusZero) {
+  const fs::path out = folder_ / "panel.out";
+  const fs::path err = folder_ / "watch.err";
+  const std::string panel = Run({"render", Fixture("WhatsNew.csv")}).out;
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGINT, Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    durabilitytest::Child child = durabilitytest::StartProgram(
+        {WHATSNEW_BINARY, "render", Fixture("WhatsNew.csv"), "-o", out.string(), "--watch"},
+        folder_ / "watch.out", err);
+    ASSERT_TRUE(Eventually([&] { return ReadAll(out) == panel; })) << ReadAll(err);
+    ::kill(child, c.signal);
+    const durabilitytest::Outcome ended =
+        durabilitytest::WaitForProgram(child, std::chrono::seconds(60), folder_ / "watch.out", err);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_EQ(ReadAll(out), panel);
+  }
+}
+#endif
 
 // A second save within the file system's clock step, of the same size,
 // leaves the time and size as they were: the contents tell it.
