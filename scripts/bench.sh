@@ -37,6 +37,9 @@
 # render of the same file, lint held to 1.5 times render's time and 1.2
 # times its peak memory in the same run. --large runs only these.
 #
+# A file of one row of 20,000,000 commas: the peak memory of lint, render,
+# publish and validate, each held to 100 MB (--large runs it too).
+#
 # whatsnew render's peak memory is measured as a program too: its largest
 # resident set as the internal persona on a generated file of 1,000,000 rows
 # and 500 features (bench/RenderMemory.cpp), per change row.
@@ -93,6 +96,27 @@ for label, value, target in [("lint time / render time", lint_cpu / render_cpu, 
           f"{'ok' if value <= target else 'MISSED'}")
 PYTHON
 }
+# long_row_rows: the peak memory of lint, render, publish and validate on a
+# file of one row of 20,000,000 commas, which the loader counts without
+# keeping its fields: each is held to 100 MB, five times the file.
+long_row_rows() {
+  local file=$results/long-row.csv
+  cmake --build --preset release --target whatsnew >&2
+  mkdir -p "$results"
+  python3 -c "import sys; sys.stdout.write(',' * 20000000 + '\\n')" >"$file"
+  python3 - "$build/tools/whatsnew/whatsnew" "$file" <<'PYTHON'
+import os, subprocess, sys
+program, file = sys.argv[1], sys.argv[2]
+print(f"\nThe program on one row of 20,000,000 commas ({os.path.getsize(file) / 1e6:.0f} MB): peak resident set")
+for command in ("lint", "render", "publish", "validate"):
+    with open(os.devnull, "wb") as null:
+        child = subprocess.Popen([program, command, file], stdout=null, stderr=null)
+        _, _, usage = os.wait4(child.pid, 0)
+    peak = usage.ru_maxrss * 1024 / 1e6
+    print(f"  {command:8} {peak:7.1f} MB  <= 100  {'ok' if peak <= 100 else 'MISSED'}")
+PYTHON
+  rm -f "$file"
+}
 # lint_problem_rows RUNS: lint's report on a file with many problems.
 lint_problem_rows() {
   local folder=$results/lint-problems
@@ -141,6 +165,7 @@ if [[ $mode == --large ]]; then
   mkdir -p "$results"
   large_file_rows $((passes * repetitions))
   lint_problem_rows $((passes * repetitions))
+  long_row_rows
   exit 0
 fi
 
@@ -465,3 +490,4 @@ PYTHON
 
 large_file_rows $((passes * repetitions))
 lint_problem_rows $((passes * repetitions))
+long_row_rows

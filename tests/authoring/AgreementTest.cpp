@@ -153,6 +153,17 @@ void ExpectAgreement(const std::string& name, const std::string& text) {
       const std::string key(au::kColumns[column].fieldKey);
       EXPECT_EQ(line.fields[column], zelmtest::ToStd(change.GetFields().at(key))) << key;
     }
+    // The one line of an item, as the item's lines have it.
+    const au::ChangeLine one =
+        au::ChangeLineOf(*list.GetFeatureItems().at(line.itemKey), line.index);
+    EXPECT_EQ(one.itemKey, line.itemKey);
+    EXPECT_EQ(one.index, line.index);
+    EXPECT_EQ(one.fileLine, line.fileLine);
+    EXPECT_EQ(one.seen, line.seen);
+    EXPECT_EQ(one.rated, line.rated);
+    EXPECT_EQ(one.unknownGroupingID, line.unknownGroupingID);
+    EXPECT_EQ(one.duplicateViewMoreURL, line.duplicateViewMoreURL);
+    EXPECT_TRUE(std::equal(std::begin(one.fields), std::end(one.fields), std::begin(line.fields)));
   }
 }
 

@@ -3,7 +3,10 @@
 // file, and fields split at other separators with the loader's quotes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
@@ -149,6 +152,89 @@ TEST(SplitFieldsTest, OtherSeparatorsKeepTheLoadersQuotes) {
   EXPECT_TRUE(au::Qualifies(changesSince));
   EXPECT_FALSE(au::Qualifies(au::SplitFields("25.1;MISC;;;;;;;;", ',')));
   EXPECT_TRUE(au::Qualifies(au::SplitFields("25.1;MISC;;;;;;;;", ';')));
+}
+
+// A row of many fields keeps its first ones and counts the rest: it reports
+// as many fields as before, and the kind the loader gives it.
+TEST(LongRowsTest, KeepTheFirstFieldsAndCountTheRest) {
+  constexpr std::size_t kCommas = 100000;
+  const std::string commas(kCommas, ',');
+  struct Case {
+    const char* name;
+    std::string row;
+    au::RowKind kind;
+    std::vector<std::string> first;  // the fields kept, up to the first empty ones
+  } cases[] = {
+      {"commas only", commas, au::RowKind::kSkipped, {}},
+      {"a change row and a run of commas",
+       "25.2,MISC,,,,,,,,x" + commas,
+       au::RowKind::kSkipped,
+       {"25.2", "MISC", "", "", "", "", "", "", "", "x"}},
+      {"a Changes-Since row of any length qualifies",
+       "25.1,changes-since" + commas,
+       au::RowKind::kChangesSince,
+       {"25.1", "changes-since"}},
+      {"quoted commas are one field",
+       "\"" + commas + "\"" + commas,
+       au::RowKind::kSkipped,
+       {commas}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "h,Changes-Since\n" + c.row;
+    const std::vector<au::Row> rows = au::ReadRows(text, std::span<const UTF8String>());
+    ASSERT_EQ(rows.size(), 2u);
+    const au::Row& row = rows[1];
+    const std::size_t count =
+        std::count(c.row.begin(), c.row.end(), ',') + 1 - (c.row.starts_with('"') ? kCommas : 0);
+    EXPECT_EQ(row.fieldCount, count);
+    EXPECT_EQ(row.kind, c.kind);
+    ASSERT_EQ(row.fields.size(), au::kFieldsKept);
+    std::vector<std::string> first = Std(row.fields);
+    first.resize(c.first.size());
+    EXPECT_EQ(first, c.first);
+    for (std::size_t i = c.first.size(); i < row.fields.size(); ++i) {
+      EXPECT_TRUE(row.fields[i].empty()) << "field " << i + 1;
+    }
+    // The bounded split says the same of the row.
+    std::size_t splitCount = 0;
+    const std::vector<UTF8String> kept = au::SplitFields(c.row, ',', 3, splitCount);
+    EXPECT_EQ(splitCount, count);
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(au::Qualifies(kept, splitCount), c.kind == au::RowKind::kChangesSince);
+  }
+}
+
+// Every field of a row, one at a time, where it begins on the row, cleaned
+// as SplitFields cleans it; the visitor may stop early.
+TEST(LongRowsTest, ReadFieldsHandsOnEveryFieldWithItsOffset) {
+  class Fields : public au::FieldVisitor {
+   public:
+    explicit Fields(std::size_t stopAfter) : stopAfter_(stopAfter) {}
+    bool Visit(std::size_t index, std::size_t offset, const UTF8String& field) override {
+      seen.emplace_back(index, offset, zelmtest::ToStd(field));
+      return seen.size() < stopAfter_;
+    }
+    std::vector<std::tuple<std::size_t, std::size_t, std::string>> seen;
+
+   private:
+    std::size_t stopAfter_;
+  };
+  const std::string row = "a,\"b,c\",\r\xFF,";
+  Fields all(100);
+  au::ReadFields(row, all);
+  using Seen = std::tuple<std::size_t, std::size_t, std::string>;
+  EXPECT_EQ(all.seen,
+            (std::vector<Seen>{{0, 0, "a"}, {1, 2, "b,c"}, {2, 8, "\xEF\xBF\xBD"}, {3, 11, ""}}));
+  std::vector<std::string> split;
+  for (const Seen& field : all.seen) split.push_back(std::get<2>(field));
+  EXPECT_EQ(split, Std(au::SplitFields(row)));
+  Fields two(2);
+  au::ReadFields("x;y;z", two, ';');
+  EXPECT_EQ(two.seen, (std::vector<Seen>{{0, 0, "x"}, {1, 2, "y"}}));
+  Fields none(100);
+  au::ReadFields("", none);
+  EXPECT_TRUE(none.seen.empty());
 }
 
 TEST(ValueChecksTest, TheLoadersRules) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/Json.h"
+#include "common/JsonOut.h"
 
 namespace {
 
@@ -75,6 +77,35 @@ TEST(JsonStringTest, EveryShortByteStringIsWrittenAsNlohmannWritesIt) {
       if (++differing == 10) break;
     }
   }
+}
+
+// A writer with a sink hands on the very bytes the writer without one
+// keeps, in pieces, and keeps only what it has not handed on.
+TEST(JsonOutTest, ASinkGetsTheSameDocumentInPieces) {
+  const auto write = [](whatsnew::JsonOut& out) {
+    out.Open('{');
+    out.Member("items");
+    out.Open('[');
+    for (int i = 0; i < 20000; ++i) {
+      out.Element();
+      out.Open('{');
+      out.StringMember("key", "item \"" + std::to_string(i) + "\"\n");
+      out.IntegerMember("n", i);
+      out.BoolMember("odd", i % 2 == 1);
+      out.Close('}');
+    }
+    out.Close(']');
+    out.Close('}');
+  };
+  whatsnew::JsonOut whole;
+  write(whole);
+  const std::string expected = whole.Take();
+  std::ostringstream sink;
+  whatsnew::JsonOut pieces(sink);
+  write(pieces);
+  const std::string rest = pieces.Take();
+  EXPECT_LT(rest.size(), expected.size() / 4);  // most of it went to the sink already
+  EXPECT_EQ(sink.str() + rest, expected);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -201,7 +202,10 @@ TEST_F(InputsAndMessagesTest, MessagesNameTheFileAndTheReason) {
 // status 2, never grows until the system ends the program: /dev/zero has no
 // end. The limit is lowered here to keep the test small.
 TEST_F(InputsAndMessagesTest, InputsPastTheReadLimitAreRefused) {
-  if (zelmtest::kWindows) GTEST_SKIP() << "reads /dev/zero, a POSIX device";
+  // Windows has no /dev/zero of its own; under Wine the path opens the
+  // host's device, which a Windows program cannot describe by its name.
+  std::ifstream zero("/dev/zero", std::ios::binary);
+  if (!zero || zero.get() != 0) GTEST_SKIP() << "this system has no /dev/zero to read";
   const std::string file = Example("WhatsNew.csv");
   const std::string profile = Example("profiles/external.json");
   const std::string limit = "70000";

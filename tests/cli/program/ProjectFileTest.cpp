@@ -88,10 +88,13 @@ TEST_F(ProjectFileTest, AFileThatCannotBeUsedIsRefusedWithItsLine) {
     std::string message;  // after "PATH:"
   } cases[] = {
       {"bad TOML", "[lint\nwerror = true\n", "1: "},
-      {"no such command", "[lnit]\nwerror = true\n", "1: no command lnit"},
+      {"no such command", "[lnit]\nwerror = true\n", "1: no command lnit; did you mean lint?\n"},
+      {"no command near it", "[frob]\nwerror = true\n", "1: no command frob\n"},
       {"no such option", "[lint]\nwerror = true\nwerorr = true\n",
-       "3: lint has no option --werorr"},
-      {"no command has it", "\n\nfrobnicate = 1\n", "3: no command has the option --frobnicate"},
+       "3: lint has no option --werorr; did you mean --werror?\n"},
+      {"no command has it", "\n\nfrobnicate = 1\n", "3: no command has the option --frobnicate\n"},
+      {"no command has it, one has a near miss", "max-fle-size = 1\n",
+       "1: no command has the option --max-fle-size; did you mean --max-file-size?\n"},
       {"flag given a number", "[lint]\nwerror = 1\n", "2: --werror takes true or false"},
       {"path given a number", "[render]\nhost = 3\n", "2: --host takes a path"},
       {"one value given several", "[lint]\nformat = [\"text\", \"json\"]\n",

@@ -1,10 +1,15 @@
 // `whatsnew validate` (the ValidateWhatsNew command) and render on paths
-// that are no regular files: folders, FIFOs and files the user may not read.
-#if !defined(_WIN32)
+// that are no regular files: folders, FIFOs (named pipes on Windows) and
+// files the user may not read.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -63,6 +68,83 @@ TEST_F(ValidateOddFileTest, FifoIsReadToItsEnd) {
   EXPECT_EQ(outcome.err, "");
 #endif
 }
+
+#if defined(_WIN32)
+
+// The server end of a named pipe, the FIFO of Windows: once a client opens
+// the pipe it is given the bytes, and the end is closed.
+class PipeServer {
+ public:
+  PipeServer(const std::string& name, std::string bytes) : name_(name) {
+    handle_ = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 1 << 16, 1 << 16, 0, nullptr);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "no named pipe: error " << ::GetLastError();
+    writer_ = std::thread([this, bytes = std::move(bytes)] {
+      const bool connected =
+          ::ConnectNamedPipe(handle_, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED;
+      waitEnded_ = true;
+      if (!connected) {
+        ::CloseHandle(handle_);
+        return;
+      }
+      for (std::size_t at = 0; at < bytes.size();) {
+        DWORD wrote = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 16));
+        if (!::WriteFile(handle_, bytes.data() + at, size, &wrote, nullptr) || wrote == 0) break;
+        at += wrote;
+      }
+      // Until the reader has the bytes, which closing the end would drop;
+      // the close is the end of the stream.
+      ::FlushFileBuffers(handle_);
+      ::CloseHandle(handle_);
+    });
+  }
+  // Waits for the server to end; a client that never came is stood in for,
+  // so that the wait for one ends.
+  ~PipeServer() {
+    if (!waitEnded_) {
+      const HANDLE client =
+          ::CreateFileA(name_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (client != INVALID_HANDLE_VALUE) ::CloseHandle(client);
+    }
+    writer_.join();
+  }
+  PipeServer(const PipeServer&) = delete;
+  PipeServer& operator=(const PipeServer&) = delete;
+
+ private:
+  std::string name_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::atomic<bool> waitEnded_ = false;
+  std::thread writer_;
+};
+
+// As a FIFO: the program copies the pipe, which the system cannot describe
+// by its name, to a file, and the copy stops at the read limit.
+TEST_F(ValidateOddFileTest, NamedPipeIsReadToItsEndUpToTheLimit) {
+  const std::string pipe =
+      "\\\\.\\pipe\\zelm-validate-" + std::to_string(zelmtest::CurrentProcessId());
+  {
+    PipeServer server(pipe, ManyRowsFile(3));
+    const Outcome outcome = Run({"validate", pipe}, {}, std::chrono::seconds(20));
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("Reading What's New file at \"", 0), 0u) << outcome.out;
+    EXPECT_NE(outcome.out.find("\" finished\r\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+  PipeServer server(pipe, std::string(70001, ','));
+  const Outcome outcome =
+      Run({"validate", pipe, "--max-file-size", "70000"}, {}, std::chrono::seconds(20));
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "whatsnew: validate: " + pipe +
+                             ": cannot read: larger than the read limit of 70000 bytes (raise it "
+                             "with --max-file-size)\n");
+}
+
+#endif
 
 // Permission bits do not stop root, so the check runs as user nobody; a
 // readable file beside it shows that only the file's bits refuse the read.

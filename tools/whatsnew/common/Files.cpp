@@ -32,6 +32,8 @@ std::uint64_t& Limit() {
 // standard input, which belongs to the program.
 class Input {
  public:
+  // Takes over `fd`, a descriptor of `path` open for reading.
+  Input(const std::string& path, int fd) : path_(path), fd_(fd) {}
   explicit Input(const std::string& path) : path_(path) {
     if (path == kStandardInputName) {
       static bool taken = false;
@@ -51,13 +53,20 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // The size of a regular file, 0 for a stream, whose size is unknown.
-  std::size_t SizeHint() const {
+  system::FileStatus Status() const {
     system::FileStatus status;
     if (!system::StatusOf(fd_, status)) FailToRead(path_, ReasonOf(errno));
+    return status;
+  }
+
+  // The size of a regular file, 0 for a stream, whose size is unknown.
+  std::size_t SizeHint() const {
+    const system::FileStatus status = Status();
     if (status.kind == system::FileKind::kFolder) FailToRead(path_, ReasonOf(EISDIR));
     return status.kind == system::FileKind::kRegular ? static_cast<std::size_t>(status.size) : 0;
   }
+
+  const std::string& Path() const { return path_; }
 
   // Reads at most `room` bytes to `at`; returns how many, 0 at the end.
   std::size_t ReadInto(char* at, std::size_t room) const {
@@ -75,8 +84,8 @@ class Input {
 // than its size, which shows the end without a second buffer; a stream, or
 // a file that grew, in pieces.
 template <typename Buffer>
-Buffer ReadWhole(const std::string& path) {
-  const Input input(path);
+Buffer ReadWhole(const Input& input) {
+  const std::string& path = input.Path();
   const std::uint64_t limit = Limit();
   const auto tooLarge = [&path] { FailPastLimit(path); };
   const std::size_t size = input.SizeHint();
@@ -104,10 +113,21 @@ Buffer ReadWhole(const std::string& path) {
 
 }  // namespace
 
-std::string ReadFileText(const std::string& path) { return ReadWhole<std::string>(path); }
+std::string ReadFileText(const std::string& path) { return ReadWhole<std::string>(Input(path)); }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-  return ReadWhole<std::vector<std::uint8_t>>(path);
+  return ReadWhole<std::vector<std::uint8_t>>(Input(path));
+}
+
+std::optional<std::vector<std::uint8_t>> ReadIfStream(const std::string& path) {
+  if (path == kStandardInputName) return ReadFileBytes(path);
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  const int fd = system::OpenForReading(path);
+  if (fd < 0) return std::nullopt;
+  const Input input(path, fd);
+  const system::FileKind kind = input.Status().kind;
+  if (kind == system::FileKind::kRegular || kind == system::FileKind::kFolder) return std::nullopt;
+  return ReadWhole<std::vector<std::uint8_t>>(input);
 }
 
 void SetReadLimit(std::uint64_t bytes) { Limit() = bytes; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,16 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes);
 // The reason of a failed read or write of a file, for "PATH: cannot read:
 // REASON": the system's text of the errno, "is a folder" for EISDIR.
 std::string ReasonOf(int error);
+
+// For a FILE that another reader opens by name (the library's own read of
+// a file to validate): the bytes of it when it is read once only ("-", a
+// pipe, a FIFO, a device), read as ReadFileBytes reads them, up to
+// ReadLimit(); nothing when it opens as a regular file or a folder, or does
+// not open, which that reader then reports. What the open gives decides,
+// not the name: Windows opens devices (NUL, a named pipe, and under Wine
+// the host's /dev/zero) whose status it cannot give by their name, and a
+// pipe opened once to look at it would be spent.
+std::optional<std::vector<std::uint8_t>> ReadIfStream(const std::string& path);
 
 // Whether the FILE argument is read once only: "-", or a path that names no
 // regular file (a pipe, a FIFO, a device). A missing path is no stream.

@@ -5,6 +5,7 @@
 namespace whatsnew {
 
 void JsonOut::Member(std::string_view key) {
+  Spill();
   Separate();
   AppendJsonString(out_, key);
   out_ += ": ";

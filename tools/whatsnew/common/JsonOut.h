@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ namespace whatsnew {
 
 class JsonOut {
  public:
+  JsonOut() = default;
+  // A writer that hands the document to sink as it goes, some tens of
+  // kilobytes at a time, so that a large one is never held whole; Take
+  // gives what it has not handed on yet.
+  explicit JsonOut(std::ostream& sink) : sink_(&sink) {}
+
   // Opens an object ('{') or an array ('['); Member and Element place the
   // separators, Close ('}' or ']') ends the innermost one.
   void Open(char bracket) {
@@ -30,7 +37,10 @@ class JsonOut {
   // The key of the next value of an object, or the place of the next
   // element of an array.
   void Member(std::string_view key);
-  void Element() { Separate(); }
+  void Element() {
+    Spill();
+    Separate();
+  }
 
   void String(std::string_view text);
   void Bool(bool value) { out_ += value ? "true" : "false"; }
@@ -56,15 +66,25 @@ class JsonOut {
   }
 
   void Reserve(std::size_t size) { out_.reserve(size); }
-  // The document so far; the writer is empty after it.
+  // The document so far (with a sink, what is not handed on yet); the writer
+  // is empty after it.
   std::string Take() { return std::move(out_); }
 
  private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void Spill() {
+    if (sink_ != nullptr && out_.size() >= kPiece) {
+      sink_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+      out_.clear();
+    }
+  }
+
   void Separate() {
     if (!first_.empty() && !first_.back()) out_ += ", ";
     if (!first_.empty()) first_.back() = false;
   }
 
+  std::ostream* sink_ = nullptr;
   std::string out_;
   std::vector<bool> first_;  // per open bracket: nothing written in it yet
 };

@@ -11,11 +11,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "common/Error.h"
 #include "common/Files.h"
+#include "common/Nearest.h"
 
 namespace whatsnew {
 namespace {
@@ -34,6 +36,27 @@ bool IsListed(const CLI::Option* option) {
 CLI::Option* OptionOf(CLI::App& command, const std::string& key) {
   CLI::Option* option = command.get_option_no_throw("--" + key);
   return IsListed(option) && option != command.get_help_ptr() ? option : nullptr;
+}
+
+// The keys a command takes in the file: the long names of its options,
+// without their dashes.
+std::vector<std::string> KeysOf(CLI::App& command) {
+  std::vector<std::string> keys;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      if (OptionOf(command, name) != nullptr) keys.push_back(name);
+    }
+  }
+  return keys;
+}
+
+// "; did you mean werror?" for a key that is a near miss of one of the
+// known, else "".
+std::string Hint(const std::string& key, const std::vector<std::string>& known,
+                 const std::string& prefix) {
+  const std::vector<std::string_view> words(known.begin(), known.end());
+  const std::size_t near = NearestWord(key, words);
+  return near == words.size() ? "" : "; did you mean " + prefix + known[near] + "?";
 }
 
 bool TakesSeveral(const CLI::Option* option) {
@@ -64,13 +87,15 @@ class ProjectFile : public CLI::Config {
       const std::string command(name.str());
       CLI::App* sub = CommandOf(command);
       if (sub == nullptr) {
-        throw Error(At(path, name.source().begin.line) + "no command " + command);
+        throw Error(At(path, name.source().begin.line) + "no command " + command +
+                    Hint(command, CommandNames(), ""));
       }
       for (auto&& [key, value] : *node.as_table()) {
         const std::string option(key.str());
         CLI::Option* target = OptionOf(*sub, option);
         if (target == nullptr) {
-          throw Error(At(path, key.source().begin.line) + command + " has no option --" + option);
+          throw Error(At(path, key.source().begin.line) + command + " has no option --" + option +
+                      Hint(option, KeysOf(*sub), "--"));
         }
         found.push_back(
             Item(path, folder, command, option, target, value, key.source().begin.line));
@@ -92,12 +117,27 @@ class ProjectFile : public CLI::Config {
         if (given.count({sub->get_name(), option}) != 0) continue;
         found.push_back(Item(path, folder, sub->get_name(), option, target, node, line));
       }
-      if (!used) throw Error(At(path, line) + "no command has the option --" + option);
+      if (!used) {
+        std::vector<std::string> keys;
+        for (CLI::App* sub : app_.get_subcommands([](CLI::App*) { return true; })) {
+          for (std::string& key : KeysOf(*sub)) keys.push_back(std::move(key));
+        }
+        throw Error(At(path, line) + "no command has the option --" + option +
+                    Hint(option, keys, "--"));
+      }
     }
     return found;
   }
 
  private:
+  std::vector<std::string> CommandNames() const {
+    std::vector<std::string> names;
+    for (CLI::App* sub : app_.get_subcommands([](CLI::App*) { return true; })) {
+      names.push_back(sub->get_name());
+    }
+    return names;
+  }
+
   CLI::App* CommandOf(const std::string& name) const {
     for (CLI::App* sub : app_.get_subcommands([](CLI::App*) { return true; })) {
       if (sub->get_name() == name) return sub;

@@ -55,8 +55,7 @@ std::string ReadFailureReason(const std::string& written) {
 // which the command can read only as a file; removed at the end.
 class SpooledStream {
  public:
-  explicit SpooledStream(const std::string& stream) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(stream);
+  SpooledStream(const std::string& stream, const std::vector<std::uint8_t>& bytes) {
     std::string name;
     const int fd = system::CreateTemporaryFile("whatsnew-validate-", ".csv", name);
     if (fd < 0) throw Error(name + ": cannot write a copy of " + stream + ": " + ReasonOf(errno));
@@ -120,8 +119,13 @@ void SetUpConsoleCommand(CLI::App& command, Run& run) {
 
 int RunValidate(const std::string& file) {
   std::optional<SpooledStream> spooled;
-  if (!file.empty() && IsStream(file)) spooled.emplace(file);
-  if (!file.empty() && !spooled) CheckReadLimit(file);
+  if (!file.empty()) {
+    if (const auto bytes = ReadIfStream(file)) {
+      spooled.emplace(file, *bytes);
+    } else {
+      CheckReadLimit(file);
+    }
+  }
   const std::string written = RunCommand("ValidateWhatsNew", spooled ? spooled->Path() : file);
   if (file.empty()) throw Error("no file given");
   if (StartsWith(written, "Failed to read")) {

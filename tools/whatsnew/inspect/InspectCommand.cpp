@@ -20,7 +20,8 @@ void SetUpInspectCommand(CLI::App& command, Run& run) {
 
 int RunInspect(const HostOptions& options) {
   HostSession session(options);
-  std::cout << ListJson(session.List()) << "\n" << std::flush;
+  WriteListJson(std::cout, session.List());
+  std::cout << "\n" << std::flush;
   return 0;
 }
 

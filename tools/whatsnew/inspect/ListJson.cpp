@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "common/JsonOut.h"
 #include "common/Utf8.h"
@@ -55,9 +56,11 @@ void WriteItem(JsonOut& out, const FeatureListItem& item) {
   out.StringMember("ratedGuid", ToStd(item.GetItemRatedGuid().AsUTF8String()));
   out.Member("changes");
   out.Open('[');
-  for (const ChangeLine& change : zelmwhatsnew::authoring::ChangeLinesOf(item)) {
+  // One line at a time: an item may have hundreds of thousands.
+  const std::size_t changes = item.GetAllChanges().size();
+  for (std::size_t index = 0; index < changes; ++index) {
     out.Element();
-    WriteChange(out, change);
+    WriteChange(out, zelmwhatsnew::authoring::ChangeLineOf(item, index));
   }
   out.Close(']');
   out.Close('}');
@@ -83,14 +86,11 @@ void WriteStrings(JsonOut& out, const std::set<std::string>& texts) {
   out.Close(']');
 }
 
-}  // namespace
-
-std::string ListJson(const zelmwhatsnew::FeatureListData& list) {
+void WriteList(JsonOut& out, const zelmwhatsnew::FeatureListData& list) {
   std::set<std::string> versions;
   for (const auto& version : list.GetSeenAppVersions()) versions.insert(ToStd(version));
   std::set<std::string> guids;
   for (const auto& guid : list.GetSeenGuids()) guids.insert(ToStd(guid.AsUTF8String()));
-  JsonOut out;
   out.Open('{');
   out.StringMember("currentAppVersion", ToStd(list.GetCurrentAppVersion()));
   out.StringMember("lastSeenAppVersion", ToStd(list.GetLastSeenAppVersion()));
@@ -109,7 +109,14 @@ std::string ListJson(const zelmwhatsnew::FeatureListData& list) {
   out.Member("items");
   WriteItems(out, list.GetFeatureItems());
   out.Close('}');
-  return out.Take();
+}
+
+}  // namespace
+
+void WriteListJson(std::ostream& sink, const zelmwhatsnew::FeatureListData& list) {
+  JsonOut out(sink);
+  WriteList(out, list);
+  sink << out.Take();
 }
 
 }  // namespace whatsnew::inspect

@@ -1,7 +1,7 @@
 // A loaded list as the JSON that whatsnew inspect prints.
 #pragma once
 
-#include <string>
+#include <ostream>
 
 #include "zelmwhatsnew/FeatureListData.h"
 
@@ -11,7 +11,8 @@ namespace whatsnew::inspect {
 // "seenAppVersions" (sorted), "seenGuids" (sorted), "orderedFeatureKeys",
 // "items" (sorted by key)}: each item with its fields, identities and change
 // lines, the field maps keyed and sorted by the constants' values; on one
-// line, without a line feed.
-std::string ListJson(const zelmwhatsnew::FeatureListData& list);
+// line, without a line feed. Written to out as it goes, so that the JSON is
+// never held whole: its memory stays near the loaded list's.
+void WriteListJson(std::ostream& out, const zelmwhatsnew::FeatureListData& list);
 
 }  // namespace whatsnew::inspect

@@ -181,8 +181,10 @@ bool FixExtraColumn(Work& work) {
   std::vector<std::size_t> rows;
   bool headerSeen = false;
   for (std::size_t i = 0; i < work.Lines().size(); ++i) {
-    const std::vector<zelm::UTF8String> fields = au::SplitFields(work.Lines()[i].text);
-    if (fields.size() != au::kColumnCount && fields.size() != au::kColumnCount + 1) continue;
+    std::size_t count = 0;  // a row of ten or eleven fields keeps them all
+    const std::vector<zelm::UTF8String> fields =
+        au::SplitFields(work.Lines()[i].text, ',', au::kFieldsKept, count);
+    if (count != au::kColumnCount && count != au::kColumnCount + 1) continue;
     const std::span<const zelm::UTF8String> ten(fields.data(), au::kColumnCount);
     if (!au::Qualifies(ten)) continue;
     // The header may title the column; a change row read as the header may

@@ -228,15 +228,18 @@ class RowScanner : public au::RowVisitor {
     facts_.raw = row.raw;
     facts_.kind = row.kind;
     facts_.fields = row.fields;
+    facts_.moreFields = row.fieldCount - row.fields.size();
     facts_.firstQualifying = row.kind == RowKind::kHeader;
     facts_.afterChange = summary_.anyChange;
+    LayOut(row.raw, facts_.layout);
     if (row.kind == RowKind::kHeader) {
       facts_.headerLine = row.line;
-      facts_.headerNamedColumns =
-          std::any_of(row.fields.begin(), row.fields.end(),
-                      [](const zelm::UTF8String& field) { return NamesAColumn(field); });
+      facts_.headerNamedColumns = false;
+      facts_.EachField([this](std::size_t, std::size_t, std::string_view field) {
+        facts_.headerNamedColumns = NamesAColumn(field);
+        return !facts_.headerNamedColumns;
+      });
     }
-    LayOut(row.raw, facts_.layout);
     const std::size_t end = row.offset + row.raw.size();
     facts_.closesQuote =
         quotes_.Track(facts_, end < text_.size() ? text_.substr(end + 1) : std::string_view());
@@ -245,11 +248,12 @@ class RowScanner : public au::RowVisitor {
     facts_.mark = nullptr;
     facts_.headerReadAsChange = false;
     facts_.shiftedHeader = false;
+    // A shifted header has nine or eleven fields, which the row keeps all of.
     if (row.kind == RowKind::kSkipped && facts_.headerLine == 0 && facts_.shiftedHeaderLine == 0 &&
-        LooksShifted(row.fields)) {
+        row.fieldCount == row.fields.size() && LooksShifted(row.fields)) {
       facts_.shiftedHeader = true;
       facts_.shiftedHeaderLine = row.line;
-      facts_.shiftedHeaderFields = row.fields.size();
+      facts_.shiftedHeaderFields = row.fieldCount;
     }
     if (row.kind == RowKind::kChange && facts_.headerLine != 0 && !facts_.headerNamedColumns) {
       constexpr std::ptrdiff_t kHeaderLike = 5;  // titles of a header, not values by chance

@@ -1,6 +1,7 @@
 #include "lint/LintReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <sstream>
 
@@ -23,6 +24,11 @@ std::string HostList(const std::vector<std::string>& hosts) {
   return out;
 }
 
+// The lines of a report gather in a buffer that goes out in large writes;
+// a file's lines are all out by the end of its report, before any message
+// of the next file goes to stderr.
+constexpr std::size_t kWriteSize = 1 << 16;
+
 class TextReport : public LintReport {
  public:
   explicit TextReport(std::ostream& out) : out_(out) {}
@@ -33,34 +39,44 @@ class TextReport : public LintReport {
     name_ = ForMessage(LintFileName(path));
   }
   void Add(const Problem& problem) override {
-    line_ = name_;
-    line_ += ':';
-    line_ += std::to_string(problem.line);
+    buffer_ += name_;
+    buffer_ += ':';
+    AppendNumber(problem.line);
     if (problem.column != 0) {
-      line_ += ':';
-      line_ += std::to_string(problem.column);
+      buffer_ += ':';
+      AppendNumber(problem.column);
     }
-    line_ += ": ";
-    line_ += SeverityName(problem.severity);
-    line_ += ": ";
+    buffer_ += ": ";
+    buffer_ += SeverityName(problem.severity);
+    buffer_ += ": ";
     if (problem.hosts.empty()) {
-      AppendForMessage(line_, problem.message);
+      AppendForMessage(buffer_, problem.message);
     } else {
-      AppendForMessage(line_, MessageWithHosts(problem));
+      AppendForMessage(buffer_, MessageWithHosts(problem));
     }
-    line_ += " [";
-    line_ += problem.rule;
-    line_ += "]\n";
-    out_ << line_;
+    buffer_ += " [";
+    buffer_ += problem.rule;
+    buffer_ += "]\n";
+    if (buffer_.size() >= kWriteSize) Write();
   }
-  void EndFile() override {}
+  void EndFile() override { Write(); }
   void Unreadable(const std::string&, const std::string&) override {}
-  void Finish() override {}
+  void Finish() override { Write(); }
 
  private:
+  void AppendNumber(std::size_t number) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    buffer_.append(digits, static_cast<std::size_t>(end - digits));
+  }
+  void Write() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
   std::ostream& out_;
   std::string name_;
-  std::string line_;  // reused from problem to problem
+  std::string buffer_;
 };
 
 void WriteHosts(JsonOut& out, const std::vector<std::string>& hosts) {
@@ -102,21 +118,27 @@ class JsonReport : public LintReport {
   void Add(const Problem& problem) override {
     json_.Element();
     WriteProblem(json_, problem);
-    out_ << json_.Take();
+    if (++unwritten_ == kProblemsAWrite) {
+      out_ << json_.Take();
+      unwritten_ = 0;
+    }
   }
   void EndFile() override {
     json_.Close(']');
     json_.Close('}');
     out_ << json_.Take() << "\n";
+    unwritten_ = 0;
   }
   void Unreadable(const std::string&, const std::string&) override {}
   void Finish() override {}
 
  private:
   std::ostream& out_;
-  // The file's object, written out a problem at a time; it keeps which
-  // brackets are open between them.
+  // The file's object, written out a few hundred problems at a time; it
+  // keeps which brackets are open between them.
+  static constexpr std::size_t kProblemsAWrite = 256;
   JsonOut json_;
+  std::size_t unwritten_ = 0;
 };
 
 // The path as a URI reference: relative paths stay relative (to the folder
@@ -242,7 +264,7 @@ class SarifReport : public LintReport {
     path_ = path;
     uri_ = PathUri(path);
   }
-  void EndFile() override {}
+  void EndFile() override { Write(); }
 
   void Add(const Problem& problem) override {
     JsonOut result;
@@ -277,7 +299,9 @@ class SarifReport : public LintReport {
       result.Close('}');
     }
     result.Close('}');
-    out_ << (results_++ == 0 ? "\n" : ",\n") << result.Take();
+    buffer_ += results_++ == 0 ? "\n" : ",\n";
+    buffer_ += result.Take();
+    if (buffer_.size() >= kWriteSize) Write();
   }
 
   void Unreadable(const std::string& path, const std::string& message) override {
@@ -285,6 +309,7 @@ class SarifReport : public LintReport {
   }
 
   void Finish() override {
+    Write();
     JsonOut invocation;
     invocation.Open('{');
     invocation.BoolMember("executionSuccessful", unreadable_.empty());
@@ -316,8 +341,14 @@ class SarifReport : public LintReport {
   }
 
  private:
+  void Write() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
   std::ostream& out_;
-  std::string path_;  // of the file being reported
+  std::string buffer_;  // results not written yet
+  std::string path_;    // of the file being reported
   std::string uri_;
   std::size_t results_ = 0;
   std::vector<std::pair<std::string, std::string>> unreadable_;  // path and message

@@ -73,7 +73,9 @@ void LayOut(std::string_view line, LineLayout& layout) {
       case kPlain:
         break;
       case kComma:
-        if (!quoting) layout.fieldStarts.push_back(i + 1);
+        if (!quoting && layout.fieldStarts.size() < au::kFieldsKept) {
+          layout.fieldStarts.push_back(i + 1);
+        }
         break;
       case kQuote:
         if (quoting && i + 1 < line.size() && line[i + 1] == '"' && !layout.doubledQuote) {

@@ -34,7 +34,9 @@ std::string_view ColumnTitle(Column column);
 // Where the fields of a line begin, as the field rules of the file format
 // split it: a comma ends a field unless a double quote is open.
 struct LineLayout {
-  std::vector<std::size_t> fieldStarts;  // byte offset of each field in the line
+  // Byte offset of each field in the line, for the fields the row keeps
+  // (the first kFieldsKept); those of the others are counted, not kept.
+  std::vector<std::size_t> fieldStarts;
   // Byte offset of the first of two double quotes in a row inside a quoted
   // field, which switch quoting off and on and leave nothing.
   std::optional<std::size_t> doubledQuote;
@@ -127,7 +129,9 @@ struct RowFacts {
   RowKind kind = RowKind::kSkipped;
   // The fields as the loader cleans them: carriage returns removed, invalid
   // UTF-8 replaced; the header's first field without its byte-order mark.
+  // The first ones (kFieldsKept at most): moreFields counts those past them.
   std::span<const zelm::UTF8String> fields;
+  std::size_t moreFields = 0;
   bool firstQualifying = false;
   // A change row came before this one, so the file's separator is the comma.
   bool afterChange = false;
@@ -155,6 +159,16 @@ struct RowFacts {
   bool itemsFromRegistry = false;        // the filing used a host's items
   const HostFacts* host = nullptr;       // with a host only
 
+  // The number of all fields of the row.
+  std::size_t FieldCount() const { return fields.size() + moreFields; }
+  static constexpr std::size_t kNoStart = std::string_view::npos;
+  // Calls visit(index, start, field) for each field of the row in order
+  // until it returns false: start is the field's byte offset on the line,
+  // or kNoStart when the layout does not say. The fields past the kept ones are read anew from raw,
+  // one at a time, so that a row of millions costs no more than its bytes.
+  template <typename Visitor>
+  void EachField(Visitor visit) const;
+
   // The column as written (not lower-cased); empty when the row lacks it.
   std::string_view Text(Column column) const;
   // 1-based character column of the line where the column's field begins; 0
@@ -163,6 +177,27 @@ struct RowFacts {
   // 1-based character column of the byte at the offset of raw.
   std::size_t CharacterColumn(std::size_t offset) const;
 };
+
+template <typename Visitor>
+void RowFacts::EachField(Visitor visit) const {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t start = i < layout.fieldStarts.size() ? layout.fieldStarts[i] : kNoStart;
+    if (!visit(i, start, std::string_view(fields[i]))) return;
+  }
+  if (moreFields == 0) return;
+  class Rest : public zelmwhatsnew::authoring::FieldVisitor {
+   public:
+    Rest(std::size_t from, Visitor& visit) : from_(from), visit_(visit) {}
+    bool Visit(std::size_t index, std::size_t offset, const zelm::UTF8String& field) override {
+      return index < from_ || visit_(index, offset, std::string_view(field));
+    }
+
+   private:
+    std::size_t from_;
+    Visitor& visit_;
+  } rest(fields.size(), visit);
+  zelmwhatsnew::authoring::ReadFields(raw, rest);
+}
 
 // The keys of a list's items, and the near keys of each, for filing facts.
 class ItemIndex {

@@ -64,13 +64,13 @@ void CheckQuoteLeftOpen(const FileFacts& file, Findings& out) {
 }
 
 void CheckFieldCount(const RowFacts& row, Findings& out) {
-  const std::size_t count = row.fields.size();
+  const std::size_t count = row.FieldCount();
   if (!LooksLikeChangeRow(row) || count == au::kColumnCount) return;
   // The header row told of a column added or deleted, once for every row.
   if (row.shiftedHeaderLine != 0 && count == row.shiftedHeaderFields) return;
   std::string message = "row has " + std::to_string(count) + " fields, not " +
                         std::to_string(au::kColumnCount) + ", so it is skipped";
-  if (count == au::kColumnCount + 1 && row.fields.back().empty()) {
+  if (count == au::kColumnCount + 1 && row.fields[au::kColumnCount].empty()) {
     message += " (a comma at the end of the line?)";
   } else if (count > au::kColumnCount) {
     message += " (a comma in a message that is not between double quotes?)";
@@ -81,7 +81,7 @@ void CheckFieldCount(const RowFacts& row, Findings& out) {
 }
 
 void CheckEmptyGroupingID(const RowFacts& row, Findings& out) {
-  if (row.kind != RowKind::kSkipped || row.fields.size() != au::kColumnCount) return;
+  if (row.kind != RowKind::kSkipped || row.FieldCount() != au::kColumnCount) return;
   if (!au::IsDecimalVersion(row.Text(Column::kVersionAdded)) ||
       !row.Text(Column::kGroupingID).empty() || row.Text(Column::kDescription).empty()) {
     return;
@@ -261,9 +261,10 @@ void CheckChangelistID(const RowFacts& row, Findings& out) {
   if (!IsChange(row)) return;
   const std::string_view id = row.Text(Column::kSHANum);
   if (id.empty()) return;
-  const std::string start = Title(Column::kSHANum) + " " + Quoted(id);
+  // Most IDs are sound: the start of the message is made for a problem only.
+  const auto start = [id] { return Title(Column::kSHANum) + " " + Quoted(id); };
   if (IsScientific(id)) {
-    out.emplace_back(start +
+    out.emplace_back(start() +
                          " is a number in scientific notation: a spreadsheet read the ID as a "
                          "number and lost its digits; format the column as Text and write it "
                          "anew",
@@ -272,10 +273,11 @@ void CheckChangelistID(const RowFacts& row, Findings& out) {
              std::none_of(id.begin(), id.end(), [](char c) {
                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;  // control-character's
              })) {
-    out.emplace_back(start + " is not hexadecimal, as commit IDs are", row.Where(Column::kSHANum));
+    out.emplace_back(start() + " is not hexadecimal, as commit IDs are",
+                     row.Where(Column::kSHANum));
   } else if (id.size() < kShortestChangelistID &&
              std::all_of(id.begin(), id.end(), IsDecimalDigit)) {
-    out.emplace_back(start +
+    out.emplace_back(start() +
                          " is short and all digits: a spreadsheet that read it as a number "
                          "drops leading zeros (0451237 becomes 451237); format the column "
                          "as Text",
@@ -297,11 +299,10 @@ void CheckSpreadsheetDate(const RowFacts& row, Findings& out) {
   }
 }
 
-// Whether the field at the index begins with a double quote on the line.
-bool QuotedOnLine(const RowFacts& row, std::size_t field) {
-  if (field >= row.layout.fieldStarts.size()) return false;
-  const std::size_t at = row.layout.fieldStarts[field];
-  return at < row.raw.size() && row.raw[at] == '"';
+// Whether the field that begins at the offset of the line (or
+// RowFacts::kNoStart) begins with a double quote.
+bool QuotedOnLine(const RowFacts& row, std::size_t start) {
+  return start < row.raw.size() && row.raw[start] == '"';
 }
 
 // A spreadsheet that quotes every text cell leaves numbers bare: a version
@@ -312,18 +313,20 @@ void CheckVersionAsNumber(const RowFacts& row, Findings& out) {
   if (row.layout.quotes == 0) return;
   const std::string_view version = row.Text(Column::kVersionAdded);
   if (!au::IsDecimalVersion(version) || std::count(version.begin(), version.end(), '.') != 1 ||
-      QuotedOnLine(row, 0)) {
+      QuotedOnLine(row, row.layout.fieldStarts.empty() ? RowFacts::kNoStart
+                                                       : row.layout.fieldStarts.front())) {
     return;
   }
   std::size_t texts = 0;
-  for (std::size_t field = 1; field < row.fields.size(); ++field) {
-    if (row.fields[field].empty()) continue;
-    const std::string_view value(row.fields[field].data(), row.fields[field].size());
-    if (au::IsDecimalVersion(value)) continue;  // numbers stay bare
-    if (!QuotedOnLine(row, field)) return;
+  bool bare = false;  // a text without quotes
+  row.EachField([&](std::size_t field, std::size_t start, std::string_view value) {
+    if (field == 0 || value.empty() || au::IsDecimalVersion(value))
+      return true;  // numbers stay bare
+    bare = !QuotedOnLine(row, start);
     ++texts;
-  }
-  if (texts == 0) return;
+    return !bare;
+  });
+  if (bare || texts == 0) return;
   out.emplace_back(Title(Column::kVersionAdded) + " " + std::string(version) +
                        " is the one value without quotes on a line that quotes its texts: the "
                        "spreadsheet held it as a number, which keeps no trailing zeros (24.10 "
@@ -837,14 +840,14 @@ std::optional<Control> FirstControl(std::string_view text, std::size_t from = 0)
 void CheckControlCharacters(const RowFacts& row, Findings& out) {
   if (!row.layout.controls && !row.layout.highBytes) return;
   if (!IsChange(row) && row.kind != RowKind::kChangesSince) return;
-  for (std::size_t field = 0; field < row.fields.size(); ++field) {
-    const std::optional<Control> control = FirstControl(row.fields[field]);
-    if (!control) continue;
+  row.EachField([&](std::size_t field, std::size_t start, std::string_view text) {
+    const std::optional<Control> control = FirstControl(text);
+    if (!control) return true;
     // Where it stands on the line: the line holds it as the field does,
     // besides quotes and carriage returns.
     std::size_t column = 0;
-    if (field < row.layout.fieldStarts.size()) {
-      std::optional<Control> onLine = FirstControl(row.raw, row.layout.fieldStarts[field]);
+    if (start != RowFacts::kNoStart) {
+      std::optional<Control> onLine = FirstControl(row.raw, start);
       while (onLine && row.raw[onLine->offset] == '\r') {
         onLine = FirstControl(row.raw, onLine->offset + 1);
       }
@@ -856,7 +859,8 @@ void CheckControlCharacters(const RowFacts& row, Findings& out) {
                          ", which is no text: terminals act on it and the panel shows it as a "
                          "box or not at all, so remove it",
                      column);
-  }
+    return true;
+  });
 }
 
 std::size_t LeadingBlanks(std::string_view text) {
@@ -1113,8 +1117,12 @@ std::optional<Column> ColumnNamed(std::string_view title) {
 
 bool NamesAColumn(std::string_view title) { return ColumnNamed(title).has_value(); }
 
+// Keeps the first fields only: a row of a million separators costs its bytes.
 bool QualifiesWith(std::string_view raw, char separator) {
-  return au::Qualifies(au::SplitFields(raw, separator));
+  std::size_t count = 0;
+  const std::vector<zelm::UTF8String> fields =
+      au::SplitFields(raw, separator, au::kFieldsKept, count);
+  return au::Qualifies(fields, count);
 }
 
 std::string_view OtherSeparatorOf(std::string_view raw) {

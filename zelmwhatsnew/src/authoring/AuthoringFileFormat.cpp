@@ -111,13 +111,9 @@ bool IsDecimalVersion(std::string_view text) {
 
 std::vector<std::string_view> SplitRows(std::string_view text) {
   std::vector<std::string_view> rows;
-  std::size_t offset = 0;
-  const file_format::ViewTokenizer tokens(text.data(), text.data() + text.size(),
-                                          file_format::RowSeparator());
-  for (const UTF8String& row : tokens) {
-    rows.push_back(text.substr(offset, row.size()));
-    offset += row.size() + 1;
-  }
+  file_format::RowCursor cursor(text);
+  std::string_view row;
+  while (cursor.Next(row)) rows.push_back(row);
   return rows;
 }
 
@@ -127,12 +123,42 @@ std::vector<UTF8String> SplitFields(std::string_view row, char separator) {
   return fields;
 }
 
+std::vector<UTF8String> SplitFields(std::string_view row, char separator, std::size_t keep,
+                                    std::size_t& count) {
+  file_format::Separator fieldSeparator = file_format::FieldSeparator(separator);
+  file_format::RowFields fields;
+  file_format::SplitFields(row, fieldSeparator, fields, keep);
+  count = fields.count;
+  return std::move(fields.kept);
+}
+
+FieldVisitor::~FieldVisitor() = default;
+
+// Drives the separator as SplitFields does, one field string for all.
+void ReadFields(std::string_view row, FieldVisitor& visitor, char separator) {
+  file_format::Separator fieldSeparator = file_format::FieldSeparator(separator);
+  UTF8String field;
+  UTF8String cleaned;
+  const char* next = row.data();
+  const char* const end = row.data() + row.size();
+  for (std::size_t index = 0;; ++index) {
+    const auto offset = static_cast<std::size_t>(next - row.data());
+    if (!fieldSeparator(next, end, field)) break;
+    file_format::CleanField(field, cleaned);
+    if (!visitor.Visit(index, offset, cleaned)) break;
+  }
+}
+
 bool Qualifies(std::span<const UTF8String> fields) {
-  return file_format::Qualify(fields.data(), fields.size()).qualifies;
+  return file_format::Qualify(fields.data(), fields.size(), fields.size()).qualifies;
+}
+
+bool Qualifies(std::span<const UTF8String> fields, std::size_t count) {
+  return file_format::Qualify(fields.data(), fields.size(), count).qualifies;
 }
 
 bool IsChangesSince(std::span<const UTF8String> fields) {
-  return file_format::Qualify(fields.data(), fields.size()).changesSince;
+  return file_format::Qualify(fields.data(), fields.size(), fields.size()).changesSince;
 }
 
 }  // namespace zelmwhatsnew::authoring

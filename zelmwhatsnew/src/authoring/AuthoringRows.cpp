@@ -21,16 +21,16 @@ class RowStreamer {
  public:
   explicit RowStreamer(RowVisitor& visitor) : visitor_(visitor) {}
 
-  void Skipped(const ff::RowPlace& place, std::vector<UTF8String>& fields) {
+  void Skipped(const ff::RowPlace& place, ff::RowFields& fields) {
     Hand(place, fields, RowKind::kSkipped);
   }
-  void Header(const ff::RowPlace& place, std::vector<UTF8String>& fields) {
+  void Header(const ff::RowPlace& place, ff::RowFields& fields) {
     Hand(place, fields, RowKind::kHeader);
   }
-  void ChangesSince(const ff::RowPlace& place, std::vector<UTF8String>& fields) {
+  void ChangesSince(const ff::RowPlace& place, ff::RowFields& fields) {
     Hand(place, fields, RowKind::kChangesSince);
   }
-  void Change(const ff::RowPlace& place, std::vector<UTF8String>& fields,
+  void Change(const ff::RowPlace& place, ff::RowFields& fields,
               const ff::Filing<const UTF8String*>& filing) {
     row_.filed = filing.item != nullptr;
     if (row_.filed) {
@@ -43,7 +43,7 @@ class RowStreamer {
   }
 
  private:
-  void Hand(const ff::RowPlace& place, std::vector<UTF8String>& fields, RowKind kind) {
+  void Hand(const ff::RowPlace& place, ff::RowFields& fields, RowKind kind) {
     row_.line = place.line;
     row_.raw = place.raw;
     row_.offset = place.offset;
@@ -53,9 +53,10 @@ class RowStreamer {
       row_.itemKey.clear();
       row_.unknownGroupingID = false;
     }
-    row_.fields.swap(fields);
+    row_.fieldCount = fields.count;
+    row_.fields.swap(fields.kept);
     visitor_.Visit(row_);
-    row_.fields.swap(fields);
+    row_.fields.swap(fields.kept);
   }
 
   RowVisitor& visitor_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -73,32 +74,66 @@ void CleanField(const UTF8String& raw, UTF8String& cleaned) {
   }
 }
 
+namespace {
+
+// Whether a field as the separator gives it is blank once cleaned: the
+// cleaning removes carriage returns and keeps spaces and tabs, and any
+// other byte leaves something that is no blank.
+bool IsBlankAsWritten(const UTF8String& field) {
+  return std::all_of(field.begin(), field.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+}  // namespace
+
 // Drives the separator the way the tokenizer's iterator does. The separator
 // builds every field in one string per thread, which keeps the room it grew
-// to, and each field is copied into the string that held the same column of
-// the last row: a loader that passes the same fields for every row
-// allocates only for a field longer than any before it.
-void SplitFields(std::string_view row, Separator& separator, std::vector<UTF8String>& fields) {
+// to, and each kept field is copied into the string that held the same
+// column of the last row: a loader that passes the same fields for every row
+// allocates only for a field longer than any before it. Fields past the
+// kept ones are only counted and looked at, never stored.
+void SplitFields(std::string_view row, Separator& separator, RowFields& fields, std::size_t keep) {
   thread_local UTF8String field;
   separator.reset();
+  std::vector<UTF8String>& kept = fields.kept;
   std::size_t count = 0;
+  bool blank = true;
   const char* next = row.data();
   const char* const end = row.data() + row.size();
   while (separator(next, end, field)) {
-    if (count == fields.size()) fields.emplace_back();
-    CleanField(field, fields[count++]);
+    if (count < keep) {
+      if (count == kept.size()) kept.emplace_back();
+      CleanField(field, kept[count]);
+    } else if (blank) {
+      blank = IsBlankAsWritten(field);
+    }
+    ++count;
   }
-  fields.resize(count);
-}
-
-void SplitFields(std::string_view row, std::vector<UTF8String>& fields) {
-  Separator separator = FieldSeparator();
-  SplitFields(row, separator, fields);
+  kept.resize(std::min(count, keep));
+  fields.count = count;
+  fields.blankPastKept = blank;
 }
 
 void SplitFields(std::string_view row, char separator, std::vector<UTF8String>& fields) {
   Separator fieldSeparator = FieldSeparator(separator);
-  SplitFields(row, fieldSeparator, fields);
+  RowFields all;
+  all.kept.swap(fields);
+  SplitFields(row, fieldSeparator, all, std::numeric_limits<std::size_t>::max());
+  fields.swap(all.kept);
+}
+
+RowCursor::RowCursor(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
+
+bool RowCursor::Next(std::string_view& row) {
+  if (next_ != end_) {
+    const void* lineFeed = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
+    const char* rowEnd = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : end_;
+    token_.reserve(static_cast<std::size_t>(rowEnd - next_));
+  }
+  const char* const start = next_;
+  if (!separator_(next_, end_, token_)) return false;
+  row = std::string_view(start, token_.size());
+  return true;
 }
 
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column) {
@@ -233,31 +268,33 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
 
     // The rows go into the report by the reason the loader had for each;
     // what it does with them is the same without the report.
-    void Skipped(const ff::RowPlace& place, std::vector<UTF8String>& fields) {
+    void Skipped(const ff::RowPlace& place, ff::RowFields& fields) {
       LoadReport& report = list.loadReport;
       // The empty row after a line feed that ends the text is no line.
       if (place.raw.empty() && place.offset == end) return;
       ++report.rowsRead;
-      if (std::all_of(fields.begin(), fields.end(), IsBlankField)) {
+      if (fields.blankPastKept &&
+          std::all_of(fields.kept.begin(), fields.kept.end(), IsBlankField)) {
         ++report.skippedBlank;
-      } else if (fields.size() == ff::kColumnCount) {
+      } else if (fields.count == ff::kColumnCount) {
         ++report.skippedEmptyGroupingID;
       } else {
         ++report.skippedFieldCount;
       }
     }
-    void Header(const ff::RowPlace& /*place*/, std::vector<UTF8String>& fields) {
+    void Header(const ff::RowPlace& /*place*/, ff::RowFields& fields) {
       LoadReport& report = list.loadReport;
       ++report.rowsRead;
-      report.hasHeaderRow = !ReadsAsVersion(View(ff::ColumnOf(fields, ff::kColumnVersionAdded)));
+      report.hasHeaderRow =
+          !ReadsAsVersion(View(ff::ColumnOf(fields.kept, ff::kColumnVersionAdded)));
       if (!report.hasHeaderRow) ++report.skippedReadAsHeader;
     }
-    void ChangesSince(const ff::RowPlace& /*place*/, std::vector<UTF8String>& fields) {
+    void ChangesSince(const ff::RowPlace& /*place*/, ff::RowFields& fields) {
       ++list.loadReport.rowsRead;
       ++list.loadReport.changesSinceRows;
-      list.changesSinceVersion = ff::ColumnOf(fields, ff::kColumnVersionAdded);
+      list.changesSinceVersion = ff::ColumnOf(fields.kept, ff::kColumnVersionAdded);
     }
-    void Change(const ff::RowPlace& place, std::vector<UTF8String>& fields,
+    void Change(const ff::RowPlace& place, ff::RowFields& fields,
                 const ff::Filing<FeatureListItem*>& filing) {
       ++list.loadReport.rowsRead;
       FeatureListItem* item = filing.item;
@@ -270,8 +307,8 @@ void FeatureListData::ParseWhatsNewData(const UTF8String& data) {
       // into the item's own lane, so that they lie together in the order of
       // the walks.
       ChangeArena::Lane& lane = lanes.try_emplace(item, *arena).first->second;
-      auto detail =
-          ChangeArena::Make<FeatureListDetail>(arena, lane, ff::ChangeLineValues(fields), lane);
+      auto detail = ChangeArena::Make<FeatureListDetail>(arena, lane,
+                                                         ff::ChangeLineValues(fields.kept), lane);
       detail->SetUnknownGroupingID(filing.unknownGroupingID);
       detail->SetFileLine(ff::StoredLine(place.line));
       item->AddFeatureDetail(std::move(detail));

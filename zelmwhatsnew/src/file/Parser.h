@@ -22,13 +22,26 @@ namespace zelmwhatsnew::file_format {
 // line feed removed.
 void CleanField(const UTF8String& raw, UTF8String& cleaned);
 
-// Replaces fields with the cleaned fields of the row, split at commas, or at
-// the separator.
-void SplitFields(std::string_view row, std::vector<UTF8String>& fields);
+using authoring::kFieldsKept;
+
+// The fields of a row as the loader reads them: the first ones cleaned, and
+// the rest only counted, so that a row of a million commas costs what its
+// bytes cost. Whether those past the kept ones are blank is all the loader's
+// report needs of them.
+struct RowFields {
+  std::vector<UTF8String> kept;  // the first fields, cleaned; no more than asked for
+  std::size_t count = 0;         // all fields of the row
+  bool blankPastKept = true;     // the fields past kept hold only spaces and tabs
+};
+
+// Sets fields to the row split at commas (or the separator): its first keep
+// fields cleaned, and the count of all. The separator is the caller's, which
+// it resets first: a loop over rows makes one.
+void SplitFields(std::string_view row, Separator& separator, RowFields& fields,
+                 std::size_t keep = kFieldsKept);
+// Replaces fields with all the cleaned fields of the row, split at the
+// separator.
 void SplitFields(std::string_view row, char separator, std::vector<UTF8String>& fields);
-// The same with a field separator of the caller's, which it resets first: a
-// loop over rows makes one.
-void SplitFields(std::string_view row, Separator& separator, std::vector<UTF8String>& fields);
 
 // The column, counted from 0; empty when the row does not have it.
 const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t column);
@@ -36,30 +49,34 @@ const UTF8String& ColumnOf(const std::vector<UTF8String>& fields, std::size_t co
 // What a row of the file is to the loader.
 using authoring::RowKind;
 
-// Whether a row of these fields qualifies, and whether it is a Changes-Since
+// Whether a row qualifies, from its first fields (at least its first two,
+// when it has them) and the count of all, and whether it is a Changes-Since
 // row if it does: it qualifies when it has the ten columns and a grouping
 // ID, or when its grouping ID is "Changes-Since" (any case).
 struct Qualification {
   bool qualifies;
   bool changesSince;
 };
-inline Qualification Qualify(const UTF8String* fields, std::size_t count) {
+inline Qualification Qualify(const UTF8String* fields, std::size_t kept, std::size_t count) {
   static const UTF8String kEmpty;
-  const UTF8String& column2 = count > kColumnGroupingID ? fields[kColumnGroupingID] : kEmpty;
+  const UTF8String& column2 = kept > kColumnGroupingID ? fields[kColumnGroupingID] : kEmpty;
   const std::string_view groupingID = View(column2);
   const bool changesSince = equalsIgnoringCase(groupingID, kChangesSinceKeyword);
   return {(count == kColumnCount && !groupingID.empty()) || changesSince, changesSince};
 }
+inline Qualification Qualify(const RowFields& fields) {
+  return Qualify(fields.kept.data(), fields.kept.size(), fields.count);
+}
 
-// Tells the kind of each row of a file in turn, from its cleaned fields: a
-// row qualifies when it has the ten columns and a grouping ID, or when its
+// Tells the kind of each row of a file in turn, from its fields: a row
+// qualifies when it has the ten columns and a grouping ID, or when its
 // grouping ID is "Changes-Since" (any case). The first qualifying row is the
 // header, later ones are Changes-Since rows or change rows, and a row that
 // does not qualify is skipped.
 class RowKinds {
  public:
-  RowKind Next(const std::vector<UTF8String>& fields) {
-    const Qualification row = Qualify(fields.data(), fields.size());
+  RowKind Next(const RowFields& fields) {
+    const Qualification row = Qualify(fields);
     if (!row.qualifies) return RowKind::kSkipped;
     if (++qualifying_ == 1) return RowKind::kHeader;
     return row.changesSince ? RowKind::kChangesSince : RowKind::kChange;
@@ -126,6 +143,24 @@ auto FileChangeRow(const std::vector<UTF8String>& fields, const Lookup& lookup) 
                     unreviewed, lookup);
 }
 
+// The rows of a text, one at a time, as the row separator splits it: the
+// text between line feeds; the text after the last line feed is a row too,
+// and an empty text has none. The separator copies each row into one string,
+// made as large as the row before it starts, so that a row of 20 MB costs
+// 20 MB once, not the doublings of a growing string.
+class RowCursor {
+ public:
+  explicit RowCursor(std::string_view text);
+  // Sets row to the next row, a view into the text; false after the last.
+  bool Next(std::string_view& row);
+
+ private:
+  Separator separator_ = RowSeparator();
+  UTF8String token_;
+  const char* next_;
+  const char* end_;
+};
+
 // Where a row stands in its text.
 struct RowPlace {
   std::size_t line = 0;    // the line of the file it begins on, from 1
@@ -134,43 +169,45 @@ struct RowPlace {
 };
 
 // The loader's reading of a text, row by row: splits it into rows at every
-// line feed and each row into cleaned fields, tells the row's kind, takes
-// the byte-order mark off the header's first field and files each change
-// row with FileChangeRow(fields, lookup). For each row, in file order, it
-// calls one of
+// line feed and each row into its fields (the first kFieldsKept cleaned,
+// the rest counted), tells the row's kind, takes the byte-order mark off the
+// header's first field and files each change row with
+// FileChangeRow(fields.kept, lookup). For each row, in file order, it calls
+// one of
 //   visitor.Skipped(place, fields)       visitor.Header(place, fields)
 //   visitor.ChangesSince(place, fields)  visitor.Change(place, fields, filing)
-// with the row's fields, which the visitor may change (the loader lower-
-// cases them for the change line); the loop reuses them for the next row.
-// The loader and the authoring interface's ReadRows both read through it.
+// with the row's RowFields, whose kept fields the visitor may change (the
+// loader lower-cases them for the change line); the loop reuses them for
+// the next row. The loader and the authoring interface's ReadRows both read
+// through it.
 template <typename Visitor, typename Lookup>
 void ReadRows(std::string_view text, const Lookup& lookup, Visitor& visitor) {
   RowKinds kinds;
-  std::vector<UTF8String> fields;
+  RowFields fields;
   Separator fieldSeparator = FieldSeparator();
   RowPlace place;
-  const ViewTokenizer rows(text.data(), text.data() + text.size(), RowSeparator());
-  for (auto row = rows.begin(); row != rows.end(); ++row) {
+  RowCursor rows(text);
+  std::string_view row;
+  while (rows.Next(row)) {
     ++place.line;
-    place.raw = std::string_view(text.data() + place.offset, row->size());
+    place.raw = row;
+    place.offset = static_cast<std::size_t>(row.data() - text.data());
     SplitFields(place.raw, fieldSeparator, fields);
     switch (kinds.Next(fields)) {
       case RowKind::kSkipped:
         visitor.Skipped(place, fields);
         break;
       case RowKind::kHeader:
-        zelm::RemoveUTF8BOM_IfPresent(fields.front());
+        zelm::RemoveUTF8BOM_IfPresent(fields.kept.front());
         visitor.Header(place, fields);
         break;
       case RowKind::kChangesSince:
         visitor.ChangesSince(place, fields);
         break;
       case RowKind::kChange:
-        visitor.Change(place, fields, FileChangeRow(fields, lookup));
+        visitor.Change(place, fields, FileChangeRow(fields.kept, lookup));
         break;
     }
-    // Rows are the text between line feeds.
-    place.offset += row->size() + 1;
   }
 }
 

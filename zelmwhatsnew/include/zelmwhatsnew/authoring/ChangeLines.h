@@ -50,6 +50,10 @@ struct ChangeLine {
 // The change lines of one item, in the order of its GetAllChanges(), which
 // is file order.
 ZELMWHATSNEW_EXPORT std::vector<ChangeLine> ChangeLinesOf(const FeatureListItem& item);
+// The one change line at the index of the item's GetAllChanges() (which
+// must be less than its size), for a tool that goes through a large item's
+// lines without holding them all.
+ZELMWHATSNEW_EXPORT ChangeLine ChangeLineOf(const FeatureListItem& item, std::size_t index);
 // The change lines of every item of the list, item by item in the list's
 // display order (GetOrderedFeatureKeys), each item's in file order. Sort by
 // fileLine for the order of the file.

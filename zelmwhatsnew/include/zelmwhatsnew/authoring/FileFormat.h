@@ -33,6 +33,10 @@ enum class Column : std::uint8_t {
 };
 
 inline constexpr std::size_t kColumnCount = 10;
+// The readers of rows keep a row's first kFieldsKept fields and count the
+// rest: the loader reads ten columns, and an eleventh field tells a row of
+// ten with a comma at its end. A row of a million commas costs its bytes.
+inline constexpr std::size_t kFieldsKept = kColumnCount + 1;
 
 struct ColumnInfo {
   Column column;
@@ -199,11 +203,34 @@ ZELMWHATSNEW_EXPORT std::vector<std::string_view> SplitRows(std::string_view tex
 // commas; another separator reads a file exported with semicolons or tabs
 // the same way.
 ZELMWHATSNEW_EXPORT std::vector<UTF8String> SplitFields(std::string_view row, char separator = ',');
+// The first keep fields of the row, as SplitFields gives them, with count
+// set to the number of all its fields; the others are counted, not stored.
+ZELMWHATSNEW_EXPORT std::vector<UTF8String> SplitFields(std::string_view row, char separator,
+                                                        std::size_t keep, std::size_t& count);
+
+// Takes the fields of a row one at a time, for a tool that looks at every
+// field of a row that may hold millions of them.
+class ZELMWHATSNEW_EXPORT FieldVisitor {
+ public:
+  virtual ~FieldVisitor();
+  // Called for each field in row order until it returns false: the field's
+  // index from 0, the byte offset in the row where it begins as written (a
+  // double quote that opens it included), and the field as SplitFields
+  // gives it, valid during the call only.
+  virtual bool Visit(std::size_t index, std::size_t offset, const UTF8String& field) = 0;
+};
+// Hands the fields of the row to the visitor, split as SplitFields splits,
+// until it has no more or the visitor stops.
+ZELMWHATSNEW_EXPORT void ReadFields(std::string_view row, FieldVisitor& visitor,
+                                    char separator = ',');
 
 // Whether a row of these fields qualifies: it has the ten columns and a
 // grouping ID, or its grouping ID is "Changes-Since". The first qualifying
 // row of a text is its header.
 ZELMWHATSNEW_EXPORT bool Qualifies(std::span<const UTF8String> fields);
+// The same for a row of count fields of which fields are the first (at
+// least two, when it has them).
+ZELMWHATSNEW_EXPORT bool Qualifies(std::span<const UTF8String> fields, std::size_t count);
 // Whether the fields' grouping ID is "Changes-Since".
 ZELMWHATSNEW_EXPORT bool IsChangesSince(std::span<const UTF8String> fields);
 

@@ -35,10 +35,13 @@ struct Row {
   std::string_view raw;
   // Where raw begins in the text, in bytes.
   std::size_t offset = 0;
-  // The fields as the loader stores them (see SplitFields in FileFormat.h),
-  // all of them, as written (not lower-cased); the header's first field
-  // without a UTF-8 byte-order mark.
+  // The first fields (at most kFieldsKept, see FileFormat.h) as the loader
+  // stores them (see SplitFields there), as written (not lower-cased); the
+  // header's first field without a UTF-8 byte-order mark. The loader reads
+  // no field past them; ReadFields(raw) hands a tool every field.
   std::vector<UTF8String> fields;
+  // The number of all fields of the row, those past fields included.
+  std::size_t fieldCount = 0;
   RowKind kind = RowKind::kSkipped;
   // Change rows only: whether an item takes the change (the loader drops a
   // change that has none), its key, and whether the grouping ID and the
