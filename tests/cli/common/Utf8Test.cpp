@@ -57,6 +57,9 @@ TEST(ForMessageTest, EscapesControlsAndReplacesWhatIsNotUtf8) {
        "b\xe2\x82",
        "a\ufffd\ufffdb\ufffd\ufffd"},
       {"a backslash stays", "C:\\x", "C:\\x"},
+      {"control past the first eight bytes", "sixteen bytes ok\nrest", "sixteen bytes ok\\x0arest"},
+      {"delete ending the second eight", "fifteen bytes o\x7f", "fifteen bytes o\\x7f"},
+      {"not UTF-8 after a long stretch", "a stretch of plain\xff", "a stretch of plain\ufffd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

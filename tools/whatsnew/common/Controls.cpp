@@ -3,6 +3,8 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace whatsnew {
 
@@ -30,16 +32,41 @@ bool HasControls(std::string_view text) {
   return false;
 }
 
+namespace {
+
+// The length of the text's first stretch of printable ASCII (0x20 to 0x7E),
+// eight bytes at a time: a word holds none other when no byte has its high
+// bit set, none is below 0x20 (which borrows in the subtraction) and none is
+// DEL.
+std::size_t PrintableAsciiPrefix(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    if ((word & kHighBits) != 0 || ((word - kOnes * 0x20) & kHighBits) != 0 ||
+        ((del - kOnes) & ~del & kHighBits) != 0) {
+      break;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte >= 0x7F) break;
+  }
+  return i;
+}
+
+}  // namespace
+
 void AppendForMessage(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   // Printable ASCII, most of any message, needs neither check: it goes in
   // one stretch.
-  const auto plain = std::find_if(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte >= 0x7F;
-  });
-  out.append(text.begin(), plain);
-  text.remove_prefix(static_cast<std::size_t>(plain - text.begin()));
+  const std::size_t plain = PrintableAsciiPrefix(text);
+  out.append(text.data(), plain);
+  text.remove_prefix(plain);
   while (!text.empty()) {
     // A stretch of valid UTF-8, then one byte that is not.
     const std::size_t valid =
