@@ -50,30 +50,19 @@ void BM_DisplayCpp(benchmark::State& state, bool shownItems, bool displayMap) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-[[noreturn]] void Fail(const char* call) {
-  std::fprintf(stderr, "%s: %s\n", call, zwn_last_error());
-  std::exit(1);
-}
-
 // The C interface, reading the text in one encoding and the runs in one
 // unit: UTF-16 text and runs in UTF-8 bytes are what the C++ interface gives.
 void BM_DisplayC(benchmark::State& state, bool utf16Text, zwn_unit unit) {
   zelmbench::ConfigureHost(Features(state), zelmbench::Viewer::kExternal);
   const UTF8String& text = zelmbench::Text(Rows(state), Features(state));
-  zwn_memory_store* memory = nullptr;
-  zwn_store store{};
-  zwn_list* list = nullptr;
-  if (zwn_memory_store_new(&memory) != ZWN_OK ||
-      zwn_memory_store_as_store(memory, &store) != ZWN_OK ||
-      zwn_list_load(text.data(), text.size(), &store, &list) != ZWN_OK) {
-    Fail("loading");
-  }
+  const zelmbench::CList loaded(text);
+  zwn_list* const list = loaded.get();
   const std::string separator = "\u2014\u2014\u2014";
   for (auto _ : state) {
     zwn_display* display = nullptr;
     if (zwn_list_display(list, zelmbench::kHostPanelFlags, separator.data(), separator.size(),
                          &display) != ZWN_OK) {
-      Fail("zwn_list_display");
+      zelmbench::FailCall("zwn_list_display");
     }
     std::size_t length = 0;
     const void* shown = nullptr;
@@ -84,14 +73,12 @@ void BM_DisplayC(benchmark::State& state, bool utf16Text, zwn_unit unit) {
     const zwn_run* runs = nullptr;
     std::size_t count = 0;
     if (status != ZWN_OK || zwn_display_runs(display, unit, &runs, &count) != ZWN_OK) {
-      Fail("reading the display");
+      zelmbench::FailCall("reading the display");
     }
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(runs);
     zwn_display_free(display);
   }
-  zwn_list_free(list);
-  zwn_memory_store_free(memory);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

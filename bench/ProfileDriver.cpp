@@ -117,25 +117,14 @@ void Display(const Scenario& scenario, unsigned char flags, bool withShownItems)
               DisplayChecksum(text, styles), state.Value());
 }
 
-[[noreturn]] void Fail(const char* call) {
-  std::fprintf(stderr, "%s: %s\n", call, zwn_last_error());
-  std::exit(1);
-}
-
 // The display of the internal view through the C interface, and what the
 // Python package reads of it: the UTF-16 text, the runs as columns in code
 // points, the block of their strings and every field of every shown item.
 void DisplayThroughC(std::size_t rows, std::size_t features) {
   zelmbench::ConfigureHost(features, Viewer::kInternal);
   const zelm::UTF8String& text = zelmbench::Text(rows, features);
-  zwn_memory_store* memory = nullptr;
-  zwn_store store{};
-  zwn_list* list = nullptr;
-  if (zwn_memory_store_new(&memory) != ZWN_OK ||
-      zwn_memory_store_as_store(memory, &store) != ZWN_OK ||
-      zwn_list_load(text.data(), text.size(), &store, &list) != ZWN_OK) {
-    Fail("loading");
-  }
+  const zelmbench::CList loaded(text);
+  zwn_list* const list = loaded.get();
   const std::string separator(zelm::UTF16to8(zelm::UTF16String(zelmbench::kSeparator)).c_str());
   std::string copied;
   std::size_t runs = 0;
@@ -143,7 +132,7 @@ void DisplayThroughC(std::size_t rows, std::size_t features) {
     zwn_display* display = nullptr;
     if (zwn_list_display(list, zelmbench::kNoFlags, separator.data(), separator.size(), &display) !=
         ZWN_OK) {
-      Fail("zwn_list_display");
+      zelmbench::FailCall("zwn_list_display");
     }
     const std::uint16_t* text16 = nullptr;
     std::size_t units = 0;
@@ -153,7 +142,7 @@ void DisplayThroughC(std::size_t rows, std::size_t features) {
     if (zwn_display_text_utf16(display, &text16, &units) != ZWN_OK ||
         zwn_display_run_columns(display, ZWN_UNIT_CODE_POINTS, &columns) != ZWN_OK ||
         zwn_display_strings(display, &block, &blockSize) != ZWN_OK) {
-      Fail("reading the display");
+      zelmbench::FailCall("reading the display");
     }
     // Copied out once, as a binding copies them; the checksum comes after.
     const auto copy = [&copied](const void* data, std::size_t size) {
@@ -175,7 +164,8 @@ void DisplayThroughC(std::size_t rows, std::size_t features) {
                                          ZWN_ITEM_DESCRIPTION, ZWN_ITEM_RATING_QUESTION}) {
         const char* value = nullptr;
         std::size_t length = 0;
-        if (zwn_display_item(display, i, field, &value, &length) != ZWN_OK) Fail("an item");
+        if (zwn_display_item(display, i, field, &value, &length) != ZWN_OK)
+          zelmbench::FailCall("an item");
         copy(value, length);
       }
     }
@@ -184,8 +174,6 @@ void DisplayThroughC(std::size_t rows, std::size_t features) {
   Checksum checksum;
   checksum.AddText(copied);
   std::printf("display through C: %zu runs, checksum %016llx\n", runs, checksum.Value());
-  zwn_list_free(list);
-  zwn_memory_store_free(memory);
 }
 
 void Tokenize(const zelm::UTF8String& text) {

@@ -1,5 +1,7 @@
 #include "Scenarios.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -78,6 +80,24 @@ zelmwhatsnew::FeatureListData& PreparedList(const Scenario& scenario) {
   }
   current = scenario;
   return *list;
+}
+
+void FailCall(const char* call) {
+  std::fprintf(stderr, "%s: %s\n", call, zwn_last_error());
+  std::exit(1);
+}
+
+CList::CList(const zelm::UTF8String& text) {
+  if (zwn_memory_store_new(&memory_) != ZWN_OK ||
+      zwn_memory_store_as_store(memory_, &store_) != ZWN_OK ||
+      zwn_list_load(text.data(), text.size(), &store_, &list_) != ZWN_OK) {
+    FailCall("loading");
+  }
+}
+
+CList::~CList() {
+  zwn_list_free(list_);
+  zwn_memory_store_free(memory_);
 }
 
 }  // namespace zelmbench

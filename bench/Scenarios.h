@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zelmwhatsnew/FeatureListData.h"
+#include "zelmwhatsnew/c.h"
 
 namespace zelmbench {
 
@@ -58,5 +59,26 @@ struct Scenario {
 // scenario: the runs of one benchmark ask for the same one, and a list of
 // 100,000 rows takes long to build and much memory.
 zelmwhatsnew::FeatureListData& PreparedList(const Scenario& scenario);
+
+// Ends the process with the failed C call's name and the library's message:
+// a benchmark that cannot run has nothing to measure.
+[[noreturn]] void FailCall(const char* call);
+
+// A list loaded through the C interface over a memory store of its own, as
+// a C host holds them; both are freed with it.
+class CList {
+ public:
+  explicit CList(const zelm::UTF8String& text);
+  ~CList();
+  CList(const CList&) = delete;
+  CList& operator=(const CList&) = delete;
+
+  zwn_list* get() const { return list_; }
+
+ private:
+  zwn_memory_store* memory_ = nullptr;
+  zwn_store store_{};
+  zwn_list* list_ = nullptr;
+};
 
 }  // namespace zelmbench

@@ -221,6 +221,8 @@ void CheckDisplay(zwn_display* display, std::vector<std::string>& shownKeys) {
       ZELM_FUZZ_CHECK(run.start <= total && run.length <= total - run.start);
       ZELM_FUZZ_CHECK(i == 0 || runs[i - 1].start <= run.start);
       ZELM_FUZZ_CHECK(run.target != nullptr && run.target[run.target_length] == '\0');
+      // Targets went through UTF-16 on their way to the panel.
+      ZELM_FUZZ_CHECK(IsValidUtf8(std::string_view(run.target, run.target_length)));
       ZELM_FUZZ_CHECK(run.item_key != nullptr && run.item_key[run.item_key_length] == '\0');
       if (run.item_key_length != 0) {
         const std::string key(run.item_key, run.item_key_length);
@@ -242,6 +244,17 @@ void CheckDisplay(zwn_display* display, std::vector<std::string>& shownKeys) {
       ZELM_FUZZ_CHECK(columns.item_key_offset[i] + std::size_t{columns.item_key_length[i]} <=
                       stringsSize);
       ZELM_FUZZ_CHECK(columns.item[i] >= -1 && columns.item[i] < static_cast<int>(items));
+      // Each string stands in the block at its pointer's distance from the
+      // block's start, and the columns give that distance.
+      if (runs[i].target_length != 0) {
+        ZELM_FUZZ_CHECK(runs[i].target == strings + columns.target_offset[i]);
+      }
+      if (runs[i].item_key_length != 0) {
+        ZELM_FUZZ_CHECK(runs[i].item_key == strings + columns.item_key_offset[i]);
+      }
+      ZELM_FUZZ_CHECK(columns.role[i] >= ZWN_ROLE_UNKNOWN && columns.role[i] <= ZWN_ROLE_SEPARATOR);
+      ZELM_FUZZ_CHECK((columns.flags[i] & ~ZWN_RUN_TARGET_IS_URL) == 0);
+      ZELM_FUZZ_CHECK(columns.flags[i] == 0 || runs[i].target_length != 0);
       const std::int32_t item = columns.item[i];
       ZELM_FUZZ_CHECK(runs[i].item_key_length ==
                       (item < 0 ? 0 : shownKeys[static_cast<std::size_t>(item)].size()));

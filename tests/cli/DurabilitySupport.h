@@ -13,16 +13,18 @@
 #include <vector>
 
 #include "Process.h"
+#include "TestSupport.h"
 
 namespace durabilitytest {
 
 namespace fs = std::filesystem;
 
-inline const std::string kSeenKey = "WhatsNew.AllSeenItems";
-inline const std::string kLastVersionKey = "WhatsNew.LastVersionSeenWhatsNew";
-inline const std::string kVersionsKey = "WhatsNew.AllVersionSeenWhatsNew";
+using zelmtest::kAllVersionsKey;
+using zelmtest::kLastVersionKey;
+using zelmtest::kSeenItemsKey;
 // The order in which a display writes them.
-inline const std::vector<std::string> kKeysInWriteOrder = {kSeenKey, kLastVersionKey, kVersionsKey};
+inline const std::vector<std::string> kKeysInWriteOrder = {kSeenItemsKey, kLastVersionKey,
+                                                           kAllVersionsKey};
 
 // What a finished program did.
 struct Outcome {

@@ -46,9 +46,9 @@ inline constexpr const char* kOffFeaturesSwitch =
 inline constexpr const char* kUnlockCodesSwitch =
     "zelmappsupport.betafeature.SimulateShowingAllUnlockCodesInWhatsNew";
 
-inline constexpr const char* kSeenItemsKey = "WhatsNew.AllSeenItems";
-inline constexpr const char* kLastVersionKey = "WhatsNew.LastVersionSeenWhatsNew";
-inline constexpr const char* kAllVersionsKey = "WhatsNew.AllVersionSeenWhatsNew";
+using zelmtest::kAllVersionsKey;
+using zelmtest::kLastVersionKey;
+using zelmtest::kSeenItemsKey;
 
 // Bytes of the UTF-8 form of UTF-16 text, counted unit by unit.
 std::size_t Utf8Bytes(std::u16string_view text);

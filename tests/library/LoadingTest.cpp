@@ -16,9 +16,9 @@ namespace {
 using zelmtest::ToStd;
 using zelmtest::U8;
 
-const char* const kLastVersionKey = "WhatsNew.LastVersionSeenWhatsNew";
-const char* const kAllVersionsKey = "WhatsNew.AllVersionSeenWhatsNew";
-const char* const kSeenItemsKey = "WhatsNew.AllSeenItems";
+using zelmtest::kAllVersionsKey;
+using zelmtest::kLastVersionKey;
+using zelmtest::kSeenItemsKey;
 
 const std::vector<std::string> kRefreshReads = {
     std::string("get ") + kLastVersionKey,

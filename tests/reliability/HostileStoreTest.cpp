@@ -14,9 +14,9 @@ using namespace reliabilitytest;
 using zelmtest::ToStd;
 using zelmtest::U8;
 
-const std::string kSeenKey = "WhatsNew.AllSeenItems";
-const std::string kLastVersionKey = "WhatsNew.LastVersionSeenWhatsNew";
-const std::string kVersionsKey = "WhatsNew.AllVersionSeenWhatsNew";
+using zelmtest::kAllVersionsKey;
+using zelmtest::kLastVersionKey;
+using zelmtest::kSeenItemsKey;
 
 const std::string kNil = "00000000-0000-0000-0000-000000000000";
 const std::string kA = "01234567-89ab-cdef-0123-456789abcdef";
@@ -69,12 +69,12 @@ TEST(HostileStoreTest, SeenListElementsThatAreNoIdentitiesReadAsNil) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadedList list(kList, StoreWith(kSeenKey, c.value));
+    LoadedList list(kList, StoreWith(kSeenItemsKey, c.value));
     EXPECT_EQ(GuidTexts(list.data->GetSeenGuids()), c.seen);
 
     Render(*list.data, 0);
     std::set<std::string> written;
-    for (const auto& element : SplitAtBlanks(list.Stored(kSeenKey))) {
+    for (const auto& element : SplitAtBlanks(list.Stored(kSeenItemsKey))) {
       EXPECT_EQ(element.size(), 36u) << element;
       written.insert(element);
     }
@@ -99,7 +99,7 @@ TEST(HostileStoreTest, VersionListElementsKeepTabsAndLineBreaks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadedList list(kList, StoreWith(kVersionsKey, c.value));
+    LoadedList list(kList, StoreWith(kAllVersionsKey, c.value));
     std::set<std::string> expected = c.versions;
     expected.insert(ToStd(list.data->GetCurrentAppVersion()));
     std::set<std::string> loaded;
@@ -107,7 +107,7 @@ TEST(HostileStoreTest, VersionListElementsKeepTabsAndLineBreaks) {
     EXPECT_EQ(loaded, expected);
 
     Render(*list.data, 0);
-    const auto written = SplitAtBlanks(list.Stored(kVersionsKey));
+    const auto written = SplitAtBlanks(list.Stored(kAllVersionsKey));
     EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), expected);
     EXPECT_EQ(written.size(), expected.size());
   }

@@ -19,9 +19,9 @@ using zelmtest::RecordingStore;
 using zelmtest::ToStd;
 using zelmtest::U8;
 
-const char* const kSeenItemsKey = "WhatsNew.AllSeenItems";
-const char* const kLastVersionKey = "WhatsNew.LastVersionSeenWhatsNew";
-const char* const kAllVersionsKey = "WhatsNew.AllVersionSeenWhatsNew";
+using zelmtest::kAllVersionsKey;
+using zelmtest::kLastVersionKey;
+using zelmtest::kSeenItemsKey;
 
 // Two identities and their text forms.
 const Guid kA(Guid::Bytes{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67,

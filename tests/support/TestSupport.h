@@ -23,6 +23,13 @@ inline constexpr bool kWindows = true;
 inline constexpr bool kWindows = false;
 #endif
 
+// The keys under which a list keeps what its user has seen, as a host's
+// store holds them: the seen identities, the last version in which What's
+// New was seen, and every such version.
+inline const std::string kSeenItemsKey = "WhatsNew.AllSeenItems";
+inline const std::string kLastVersionKey = "WhatsNew.LastVersionSeenWhatsNew";
+inline const std::string kAllVersionsKey = "WhatsNew.AllVersionSeenWhatsNew";
+
 // Puts every stand-in back to its defaults; run before each test.
 void ResetStandIns();
 

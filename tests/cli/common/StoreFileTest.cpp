@@ -40,7 +40,7 @@ TEST_F(StoreFileTest, EmptyFileIsANewStore) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   const StoreContents contents = ReadStore(store);
   EXPECT_EQ(contents.integrity, "ok");
-  EXPECT_EQ(IdentityListProblem(contents.Value(kSeenKey)), "");
+  EXPECT_EQ(IdentityListProblem(contents.Value(kSeenItemsKey)), "");
   EXPECT_EQ(contents.entries.size(), 3u);
 }
 
@@ -126,7 +126,7 @@ TEST_F(StoreFileTest, OnlyCommittedValuesReachTheFile) {
     if (child == 0) {
       try {
         auto store = whatsnew::OpenSqliteStore(path.string(), whatsnew::StoreAccess::kWrite);
-        store->Set(kSeenKey, commit ? seen : "not committed");
+        store->Set(kSeenItemsKey, commit ? seen : "not committed");
         store->Set(kLastVersionKey, "25.2.0.45");
         if (commit) store->Commit();
         ::kill(::getpid(), SIGKILL);  // with the store still open
@@ -146,7 +146,7 @@ TEST_F(StoreFileTest, OnlyCommittedValuesReachTheFile) {
   EXPECT_EQ(Bytes(path), committed);
   EXPECT_FALSE(fs::exists(path.string() + "-journal"));
   auto store = whatsnew::OpenSqliteStore(path.string(), whatsnew::StoreAccess::kRead);
-  EXPECT_EQ(store->Get(kSeenKey), seen);
+  EXPECT_EQ(store->Get(kSeenItemsKey), seen);
   EXPECT_EQ(store->Get(kLastVersionKey), "25.2.0.45");
 #endif
 }

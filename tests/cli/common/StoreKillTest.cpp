@@ -75,7 +75,7 @@ class StoreKillTest : public DurabilityTest {
     }
     const StoreContents contents = ReadStore(store);
     EXPECT_EQ(contents.integrity, "ok");
-    EXPECT_EQ(IdentityListProblem(contents.Value(kSeenKey)), "");
+    EXPECT_EQ(IdentityListProblem(contents.Value(kSeenItemsKey)), "");
     return contents.entries;
   }
 };
@@ -112,7 +112,7 @@ void ExpectWholeStore(const StoreContents& contents, const std::vector<Entries>&
       continue;
     }
     EXPECT_FALSE(earlierMissing) << "written before a key that comes first";
-    if (key == kSeenKey) {
+    if (key == kSeenItemsKey) {
       EXPECT_EQ(IdentityListProblem(found->second), "");
     }
   }

@@ -4,6 +4,11 @@
 // file, and a file that cannot be read or written, are left as they were.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -133,6 +138,20 @@ TEST_F(LintFixTest, DiffShowsTheRepairsAndWritesNothing) {
     EXPECT_EQ(out, ReadAll(FixFixture("every-fixable.diff")));
     EXPECT_EQ(ReadAll(file), ReadAll(FixFixture("every-fixable.csv")));
   }
+#if !defined(_WIN32)  // no line feed in a Windows file name
+  // A name that could begin a line of its own is shown escaped.
+  const std::string odd = Write("a\n::error file=x::forged.csv", ReadAll(file)).string();
+  const Outcome named = Run({"lint", "--diff", odd});
+  EXPECT_EQ(named.out.find("\n::"), std::string::npos) << named.out;
+  EXPECT_NE(named.out.find("a\\x0a::error file=x::forged.csv (fixed)\n"), std::string::npos)
+      << named.out;
+#endif
+  // Standard input is shown by its name in reports.
+  const Outcome piped = Run({"lint", "--diff", "-"}, zelmtest::ReadingFrom(file));
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.out.rfind("# <stdin>: converted from Windows-1252 to UTF-8\n--- <stdin>\n", 0),
+            0u)
+      << piped.out;
   // Without the opt-in, the http:// address stays.
   const Outcome plain = Run({"lint", "--diff", file, "--host", Host()});
   EXPECT_EQ(plain.out.find("+25.2.0.13,ZELM-30,,,,,,https://"), std::string::npos) << plain.out;
@@ -173,6 +192,12 @@ TEST_F(LintFixTest, WhatCannotBeReadOrWrittenIsLeftAsItWas) {
 TEST_F(LintFixTest, KeepsPermissionsAndLinks) {
   const std::string file = Copy("every-fixable.csv");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Run as root, the test gives the file to another user, whose it stays.
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOther = 65534;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), kOther, kOther), 0);
+  }
   const fs::path link = folder_ / "link.csv";
   fs::create_symlink(file, link);
   const Outcome fixed = Run({"lint", "--fix", "--fix-http-links", link.string(), "--host", Host()});
@@ -180,6 +205,12 @@ TEST_F(LintFixTest, KeepsPermissionsAndLinks) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::status(file).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  if (root) {
+    EXPECT_EQ(status.st_uid, kOther);
+    EXPECT_EQ(status.st_gid, kOther);
+  }
   EXPECT_EQ(Render(file), ReadAll(FixFixture("every-fixable.panel.txt")));
 }
 #endif

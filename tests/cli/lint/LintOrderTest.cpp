@@ -80,6 +80,19 @@ TEST(LintOrderTest, ProblemsOfEarlierLinesTakeTheirPlaces) {
     }
     EXPECT_EQ(listed, c.expected);
   }
+  // Many rows held back before the first change row, with problems of
+  // their own and the file rule's between them, still come in line order.
+  std::string held = kHeader + "25.1,Changes-Since\n";
+  std::vector<Place> expected;
+  std::size_t line = 3;
+  for (int i = 0; i < 20; ++i, line += 2) {
+    held += "25.2;MISC;;;;;;;;T.\n25.2,MISC,,,,,,,,T.,more\n";
+    expected.push_back({line, "other-separator"});
+    expected.push_back({line + 1, "field-count"});
+  }
+  held += "25.2,MISC,,Hedline,,,,,,T.\n";
+  expected.push_back({line, "salience"});
+  EXPECT_EQ(Streamed(held), expected);
 }
 
 // The header names its columns, but has nine or eleven fields: one problem,

@@ -4,6 +4,10 @@
 // until the program is stopped.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -211,6 +215,60 @@ TEST_F(RenderOutputTest, WatchRewritesTheOutputOnEverySaveUntilStopped) {
 #endif
   EXPECT_EQ(ended.out, "");
   EXPECT_EQ(ReadAll(out), third);
+}
+
+#if !defined(_WIN32)
+TEST_F(RenderOutputTest, EveryRequestToStopEndsTheWatchWithStatusZero) {
+  const fs::path out = folder_ / "panel.out";
+  const fs::path err = folder_ / "watch.err";
+  const std::string panel = Run({"render", Fixture("WhatsNew.csv")}).out;
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGINT, Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    durabilitytest::Child child = durabilitytest::StartProgram(
+        {WHATSNEW_BINARY, "render", Fixture("WhatsNew.csv"), "-o", out.string(), "--watch"},
+        folder_ / "watch.out", err);
+    ASSERT_TRUE(Eventually([&] { return ReadAll(out) == panel; })) << ReadAll(err);
+    ::kill(child, c.signal);
+    const durabilitytest::Outcome ended =
+        durabilitytest::WaitForProgram(child, std::chrono::seconds(60), folder_ / "watch.out", err);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_EQ(ReadAll(out), panel);
+  }
+}
+#endif
+
+// A second save within the file system's clock step, of the same size,
+// leaves the time and size as they were: the contents tell it.
+TEST_F(RenderOutputTest, WatchSeesAnEditThatKeepsTheSizeAndTheTime) {
+  const fs::path file = Write("WhatsNew.csv", ReadAll(Fixture("WhatsNew.csv")));
+  const fs::path out = folder_ / "panel.out";
+  const fs::path err = folder_ / "watch.err";
+  const std::string first = Run({"render", file.string()}).out;
+  durabilitytest::Child child = durabilitytest::StartProgram(
+      {WHATSNEW_BINARY, "render", file.string(), "-o", out.string(), "--watch"},
+      folder_ / "watch.out", err);
+  ASSERT_TRUE(Eventually([&] { return ReadAll(out) == first; })) << ReadAll(err);
+
+  const fs::file_time_type time = fs::last_write_time(file);
+  std::string text = ReadAll(file);
+  text.replace(text.find("recent libraries."), 17, "recent documents.");
+  Write("WhatsNew.csv", text);
+  fs::last_write_time(file, time);
+  const std::string second = Run({"render", file.string()}).out;
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(Eventually([&] { return ReadAll(out) == second; })) << ReadAll(err);
+
+  durabilitytest::StopProgram(child);
+  EXPECT_FALSE(
+      durabilitytest::WaitForProgram(child, std::chrono::seconds(60), folder_ / "watch.out", err)
+          .timedOut);
 }
 
 TEST_F(RenderOutputTest, WatchReadsAChangedProjectFileAgain) {

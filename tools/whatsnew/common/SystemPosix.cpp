@@ -88,10 +88,14 @@ int CreateFileBeside(const std::string& target, std::string& path) {
   struct stat status {};
   // mkstemp makes the file for its owner alone; the rewritten file keeps the
   // target's permissions (a group's write, a world's read), and a new one
-  // takes those that a redirection would give it.
+  // takes those that a redirection would give it. A file stays its owner's
+  // when someone else (root) rewrites it; a user who may not give files away
+  // keeps the new one, as with any new file.
   mode_t mode = 0;
   if (::stat(target.c_str(), &status) == 0) {
     mode = status.st_mode & 07777;
+    if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
+    }
   } else {
     const mode_t mask = ::umask(0);  // the program has one thread: no race
     ::umask(mask);

@@ -66,7 +66,10 @@ Look LookAt(const std::string& path, const Look* before) {
   if (error) return look;
   look.size = fs::file_size(at, error);
   if (error) return look;
-  const bool recent = fs::file_time_type::clock::now() - look.changed < kRecent;
+  // A time ahead of the clock (another machine's, on a shared folder) is
+  // not taken as recent for ever.
+  const auto age = fs::file_time_type::clock::now() - look.changed;
+  const bool recent = age < kRecent && age > -kRecent;
   if (before != nullptr && before->readable && !recent && before->size == look.size &&
       before->changed == look.changed) {
     return *before;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "common/JsonOut.h"
 #include "common/Utf8.h"
@@ -111,12 +112,6 @@ void WriteList(JsonOut& out, const zelmwhatsnew::FeatureListData& list) {
 }
 
 }  // namespace
-
-std::string ListJson(const zelmwhatsnew::FeatureListData& list) {
-  JsonOut out;
-  WriteList(out, list);
-  return out.Take();
-}
 
 void WriteListJson(std::ostream& sink, const zelmwhatsnew::FeatureListData& list) {
   JsonOut out(sink);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 #include "zelmwhatsnew/FeatureListData.h"
 
@@ -12,10 +11,8 @@ namespace whatsnew::inspect {
 // "seenAppVersions" (sorted), "seenGuids" (sorted), "orderedFeatureKeys",
 // "items" (sorted by key)}: each item with its fields, identities and change
 // lines, the field maps keyed and sorted by the constants' values; on one
-// line, without a line feed.
-std::string ListJson(const zelmwhatsnew::FeatureListData& list);
-// The same written to out as it goes, so that the list's JSON is never held
-// whole: its memory stays near the loaded list's.
+// line, without a line feed. Written to out as it goes, so that the JSON is
+// never held whole: its memory stays near the loaded list's.
 void WriteListJson(std::ostream& out, const zelmwhatsnew::FeatureListData& list);
 
 }  // namespace whatsnew::inspect

@@ -1,11 +1,12 @@
 // lint --fix: the mechanical repairs of what lint reports, each made where
 // the rule that reports it finds its problem, and only where the repair is
 // certain: the file saved as UTF-16 or Windows-1252 made UTF-8, rows
-// separated by ";" or tabs separated by commas, an eleventh column that no
-// row fills dropped, section keys, saliences and platforms spelled as the
-// file format spells them, the doubled double quotes of spreadsheets made
-// typographic quotes, blanks around versions, keys and addresses removed,
-// and, when asked, http:// addresses made https://.
+// separated by ";" or tabs separated by commas, a column that a spreadsheet
+// deleted put back empty and one it added (that no row fills) dropped, where
+// the header's titles say which, section keys, saliences and platforms
+// spelled as the file format spells them, the doubled double quotes of
+// spreadsheets made typographic quotes, blanks around versions, keys and
+// addresses removed, and, when asked, http:// addresses made https://.
 //
 // A repair changes only what the loader misreads: a row it brings back is
 // read as its author meant it, every other row stays as it was, and so does
@@ -41,8 +42,7 @@ struct FixResult {
   std::string before;
 };
 
-// The rules whose problems --fix repairs (where the repair is certain), in
-// the order of the rule table.
+// The rules whose problems --fix repairs (where the repair is certain).
 std::span<const std::string_view> FixableRules();
 
 // Repairs the file's bytes. The problems are found as LintForHosts finds

@@ -65,10 +65,16 @@ class Orderer {
     if (pending_.empty()) return;
     // A row has a few problems: sorting them in place, each moved back past
     // those it comes before, keeps those of one place in the order found
-    // without the buffer a stable sort takes.
-    for (std::size_t i = 1; i < pending_.size(); ++i) {
-      for (std::size_t j = i; j > 0 && Before(pending_[j], pending_[j - 1]); --j) {
-        std::swap(pending_[j], pending_[j - 1]);
+    // without the buffer a stable sort takes. Problems held back over many
+    // rows take the stable sort, which keeps to n log n however they lie.
+    constexpr std::size_t kFew = 16;
+    if (pending_.size() > kFew) {
+      std::stable_sort(pending_.begin(), pending_.end(), Before);
+    } else {
+      for (std::size_t i = 1; i < pending_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && Before(pending_[j], pending_[j - 1]); --j) {
+          std::swap(pending_[j], pending_[j - 1]);
+        }
       }
     }
     for (Ranked& problem : pending_) out_.Take(std::move(problem));

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/Controls.h"
 #include "common/Error.h"
 #include "common/Files.h"
 #include "common/Options.h"
@@ -123,10 +124,13 @@ int RunDiff(const LintOptions& options, std::span<const HostFacts> hosts) {
     const FixResult fix = FixText(bytes, hosts, options.disabled, {options.fixHttpLinks});
     if (fix.text == bytes) continue;
     changes = true;
+    // The name as a message shows it: a line feed or an escape in it begins
+    // no line of the diff.
+    const std::string name = ForMessage(LintFileName(path));
     if (!fix.convertedFrom.empty()) {
-      std::cout << "# " << path << ": converted from " << fix.convertedFrom << " to UTF-8\n";
+      std::cout << "# " << name << ": converted from " << fix.convertedFrom << " to UTF-8\n";
     }
-    std::cout << FixDiff(fix, path);
+    std::cout << FixDiff(fix, name);
   }
   std::cout << std::flush;
   return unreadable ? kExitUnreadable : changes ? kExitProblems : 0;

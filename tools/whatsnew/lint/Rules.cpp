@@ -77,7 +77,7 @@ void CheckFieldCount(const RowFacts& row, Findings& out) {
   } else {
     message += " (a missing comma?)";
   }
-  out.push_back(message);
+  out.push_back(std::move(message));
 }
 
 void CheckEmptyGroupingID(const RowFacts& row, Findings& out) {
@@ -472,7 +472,7 @@ void CheckUnknownGroupingID(const RowFacts& row, Findings& out) {
   std::string message = Title(Column::kGroupingID) + " " + Quoted(groupingID) +
                         " names no item of the host" + FiledUnder(row.filing);
   if (!row.filing.nearKey.empty()) message += " (did you mean " + row.filing.nearKey + "?)";
-  out.emplace_back(message, row.Where(Column::kGroupingID));
+  out.emplace_back(std::move(message), row.Where(Column::kGroupingID));
 }
 
 void CheckDroppedChange(const RowFacts& row, Findings& out) {
@@ -510,7 +510,7 @@ void CheckMalformedAddress(const RowFacts& row, Findings& out) {
   } else if (StartsWithIgnoringCase(address, "http://")) {
     message += " (write https://)";
   }
-  out.emplace_back(message, row.Where(Column::kViewMoreURL));
+  out.emplace_back(std::move(message), row.Where(Column::kViewMoreURL));
 }
 
 void CheckSectionAddress(const RowFacts& row, Findings& out) {
@@ -525,21 +525,21 @@ void CheckSectionAddress(const RowFacts& row, Findings& out) {
 void CheckPlatform(const RowFacts& row, Findings& out) {
   const std::string_view platform = row.Text(Column::kRelevantPlatform);
   if (!IsChange(row) || !au::IsMalformedPlatform(platform)) return;
-  std::string message =
-      "platform " + Quoted(platform) + " is neither Win nor Mac, so the platform filter ignores it";
+  std::string message = "platform " + Quoted(platform);
+  message += " is neither Win nor Mac, so the platform filter ignores it";
   const std::string hint = KeywordHint(platform, Column::kRelevantPlatform);
-  if (!hint.empty()) message += "; " + hint;
-  out.emplace_back(message, row.Where(Column::kRelevantPlatform));
+  if (!hint.empty()) (message += "; ") += hint;
+  out.emplace_back(std::move(message), row.Where(Column::kRelevantPlatform));
 }
 
 void CheckSalience(const RowFacts& row, Findings& out) {
   const std::string_view salience = row.Text(Column::kSalience);
   if (!IsChange(row) || !au::IsMalformedSalience(salience)) return;
-  std::string message =
-      "salience " + Quoted(salience) + " is no salience keyword, so it is ignored";
+  std::string message = "salience " + Quoted(salience);
+  message += " is no salience keyword, so it is ignored";
   const std::string hint = KeywordHint(salience, Column::kSalience);
-  if (!hint.empty()) message += "; " + hint;
-  out.emplace_back(message, row.Where(Column::kSalience));
+  if (!hint.empty()) (message += "; ") += hint;
+  out.emplace_back(std::move(message), row.Where(Column::kSalience));
 }
 
 void CheckTemplateWithoutEquals(const RowFacts& row, Findings& out) {
@@ -739,11 +739,10 @@ void CheckVersionAfterClient(const RowFacts& row, Findings& out) {
       au::CompareVersions(version, client) <= 0) {
     return;
   }
-  out.emplace_back(Title(Column::kVersionAdded) + " " + std::string(version) +
-                       " is later than the host's client version " + client +
-                       ", yet its users are shown the change, which their version does not "
-                       "have",
-                   row.Where(Column::kVersionAdded));
+  std::string message = Title(Column::kVersionAdded);
+  ((message += ' ') += version) += " is later than the host's client version ";
+  (message += client) += ", yet its users are shown the change, which their version does not have";
+  out.emplace_back(std::move(message), row.Where(Column::kVersionAdded));
 }
 
 // "all 6 of its changes and its rating request", and whether that is more
@@ -791,7 +790,7 @@ void CheckHiddenFromExternal(const RowFacts& row, Findings& out) {
                LineList(hidden.otherLines) + " hide" + (hidden.otherLines.size() == 1 ? "s" : "") +
                " it too)";
   }
-  out.emplace_back(message, row.Where(Column::kSalience));
+  out.emplace_back(std::move(message), row.Where(Column::kSalience));
 }
 
 // The two change lines have the same identity too: the panel shows both,
@@ -890,11 +889,11 @@ void CheckMessageBlanks(const RowFacts& row, Findings& out) {
   const bool trailing = EndsWithBlank(message);
   if (!leading && !trailing) return;
   const char* where = leading && trailing ? "begins and ends" : leading ? "begins" : "ends";
-  out.emplace_back("the message " + Quoted(message) + " " + where +
-                       " with blanks, which the panel shows as they are: remove them before "
-                       "the file ships, since a later fix shows the change again to users who "
-                       "saw it",
-                   row.Where(Column::kDescription));
+  std::string text = "the message " + Quoted(message);
+  ((text += ' ') += where) +=
+      " with blanks, which the panel shows as they are: remove them before the file ships, "
+      "since a later fix shows the change again to users who saw it";
+  out.emplace_back(std::move(text), row.Where(Column::kDescription));
 }
 
 constexpr Severity kError = Severity::kError;
@@ -1138,8 +1137,20 @@ std::string Quoted(std::string_view value) {
   while (cut > 0 && cut < value.size() && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
     --cut;  // not inside a character
   }
-  std::string out = "\"";
+  std::string out;
+  out.reserve(cut + 8);
+  out += '"';
   for (std::size_t i = 0; i < cut; ++i) {
+    // The bytes up to the next one that may need escaping go in one piece.
+    std::size_t plain = i;
+    while (plain < cut) {
+      const auto byte = static_cast<unsigned char>(value[plain]);
+      if (byte < 0x20 || byte == 0x7F || byte == 0xC2) break;
+      ++plain;
+    }
+    out.append(value.data() + i, plain - i);
+    i = plain;
+    if (i == cut) break;
     const auto byte = static_cast<unsigned char>(value[i]);
     const bool c1 =
         byte == 0xC2 && i + 1 < cut && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0x80;
@@ -1155,7 +1166,8 @@ std::string Quoted(std::string_view value) {
     }
   }
   if (cut < value.size()) out += "...";
-  return out + "\"";
+  out += '"';
+  return out;
 }
 
 }  // namespace whatsnew::lint
