@@ -43,6 +43,15 @@ class StoreKillTest : public DurabilityTest {
     return took;
   }
 
+  // The median of three renders' wall times: one render slowed down by a
+  // moment of load says little of the others.
+  Clock::duration TimeOfARender(const fs::path& file) const {
+    std::vector<Clock::duration> times;
+    for (int i = 0; i < 3; ++i) times.push_back(TimeOneRender(file));
+    std::sort(times.begin(), times.end());
+    return times[1];
+  }
+
   // Writes a file whose render takes about `target`, so that kills within
   // the delays land in its writes, which come at the end; returns its path.
   fs::path FileTakingAbout(Clock::duration target) const {
@@ -50,10 +59,7 @@ class StoreKillTest : public DurabilityTest {
     fs::path file;
     for (int round = 0; round < 3; ++round) {
       file = Write("many.csv", ManyRowsFile(rows));
-      std::vector<Clock::duration> times;
-      for (int i = 0; i < 3; ++i) times.push_back(TimeOneRender(file));
-      std::sort(times.begin(), times.end());
-      const double scale = std::chrono::duration<double>(target) / times[1];
+      const double scale = std::chrono::duration<double>(target) / TimeOfARender(file);
       rows = std::clamp(static_cast<int>(rows * scale), 200, 40000);
     }
     std::cout << "[ figures  ] " << rows << " rows\n";
@@ -184,9 +190,10 @@ std::ostream& operator<<(std::ostream& out, const KillFigures& figures) {
 // Renders into stores and kills the program after a random delay, with a
 // fixed seed; half the kills hit a new store each, half one store that every
 // later writer must first recover. The same state writes the same bytes, and
-// SQLite writes no page for a value that did not change, so the renders into
-// the kept store alternate between two client versions: each changes the
-// last version, and a kill can land in that write.
+// SQLite writes no page for a value that did not change, so each render into
+// the kept store gives the one of two client versions that the store does
+// not hold as its last: each changes the last version, and a kill can land
+// in that write.
 //
 // How long a render takes depends on the machine and its load, which can
 // change while the test runs: the delays stretch whenever a stretch of kills
@@ -210,7 +217,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
                                               CompleteRun(file, {versions[0], versions[1]})};
   // The delays first cover the render as timed now, and at least 50 ms.
   const auto renderMicroseconds =
-      std::chrono::duration_cast<std::chrono::microseconds>(TimeOneRender(file)).count();
+      std::chrono::duration_cast<std::chrono::microseconds>(TimeOfARender(file)).count();
   KillFigures figures;
   figures.longestDelayMicroseconds = std::max(50000, static_cast<int>(renderMicroseconds * 5 / 4));
 
@@ -222,11 +229,21 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
     ASSERT_EQ(Run(args).status, 0);
   }
 
-  // Kills one render of the file into the store after `delay`, or, when
-  // `aimed`, as soon as a journal of its own appears; checks what it left.
-  auto killOne = [&](bool fresh, const std::string& version,
-                     std::optional<std::chrono::microseconds> delay) {
+  // The last version the kept store holds, as the next writer finds it; as
+  // stored, it is that of a complete run given the version.
+  const std::string lastAfter[] = {keptCompletes[0].at(kLastVersionKey),
+                                   keptCompletes[1].at(kLastVersionKey)};
+  ASSERT_NE(lastAfter[0], lastAfter[1]);
+  std::string keptLast = lastAfter[1];
+
+  // Kills one render of the file into a new store or the kept one after
+  // `delay`, or, without one, as soon as a journal of its own appears or,
+  // `afterACommit`, as soon as that journal is gone again; checks what it
+  // left.
+  auto killOne = [&](bool fresh, std::optional<std::chrono::microseconds> delay,
+                     bool afterACommit = false) {
     const fs::path store = fresh ? Path("fresh.sqlite") : kept;
+    const std::string version = fresh ? "" : keptLast == lastAfter[1] ? versions[0] : versions[1];
     const std::string journalBefore = JournalHeader(store);
     const pid_t child =
         StartProgram(RenderArgs(file, store, version), zelmtest::kNullDevice, Path("stderr"));
@@ -236,6 +253,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
       std::this_thread::sleep_for(*delay);
     } else {
       ++figures.aimed;
+      bool seen = false;
       for (;;) {
         const pid_t waited = ::waitpid(child, &status, WNOHANG);
         if (waited == child) {
@@ -244,7 +262,10 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
         }
         const std::string header = JournalHeader(store);
         if (!header.empty() && header != journalBefore) {
-          ++figures.journalsSeen;
+          if (!seen) ++figures.journalsSeen;
+          seen = true;
+          if (!afterACommit) break;
+        } else if (seen && header.empty()) {
           break;
         }
       }
@@ -259,6 +280,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
     const bool journalLeft = !journalAfter.empty() && journalAfter != journalBefore;
     const StoreContents contents = ReadCopyOf(store, folder_);
     ExpectWholeStore(contents, fresh ? std::vector<Entries>{complete} : keptCompletes);
+    if (!fresh) keptLast = contents.Value(kLastVersionKey);
     if (WIFEXITED(status)) {
       ++figures.completed;
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -276,15 +298,14 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
     }
   };
 
-  constexpr int kStretch = 20;  // kills between adjustments of the delays
+  constexpr int kStretch = 10;  // kills between adjustments of the delays
   int completedBefore = 0;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   for (int i = 0; i < 400 && Clock::now() < deadline; ++i) {
     SCOPED_TRACE("iteration " + std::to_string(i));
     const bool fresh = i % 2 == 0;
     std::uniform_int_distribution<int> delayMicroseconds(0, figures.longestDelayMicroseconds);
-    killOne(fresh, fresh ? "" : versions[(i / 2) % 2],
-            std::chrono::microseconds(delayMicroseconds(random)));
+    killOne(fresh, std::chrono::microseconds(delayMicroseconds(random)));
     if (HasFailure()) break;
     if ((i + 1) % kStretch == 0) {
       // None of the stretch came after the program's end: the render now
@@ -294,10 +315,16 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
       if (completed == 0) {
         figures.longestDelayMicroseconds = std::min(10000000, figures.longestDelayMicroseconds * 2);
       } else if (completed > kStretch * 3 / 4) {
-        figures.longestDelayMicroseconds =
-            std::max(50000, figures.longestDelayMicroseconds * 3 / 4);
+        figures.longestDelayMicroseconds = std::max(50000, figures.longestDelayMicroseconds / 2);
       }
     }
+  }
+
+  // A writer that commits a new store in parts is caught between them by a
+  // kill sent as soon as its first commit ends; a whole render is then over.
+  for (int i = 0; i < 10 && !HasFailure(); ++i) {
+    SCOPED_TRACE("kill after the commit " + std::to_string(i));
+    killOne(true, std::nullopt, true);
   }
 
   // Aimed at the journal, a kill lands inside the write unless the commit
@@ -306,7 +333,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
   for (int i = 0; figures.killedInKeyWrite == 0 && !HasFailure() && Clock::now() < aimDeadline;
        ++i) {
     SCOPED_TRACE("aimed kill " + std::to_string(i));
-    killOne(false, versions[i % 2], std::nullopt);
+    killOne(false, std::nullopt);
   }
 
   // The store that met every kill of the odd rounds is recovered by the next
@@ -324,8 +351,7 @@ TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
   RecordProperty("killedInKeyWrite", figures.killedInKeyWrite);
   if (figures.killedInKeyWrite == 0 && !HasFailure()) {
     ASSERT_FALSE(UsesWriteAheadLog(kept)) << "the store no longer keeps a rollback journal";
-    ASSERT_GT(figures.journalsSeen, 0)
-        << "no render into the kept store ever showed a journal of its own: " << figures;
+    ASSERT_GT(figures.journalsSeen, 0) << "no render ever showed a journal of its own: " << figures;
     GTEST_SKIP() << "every kill came before a key's write or after the commit, even those aimed "
                     "at the journal: "
                  << figures;
