@@ -39,6 +39,14 @@ inline Launch OnATerminal(const std::vector<std::string>& env) {
   return launch;
 }
 
+// A command line with more words after it: a case's options added to the
+// command that every case runs.
+inline std::vector<std::string> With(std::vector<std::string> args,
+                                     const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 // A test with a folder of its own, <tmp>/zelm-AREA-PID-TEST, removed after
 // it, that runs the program (WHATSNEW_BINARY of the test's build) as a
 // process: started without a shell, so that paths pass as they are.

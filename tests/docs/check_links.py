@@ -16,18 +16,25 @@ import sys
 
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
 HEADING = re.compile(r"^#{1,6}\s+(.*?)\s*#*\s*$")
-FENCE = re.compile(r"^\s*```")
+FENCE = re.compile(r"^\s*(`{3,}|~{3,})(.*)$")
 
 
 def prose_lines(text):
-    """The lines outside fenced code blocks."""
-    inside = False
+    """The lines outside fenced code blocks. As renderers read them, a block
+    ends only at a fence of its own character, at least as long, with nothing
+    after it: a second opening fence inside a block is code, and whatever
+    follows stays code up to a closing one, headings too."""
+    opening = None
     for line in text.splitlines():
-        if FENCE.match(line):
-            inside = not inside
-            continue
-        if not inside:
-            yield line
+        fence = FENCE.match(line)
+        if opening is None:
+            if fence:
+                opening = fence.group(1)
+            else:
+                yield line
+        elif fence and fence.group(1)[0] == opening[0] and \
+                len(fence.group(1)) >= len(opening) and not fence.group(2).strip():
+            opening = None
 
 
 def anchor(heading):

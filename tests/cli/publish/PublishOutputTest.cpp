@@ -17,14 +17,10 @@ namespace fs = std::filesystem;
 using zelmtest::Eventually;
 using zelmtest::Outcome;
 using zelmtest::ReadAll;
+using zelmtest::With;
 
 std::string Fixture(const std::string& name) {
   return std::string(ZELM_FIXTURES_DIR) + "/publish/" + name;
-}
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
 }
 
 class PublishOutputTest : public zelmtest::ProgramTest {

@@ -25,6 +25,7 @@ using zelmtest::ExpectRefused;
 using zelmtest::Fixture;
 using zelmtest::Outcome;
 using zelmtest::ReadAll;
+using zelmtest::With;
 
 class RenderOutputTest : public zelmtest::WhatsnewTest {
  protected:
@@ -33,12 +34,6 @@ class RenderOutputTest : public zelmtest::WhatsnewTest {
   void SaveByRename(const fs::path& path, const std::string& text) {
     const fs::path saved = Write(path.filename().string() + ".saving", text);
     fs::rename(saved, path);
-  }
-
-  std::vector<std::string> With(std::vector<std::string> args,
-                                const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
   }
 
   // The files of the test's folder other than the program's own streams.

@@ -27,43 +27,42 @@ extern "C" void RecordStop(int) { stopRequested = 1; }
 
 std::array<struct sigaction, kStopSignals.size()> beforeStop{};
 
+// Records each of the signals with the handler, keeping the handling before
+// it in `before`. Reads and writes go on (SA_RESTART); a sleep in
+// StopRequests::Wait ends early, since nanosleep is never restarted.
+template <std::size_t N>
+void Record(const std::array<int, N>& signals, void (*handler)(int),
+            std::array<struct sigaction, N>& before) {
+  struct sigaction record {};
+  record.sa_handler = handler;
+  record.sa_flags = SA_RESTART;
+  sigemptyset(&record.sa_mask);
+  for (std::size_t i = 0; i < N; ++i) ::sigaction(signals[i], &record, &before[i]);
+}
+
+template <std::size_t N>
+void Restore(const std::array<int, N>& signals, const std::array<struct sigaction, N>& before) {
+  for (std::size_t i = 0; i < N; ++i) ::sigaction(signals[i], &before[i], nullptr);
+}
+
 }  // namespace
 
 SignalsDeferred::SignalsDeferred() {
   deferredSignal = 0;
-  struct sigaction record {};
-  record.sa_handler = RecordSignal;
-  record.sa_flags = SA_RESTART;
-  sigemptyset(&record.sa_mask);
-  for (std::size_t i = 0; i < kDeferredSignals.size(); ++i) {
-    ::sigaction(kDeferredSignals[i], &record, &previous[i]);
-  }
+  Record(kDeferredSignals, RecordSignal, previous);
 }
 
 SignalsDeferred::~SignalsDeferred() {
-  for (std::size_t i = 0; i < kDeferredSignals.size(); ++i) {
-    ::sigaction(kDeferredSignals[i], &previous[i], nullptr);
-  }
+  Restore(kDeferredSignals, previous);
   if (deferredSignal != 0) ::raise(deferredSignal);
 }
 
 StopRequests::StopRequests() {
   stopRequested = 0;
-  struct sigaction record {};
-  record.sa_handler = RecordStop;
-  // Reads and writes go on; a sleep in Wait ends early.
-  record.sa_flags = SA_RESTART;
-  sigemptyset(&record.sa_mask);
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-    ::sigaction(kStopSignals[i], &record, &beforeStop[i]);
-  }
+  Record(kStopSignals, RecordStop, beforeStop);
 }
 
-StopRequests::~StopRequests() {
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-    ::sigaction(kStopSignals[i], &beforeStop[i], nullptr);
-  }
-}
+StopRequests::~StopRequests() { Restore(kStopSignals, beforeStop); }
 
 bool StopRequests::Requested() const { return stopRequested != 0; }
 
