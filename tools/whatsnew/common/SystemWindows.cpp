@@ -118,6 +118,29 @@ class ErrorOutput : public std::streambuf {
   }
 };
 
+// A new file at the path that pathWith(letters) gives for six random
+// letters, open for writing and not inherited by child processes: its
+// descriptor and path. Other letters are tried while the path is taken, a
+// hundred times at most; -1 with errno set when none can be made.
+template <typename PathWith>
+int CreateNewFile(const PathWith& pathWith, std::string& path) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string letters;
+    for (int i = 0; i < 6; ++i) letters += kLetters[random() % (sizeof kLetters - 1)];
+    const std::u8string utf8 = pathWith(letters);
+    path.assign(utf8.begin(), utf8.end());
+    std::wstring wide;
+    if (!WidePath(path, wide)) return -1;
+    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::vector<std::string> Arguments(int, char**) {
@@ -190,21 +213,9 @@ FileStatus StatusOf(const std::string& path) {
 
 int CreateTemporaryFile(const std::string& prefix, const std::string& suffix, std::string& path) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  std::random_device seed;
-  std::mt19937 random(seed());
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = prefix;
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    const std::u8string utf8 = (folder / (name + suffix)).u8string();
-    path.assign(utf8.begin(), utf8.end());
-    std::wstring wide;
-    if (!WidePath(path, wide)) return -1;
-    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  return CreateNewFile(
+      [&](const std::string& letters) { return (folder / (prefix + letters + suffix)).u8string(); },
+      path);
 }
 
 bool MoveIntoPlace(const std::string& from, const std::string& to) {
@@ -245,25 +256,14 @@ bool RemoveFile(const std::string& path) {
 
 int CreateFileBeside(const std::string& target, std::string& path) {
   const std::filesystem::path place(std::u8string(target.begin(), target.end()));
-  std::random_device seed;
-  std::mt19937 random(seed());
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::u8string letters;
-    for (int i = 0; i < 6; ++i) {
-      letters += static_cast<char8_t>(kLetters[random() % (sizeof kLetters - 1)]);
-    }
-    const std::u8string name =
-        (place.parent_path() / (u8"." + place.filename().u8string() + u8"." + letters + u8".tmp"))
+  return CreateNewFile(
+      [&](const std::string& letters) {
+        const std::u8string tag(letters.begin(), letters.end());
+        return (place.parent_path() /
+                (u8"." + place.filename().u8string() + u8"." + tag + u8".tmp"))
             .u8string();
-    path.assign(name.begin(), name.end());
-    std::wstring wide;
-    if (!WidePath(path, wide)) return -1;
-    const int fd = ::_wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+      },
+      path);
 }
 
 bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
