@@ -4,6 +4,7 @@
 zelm_add_test(authoring_tests
   SOURCES authoring/FileFormatTest.cpp
           authoring/AgreementTest.cpp
+          authoring/FieldScanTest.cpp
           authoring/DisplayMapTest.cpp
           authoring/LinkAddressTest.cpp
           authoring/AuthoringSupport.cpp

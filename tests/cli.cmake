@@ -79,7 +79,7 @@ if(TARGET whatsnew)
   zelm_add_cli_test(cli_whatsnew_lint_test
     SOURCES cli/lint/LintTest.cpp cli/lint/LintSeparatorPinTest.cpp cli/lint/LintProgramTest.cpp
             cli/lint/LintBaselineTest.cpp cli/lint/LintFixTest.cpp cli/lint/LintFixProgramTest.cpp
-            cli/lint/LintOrderTest.cpp cli/lint/LintLongRowTest.cpp
+            cli/lint/LintOrderTest.cpp cli/lint/LintLongRowTest.cpp cli/lint/LintLayoutTest.cpp
     LIBS whatsnew_lint)
 
   # diff: the similarity of messages in process, the program on its

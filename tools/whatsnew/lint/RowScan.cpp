@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "zelmwhatsnew/authoring/ChangeLines.h"
 
@@ -59,6 +61,22 @@ constexpr auto kByteClasses = [] {
   return classes;
 }();
 
+// Whether a word of eight bytes may hold a byte that is not kPlain: a
+// comma, a double quote, a byte of 0x80 and more, DEL, or one below 0x20
+// (tab and carriage return among them, which the bytewise look then passes
+// as plain). A false answer is exact; a true one only sends the word to the
+// bytewise look.
+bool MayHoldNonPlain(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto hasZeroByte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; };
+  if ((word & kHighBits) != 0) return true;
+  // With no high bit set, a byte below 0x20 is the only one to borrow.
+  if (((word - kOnes * 0x20) & kHighBits) != 0) return true;
+  return hasZeroByte(word ^ (kOnes * ',')) || hasZeroByte(word ^ (kOnes * '"')) ||
+         hasZeroByte(word ^ (kOnes * 0x7F));
+}
+
 }  // namespace
 
 void LayOut(std::string_view line, LineLayout& layout) {
@@ -68,7 +86,7 @@ void LayOut(std::string_view line, LineLayout& layout) {
   layout.quotes = 0;
   layout.highBytes = layout.controls = false;
   bool quoting = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
+  const auto look = [&](std::size_t i) {
     switch (kByteClasses[static_cast<unsigned char>(line[i])]) {
       case kPlain:
         break;
@@ -92,7 +110,17 @@ void LayOut(std::string_view line, LineLayout& layout) {
         layout.controls = true;
         break;
     }
+  };
+  // Most of a line is text without commas, quotes or unusual bytes: such
+  // words of eight bytes are passed over whole.
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, sizeof word);
+    if (!MayHoldNonPlain(word)) continue;
+    for (std::size_t k = i; k < i + 8; ++k) look(k);
   }
+  for (; i < line.size(); ++i) look(i);
   if (!quoting) layout.openQuote.reset();
 }
 

@@ -2,6 +2,7 @@
 // with a visitor that hands each row on, or one that keeps every row.
 #include <unordered_set>
 
+#include "authoring/AuthoringFieldScan.h"
 #include "file/Parser.h"
 #include "zelmwhatsnew/FeatureListData.h"
 #include "zelmwhatsnew/authoring/Rows.h"
@@ -72,11 +73,39 @@ class RowCollector : public RowVisitor {
   std::vector<Row> rows_;
 };
 
-// Reads the rows with lookup(key) giving the stored key of an item, or null.
+// Reads the rows with lookup(key) giving the stored key of an item, or null:
+// the loop of file_format::ReadRows, row for row, with the rows and fields
+// found by RowSpans and ScanFields, which give what the loader's tokenizer
+// gives at a fraction of its cost.
 template <typename Lookup>
 void Read(std::string_view text, const Lookup& lookup, RowVisitor& visitor) {
   RowStreamer rows(visitor);
-  ff::ReadRows(text, lookup, rows);
+  ff::RowKinds kinds;
+  ff::RowFields fields;
+  ff::RowPlace place;
+  RowSpans spans(text);
+  std::string_view row;
+  while (spans.Next(row)) {
+    ++place.line;
+    place.raw = row;
+    place.offset = static_cast<std::size_t>(row.data() - text.data());
+    ScanFields(place.raw, ',', fields);
+    switch (kinds.Next(fields)) {
+      case RowKind::kSkipped:
+        rows.Skipped(place, fields);
+        break;
+      case RowKind::kHeader:
+        zelm::RemoveUTF8BOM_IfPresent(fields.kept.front());
+        rows.Header(place, fields);
+        break;
+      case RowKind::kChangesSince:
+        rows.ChangesSince(place, fields);
+        break;
+      case RowKind::kChange:
+        rows.Change(place, fields, ff::FileChangeRow(fields.kept, lookup));
+        break;
+    }
+  }
 }
 
 // Looks keys up in a set of the given keys.
