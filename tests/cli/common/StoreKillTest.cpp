@@ -196,10 +196,12 @@ std::ostream& operator<<(std::ostream& out, const KillFigures& figures) {
 // in that write.
 //
 // How long a render takes depends on the machine and its load, which can
-// change while the test runs: the delays stretch whenever a stretch of kills
-// all came before the program ended, so that they keep reaching the writes
-// at its end; and should no kill have landed in a key's write, kills are
-// aimed at the moment the kept store's journal appears, until one lands.
+// change while the test runs: the delays double whenever ten kills in a row
+// all came before the program ended, and halve when most came after it, so
+// that they keep reaching the writes at its end. Kills sent as soon as a new
+// store's first commit is over find the store whole only if the render wrote
+// it in one transaction. Should no kill have landed in a key's write, kills
+// are aimed at the moment the kept store's journal appears, until one lands.
 TEST_F(StoreKillTest, KilledWritersLeaveAWholeStore) {
 #if defined(_WIN32)
   GTEST_SKIP() << "kills writers with SIGKILL at timed moments and reads their wait status, as "
