@@ -149,17 +149,21 @@ TEST_F(WindowsProgramTest, StoreHeldByAnotherProcessIsWaitedFor) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  std::thread release([db] {
+  // The program cannot have written before the holder let go, however late
+  // this thread or the holder's ran: its end is compared with that moment,
+  // not with a fixed share of the holder's sleep.
+  std::chrono::steady_clock::time_point released;
+  std::thread release([db, &released] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    released = std::chrono::steady_clock::now();
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   });
-  const auto start = std::chrono::steady_clock::now();
   const zelmtest::Outcome waited = Run({"render", "--state", store, file});
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto ended = std::chrono::steady_clock::now();
   release.join();
   sqlite3_close(db);
   EXPECT_EQ(waited.status, 0) << waited.err;
-  EXPECT_GE(took, std::chrono::milliseconds(1000)) << "the program did not wait";
+  EXPECT_GE(ended, released) << "the program ended while the store was held: it did not wait";
 }
 
 // The counterpart of /dev/full: standard output a handle that refuses every

@@ -165,7 +165,6 @@ bool UsesWriteAheadLog(const fs::path& store) {
   in.read(header, sizeof header);
   return in.gcount() == sizeof header && (header[18] == 2 || header[19] == 2);
 }
-#endif
 
 struct KillFigures {
   int iterations = 0;
@@ -186,6 +185,7 @@ std::ostream& operator<<(std::ostream& out, const KillFigures& figures) {
              << figures.longestDelayMicroseconds / 1000 << " ms; " << figures.aimed
              << " kills aimed at a journal, " << figures.journalsSeen << " of them saw it";
 }
+#endif
 
 // Renders into stores and kills the program after a random delay, with a
 // fixed seed; half the kills hit a new store each, half one store that every
