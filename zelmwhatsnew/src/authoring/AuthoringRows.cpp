@@ -73,39 +73,25 @@ class RowCollector : public RowVisitor {
   std::vector<Row> rows_;
 };
 
-// Reads the rows with lookup(key) giving the stored key of an item, or null:
-// the loop of file_format::ReadRows, row for row, with the rows and fields
-// found by RowSpans and ScanFields, which give what the loader's tokenizer
-// gives at a fraction of its cost.
+// The rows and fields as RowSpans and ScanFields find them: what the
+// loader's tokenizer gives, at a fraction of its cost.
+class ScannedRows {
+ public:
+  explicit ScannedRows(std::string_view text) : spans_(text) {}
+  bool NextRow(std::string_view& row) { return spans_.Next(row); }
+  void Split(std::string_view row, ff::RowFields& fields) { ScanFields(row, ',', fields); }
+
+ private:
+  RowSpans spans_;
+};
+
+// Reads the rows with lookup(key) giving the stored key of an item, or null,
+// through the loader's own row loop.
 template <typename Lookup>
 void Read(std::string_view text, const Lookup& lookup, RowVisitor& visitor) {
   RowStreamer rows(visitor);
-  ff::RowKinds kinds;
-  ff::RowFields fields;
-  ff::RowPlace place;
-  RowSpans spans(text);
-  std::string_view row;
-  while (spans.Next(row)) {
-    ++place.line;
-    place.raw = row;
-    place.offset = static_cast<std::size_t>(row.data() - text.data());
-    ScanFields(place.raw, ',', fields);
-    switch (kinds.Next(fields)) {
-      case RowKind::kSkipped:
-        rows.Skipped(place, fields);
-        break;
-      case RowKind::kHeader:
-        zelm::RemoveUTF8BOM_IfPresent(fields.kept.front());
-        rows.Header(place, fields);
-        break;
-      case RowKind::kChangesSince:
-        rows.ChangesSince(place, fields);
-        break;
-      case RowKind::kChange:
-        rows.Change(place, fields, ff::FileChangeRow(fields.kept, lookup));
-        break;
-    }
-  }
+  ScannedRows reader(text);
+  ff::ReadRowsWith(text, reader, lookup, rows);
 }
 
 // Looks keys up in a set of the given keys.

@@ -178,21 +178,23 @@ struct RowPlace {
 //   visitor.ChangesSince(place, fields)  visitor.Change(place, fields, filing)
 // with the row's RowFields, whose kept fields the visitor may change (the
 // loader lower-cases them for the change line); the loop reuses them for
-// the next row. The loader and the authoring interface's ReadRows both read
-// through it.
-template <typename Visitor, typename Lookup>
-void ReadRows(std::string_view text, const Lookup& lookup, Visitor& visitor) {
+// the next row.
+//
+// The rows and fields come from reader.NextRow(row) and
+// reader.Split(row, fields), which must give what the loader's tokenizer
+// gives (TokenizerRows): the authoring interface reads the same loop with a
+// faster reader of its own.
+template <typename Reader, typename Visitor, typename Lookup>
+void ReadRowsWith(std::string_view text, Reader& reader, const Lookup& lookup, Visitor& visitor) {
   RowKinds kinds;
   RowFields fields;
-  Separator fieldSeparator = FieldSeparator();
   RowPlace place;
-  RowCursor rows(text);
   std::string_view row;
-  while (rows.Next(row)) {
+  while (reader.NextRow(row)) {
     ++place.line;
     place.raw = row;
     place.offset = static_cast<std::size_t>(row.data() - text.data());
-    SplitFields(place.raw, fieldSeparator, fields);
+    reader.Split(place.raw, fields);
     switch (kinds.Next(fields)) {
       case RowKind::kSkipped:
         visitor.Skipped(place, fields);
@@ -209,6 +211,25 @@ void ReadRows(std::string_view text, const Lookup& lookup, Visitor& visitor) {
         break;
     }
   }
+}
+
+// The rows and fields of a text as the loader's tokenizer splits them.
+class TokenizerRows {
+ public:
+  explicit TokenizerRows(std::string_view text) : rows_(text) {}
+  bool NextRow(std::string_view& row) { return rows_.Next(row); }
+  void Split(std::string_view row, RowFields& fields) { SplitFields(row, fieldSeparator_, fields); }
+
+ private:
+  RowCursor rows_;
+  Separator fieldSeparator_ = FieldSeparator();
+};
+
+// ReadRowsWith over the loader's tokenizer: how the loader reads a file.
+template <typename Visitor, typename Lookup>
+void ReadRows(std::string_view text, const Lookup& lookup, Visitor& visitor) {
+  TokenizerRows reader(text);
+  ReadRowsWith(text, reader, lookup, visitor);
 }
 
 }  // namespace zelmwhatsnew::file_format
