@@ -10,20 +10,13 @@
 
 #include "authoring/AuthoringFieldScan.h"
 #include "file/Parser.h"
+#include "zelmwhatsnew/authoring/FileFormat.h"
 
 namespace {
 
 namespace au = zelmwhatsnew::authoring;
 namespace ff = zelmwhatsnew::file_format;
 using zelm::UTF8String;
-
-std::vector<std::string_view> LoaderRows(std::string_view text) {
-  std::vector<std::string_view> rows;
-  ff::RowCursor cursor(text);
-  std::string_view row;
-  while (cursor.Next(row)) rows.push_back(row);
-  return rows;
-}
 
 std::vector<std::string_view> ScannedRows(std::string_view text) {
   std::vector<std::string_view> rows;
@@ -69,7 +62,7 @@ std::string Shown(std::string_view text) {
 
 TEST(FieldScan, RowsAreTheLoadersOnEveryShortText) {
   ForEveryText("a\n\r,\"", 7, [](const std::string& text) {
-    const std::vector<std::string_view> expected = LoaderRows(text);
+    const std::vector<std::string_view> expected = au::SplitRows(text);
     const std::vector<std::string_view> rows = ScannedRows(text);
     ASSERT_EQ(rows.size(), expected.size()) << "text \"" << Shown(text) << "\"";
     for (std::size_t i = 0; i < rows.size(); ++i) {
